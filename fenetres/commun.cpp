@@ -1,0 +1,76 @@
+#include "fenetres/commun.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPalette>
+#include <QStyleFactory>
+#include <QWidget>
+#include <cmath>
+
+namespace moteur {
+
+QFont police(const QString &famille, double points, bool gras, bool italique)
+{
+    QFont f(famille);
+    f.setPixelSize(static_cast<int>(std::lround(points * 96.0 / 72.0)));
+    f.setBold(gras);
+    f.setItalic(italique);
+    return f;
+}
+
+void installerSubstitutionsPolices()
+{
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(QStringLiteral("Times New Roman"),
+                               {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")});
+    QFont::insertSubstitutions(QStringLiteral("Comic Sans MS"),
+                               {QStringLiteral("Comic Neue"), QStringLiteral("DejaVu Sans")});
+}
+
+void colorerFond(QWidget *widget, const QColor &fond, bool opaque)
+{
+    QPalette p = widget->palette();
+    p.setColor(QPalette::Window, fond);
+    p.setColor(QPalette::Button, fond);
+    p.setColor(QPalette::Base, fond);
+    widget->setPalette(p);
+    widget->setAutoFillBackground(opaque);
+}
+
+void colorerTexte(QWidget *widget, const QColor &texte)
+{
+    QPalette p = widget->palette();
+    p.setColor(QPalette::WindowText, texte);
+    p.setColor(QPalette::ButtonText, texte);
+    p.setColor(QPalette::Text, texte);
+    widget->setPalette(p);
+}
+
+void placerZoneClient(QWidget *fenetre, const QRect &zone)
+{
+    // setGeometry() places the client area; move() would place the frame.
+    fenetre->setGeometry(zone);
+}
+
+
+void BoutonPoussoir::keyPressEvent(QKeyEvent *evenement)
+{
+    if ((evenement->key() == Qt::Key_Return || evenement->key() == Qt::Key_Enter)
+        && evenement->modifiers() == Qt::NoModifier) {
+        animateClick();
+        return;
+    }
+    QPushButton::keyPressEvent(evenement);
+}
+
+void appliquerApparence()
+{
+    installerSubstitutionsPolices();
+    // The plain bevelled look the windows were laid out with.
+    if (QStyle *style = QStyleFactory::create(QStringLiteral("Windows")))
+        QApplication::setStyle(style);
+    QApplication::setFont(police(QStringLiteral("MS Sans Serif"), 8.25));
+}
+
+} // namespace moteur

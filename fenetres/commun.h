@@ -1,0 +1,62 @@
+#pragma once
+// Helpers shared by the windows: layout units, fonts, colours.
+
+#include <QColor>
+#include <QFont>
+#include <QPushButton>
+#include <QRect>
+#include <QString>
+
+class QWidget;
+
+namespace moteur {
+
+// Layouts are stored in twips; 15 twips make one pixel at 96 dpi.
+constexpr int pixels(int twips)
+{
+    return (twips * 2 + 15) / 30; // nearest pixel
+}
+
+inline QRect rectTwips(int gauche, int haut, int largeur, int hauteur)
+{
+    return QRect(pixels(gauche), pixels(haut), pixels(largeur), pixels(hauteur));
+}
+
+// The fonts of the layouts, in points at 96 dpi, given in pixels so that the
+// text keeps its size whatever the screen's dpi: the layout is fixed too.
+QFont police(const QString &famille, double points, bool gras = false, bool italique = false);
+
+// Maps the fonts that the layouts name to installed look-alikes.
+void installerSubstitutionsPolices();
+
+// Colours the layouts give as red, green, blue.
+inline QColor rgb(int r, int g, int b)
+{
+    return QColor(r, g, b);
+}
+
+// Sets a widget's background (and optionally text) colour through its palette.
+void colorerFond(QWidget *widget, const QColor &fond, bool opaque = true);
+void colorerTexte(QWidget *widget, const QColor &texte);
+
+// Places a top-level window by its client area, at the position the layout
+// gives, whatever the frame the window manager adds.
+void placerZoneClient(QWidget *fenetre, const QRect &zone);
+
+
+// A push button that Enter clicks as well as Space, as on the desktop the
+// program was drawn for, when it has the focus.
+class BoutonPoussoir : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void keyPressEvent(QKeyEvent *evenement) override;
+};
+
+// Style, palette and fonts of the whole program; called once by main() and
+// by the tests, so both see the same widgets.
+void appliquerApparence();
+
+} // namespace moteur

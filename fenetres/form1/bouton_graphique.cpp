@@ -1,0 +1,36 @@
+#include "fenetres/form1/bouton_graphique.h"
+
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+namespace moteur {
+
+BoutonGraphique::BoutonGraphique(const QColor &fond, QWidget *parent) : BoutonPoussoir(parent), fond_(fond)
+{
+    colorerFond(this, fond_, false);
+}
+
+void BoutonGraphique::setImage(const QImage &image)
+{
+    image_ = image;
+    update();
+}
+
+void BoutonGraphique::paintEvent(QPaintEvent *)
+{
+    QStylePainter p(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    p.drawControl(QStyle::CE_PushButtonBevel, option);
+    if (!image_.isNull()) {
+        // Unscaled: the face shows the middle of the picture.
+        const QRect face = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+        p.save();
+        p.setClipRect(face);
+        p.drawImage(face.center() - image_.rect().center(), image_);
+        p.restore();
+    }
+    p.drawControl(QStyle::CE_PushButtonLabel, option);
+}
+
+} // namespace moteur

@@ -1,0 +1,236 @@
+#include "fenetres/form1/form1.h"
+
+#include "fenetres/commande/commande.h"
+#include "fenetres/commun.h"
+#include "fenetres/dispositif/dispositif.h"
+#include "fenetres/form1/bouton_graphique.h"
+#include "images/images.h"
+#include "port/port.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace moteur {
+
+namespace {
+
+const QString BIT_CLAIR = QStringLiteral("0");
+const QString BIT_ACTIF = QStringLiteral("1");
+
+// Per line: the bit that sets it, and the four-bit mask that clears it (which
+// also clears D4 to D7, as the bench always had it).
+constexpr std::uint8_t MASQUE_MISE[4] = {0x01, 0x02, 0x04, 0x08};
+constexpr std::uint8_t MASQUE_EFFACEMENT[4] = {0x0E, 0x0D, 0x0B, 0x07};
+
+QString nomIndice(const char *nom, int indice)
+{
+    return QStringLiteral("%1_%2").arg(QLatin1String(nom)).arg(indice);
+}
+
+QLabel *etiquette(QWidget *parent, const QString &nom, const QString &texte, const QRect &zone, const QFont &f,
+                  Qt::Alignment alignement)
+{
+    auto *l = new QLabel(texte, parent);
+    l->setObjectName(nom);
+    l->setGeometry(zone);
+    l->setFont(f);
+    l->setAlignment(alignement | Qt::AlignTop);
+    l->setFocusPolicy(Qt::NoFocus);
+    return l;
+}
+
+QPushButton *bouton(QWidget *parent, const QString &nom, const QString &texte, const QRect &zone)
+{
+    auto *b = new BoutonPoussoir(texte, parent);
+    b->setObjectName(nom);
+    b->setGeometry(zone);
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+Form1::Form1(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Moteur pas à pas"));
+    setWindowIcon(iconeFenetre());
+    colorerFond(this, Qt::white);
+    placerZoneClient(this, rectTwips(135, 420, 12375, 7980));
+
+    construireControles();
+    Form_Load();
+}
+
+Form1::~Form1() = default;
+
+void Form1::construireControles()
+{
+    // Created from the bottom of the stack up: a later sibling is drawn above.
+    const QImage schemas[4] = {imageSchema(false, false), imageSchema(true, false), imageSchema(false, true),
+                               imageSchema(true, true)};
+    for (int n = 0; n < 4; ++n) {
+        auto *image = new QLabel(this);
+        image->setObjectName(QStringLiteral("Image%1").arg(n + 1));
+        image->setGeometry(rectTwips(960, 720, 10590, 6720));
+        image->setPixmap(QPixmap::fromImage(schemas[n]));
+        image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        image->setVisible(n == 0);
+        Image[n] = image;
+    }
+
+    const QFont gras825 = police(QStringLiteral("MS Sans Serif"), 8.25, true);
+    const int gaucheMot[4] = {8760, 8160, 7560, 6960}; // D0 at the right: D3 D2 D1 D0
+    for (int n = 0; n < 4; ++n) {
+        Label1[n] = etiquette(this, nomIndice("Label1", n), QStringLiteral("D%1").arg(n),
+                              rectTwips(gaucheMot[n], 6840, 495, 255), gras825, Qt::AlignHCenter);
+        colorerFond(Label1[n], Qt::white);
+    }
+
+    auto *label2 = etiquette(this, QStringLiteral("Label2"), QStringLiteral("Modélisation d'un moteur pas à pas"),
+                             rectTwips(1200, 120, 8052, 492), police(QStringLiteral("MS Sans Serif"), 18, true),
+                             Qt::AlignHCenter);
+    colorerTexte(label2, rgb(192, 64, 0));
+
+    etiquette(this, QStringLiteral("Label3"), QStringLiteral("mot binaire"), rectTwips(7080, 7680, 2295, 255),
+              police(QStringLiteral("MS Sans Serif"), 9.75), Qt::AlignHCenter);
+
+    auto *label4 = etiquette(this, QStringLiteral("Label4"), QStringLiteral("Win XP / 98"),
+                             rectTwips(120, 480, 1332, 252),
+                             police(QStringLiteral("Comic Sans MS"), 7.5, false, true), Qt::AlignHCenter);
+    colorerFond(label4, rgb(255, 224, 192));
+    label4->setFrameStyle(QFrame::Box | QFrame::Plain);
+    label4->setLineWidth(1);
+
+    auto *label5 = etiquette(this, QStringLiteral("Label5"), QStringLiteral("800x600"), rectTwips(240, 120, 1572, 252),
+                             police(QStringLiteral("Times New Roman"), 7.5, false, true), Qt::AlignLeft);
+    colorerFond(label5, Qt::white);
+    colorerTexte(label5, rgb(128, 128, 128));
+
+    // Toggles, stacked D3, D2, D0, D1 from the bottom up.
+    const struct { int ligne, gauche, haut; } toggles[4] = {{3, 240, 3240}, {2, 240, 3960}, {0, 3120, 6480},
+                                                            {1, 3120, 7080}};
+    for (const auto &t : toggles) {
+        auto *b = new BoutonGraphique(rgb(255, 255, 192), this);
+        b->setObjectName(QStringLiteral("D%1").arg(t.ligne));
+        b->setText(QStringLiteral("Command1")); // the design caption, replaced at load
+        b->setGeometry(rectTwips(t.gauche, t.haut, 492, 372));
+        b->setAutoDefault(false);
+        D[t.ligne] = b;
+        connect(b, &QPushButton::clicked, this, [this, ligne = t.ligne] { basculer(ligne); });
+    }
+    D[3]->setImage(imageFondD3());
+
+    Command1 = bouton(this, QStringLiteral("Command1"), QStringLiteral("Enregistrer une séquence"),
+                      rectTwips(120, 6480, 2052, 492));
+
+    const QFont police975 = police(QStringLiteral("MS Sans Serif"), 9.75);
+    for (int n = 0; n < 4; ++n) {
+        auto *t = new QLineEdit(this);
+        t->setObjectName(nomIndice("Text1", n));
+        t->setGeometry(rectTwips(gaucheMot[n], 7200, 492, 372));
+        t->setFont(police975);
+        t->setAlignment(Qt::AlignCenter);
+        t->setFocusPolicy(Qt::NoFocus);
+        Text1[n] = t;
+    }
+
+    Command2 = bouton(this, QStringLiteral("Command2"), QStringLiteral("Remise à zéro"), rectTwips(120, 5040, 1452, 492));
+    Command3 = bouton(this, QStringLiteral("Command3"), QStringLiteral("Quitter"), rectTwips(120, 7200, 972, 372));
+    Command4 = bouton(this, QStringLiteral("Command4"), QStringLiteral("Dispositif"), rectTwips(120, 5880, 972, 372));
+
+    connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
+    connect(Command3, &QPushButton::clicked, this, &Form1::Command3_Click);
+    connect(Command4, &QPushButton::clicked, this, &Form1::Command4_Click);
+
+    const QList<QWidget *> ordre = {D[3], Command2, D[2], D[0], D[1], Command1, Command3, Command4};
+    for (int i = 0; i + 1 < ordre.size(); ++i)
+        setTabOrder(ordre[i], ordre[i + 1]);
+    D[3]->setFocus();
+}
+
+void Form1::Form_Load()
+{
+    DlPortWritePortUchar(ADRESSE_PORT, 0);
+    for (int n = 0; n < 4; ++n) {
+        Text1[n]->setText(BIT_CLAIR);
+        Text1[n]->setEnabled(false);
+    }
+    montrerSchemaAuRepos();
+    for (int n = 0; n < 4; ++n)
+        D[n]->setText(BIT_CLAIR);
+}
+
+void Form1::Command2_Click()
+{
+    DlPortWritePortUchar(ADRESSE_PORT, 0);
+    for (int n = 0; n < 4; ++n)
+        D[n]->setText(BIT_CLAIR);
+    for (int n = 0; n < 4; ++n)
+        Text1[n]->setText(BIT_CLAIR);
+    montrerSchemaAuRepos();
+}
+
+void Form1::montrerSchemaAuRepos()
+{
+    Image[0]->show();
+    for (int n = 1; n < 4; ++n)
+        Image[n]->hide();
+}
+
+void Form1::Command1_Click()
+{
+    if (!commande_)
+        commande_ = std::make_unique<Commande>();
+    commande_->afficherFenetre();
+}
+
+void Form1::Command4_Click()
+{
+    if (!dispositif_)
+        dispositif_ = std::make_unique<Dispositif>();
+    dispositif_->afficherFenetre();
+}
+
+void Form1::Command3_Click()
+{
+    // At once: no close handler runs and the port keeps its lines.
+    QCoreApplication::exit(0);
+}
+
+void Form1::basculer(int ligne)
+{
+    // The caption, not the port, decides the direction; the read byte only
+    // keeps the other lines as they are.
+    const bool mettre = D[ligne]->text() == BIT_CLAIR;
+    std::uint8_t octet = DlPortReadPortUchar(ADRESSE_PORT);
+    if (!derniereOperationReussie())
+        return; // the fault was reported; nothing on screen claims a change
+    octet = mettre ? std::uint8_t(octet | MASQUE_MISE[ligne]) : std::uint8_t(octet & MASQUE_EFFACEMENT[ligne]);
+    if (!DlPortWritePortUchar(ADRESSE_PORT, octet))
+        return;
+    const QString &bit = mettre ? BIT_ACTIF : BIT_CLAIR;
+    D[ligne]->setText(bit);
+    Text1[ligne]->setText(bit);
+    affichage();
+}
+
+void Form1::affichage()
+{
+    for (QLabel *image : Image)
+        image->hide();
+    const bool relais1 = D[0]->text() == BIT_ACTIF;
+    const bool relais2 = D[3]->text() == BIT_ACTIF;
+    if (relais1 && relais2)
+        Image[3]->show();
+    else if (relais1)
+        Image[1]->show();
+    else if (relais2)
+        Image[2]->show();
+    else
+        Image[0]->show();
+}
+
+} // namespace moteur

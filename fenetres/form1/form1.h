@@ -1,0 +1,56 @@
+#pragma once
+// Main window "Moteur pas à pas": the four line toggles, the binary word and
+// the bench schematic. Its state lives in its controls: the caption "0" or
+// "1" of each toggle is the state of its line.
+
+#include <QWidget>
+
+#include <array>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace moteur {
+
+class BoutonGraphique;
+class Commande;
+class Dispositif;
+
+class Form1 : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Form1(QWidget *parent = nullptr);
+    ~Form1() override;
+
+    // The secondary windows, once asked for (nullptr before).
+    Commande *commande() const { return commande_.get(); }
+    Dispositif *dispositif() const { return dispositif_.get(); }
+
+private:
+    void construireControles();
+    void Form_Load();
+    void Command2_Click(); // Remise à zéro
+    void Command1_Click(); // Enregistrer une séquence
+    void Command4_Click(); // Dispositif
+    void Command3_Click(); // Quitter
+    void basculer(int ligne);
+    void affichage();
+    void montrerSchemaAuRepos();
+
+    std::array<BoutonGraphique *, 4> D{};
+    std::array<QLineEdit *, 4> Text1{};
+    std::array<QLabel *, 4> Label1{};
+    std::array<QLabel *, 4> Image{}; // Image1 to Image4
+    QPushButton *Command1 = nullptr;
+    QPushButton *Command2 = nullptr;
+    QPushButton *Command3 = nullptr;
+    QPushButton *Command4 = nullptr;
+
+    std::unique_ptr<Commande> commande_;
+    std::unique_ptr<Dispositif> dispositif_;
+};
+
+} // namespace moteur

@@ -1,0 +1,24 @@
+#pragma once
+// The program's pictures, painted by code at their natural sizes.
+
+#include <QIcon>
+#include <QImage>
+
+namespace moteur {
+
+// Bench schematic, 706 x 448: white ground, black drawing, orange coil of
+// each energised relay (RELAIS 1 on line D0, RELAIS 2 on line D3).
+QImage imageSchema(bool relais1Excite, bool relais2Excite);
+
+// Window icon, a shaded right-pointing arrowhead, at 32 or 16 pixels.
+QImage imageIcone(int taille);
+QIcon iconeFenetre();
+
+// Face of the toggle D3: faint formulas and arrows on cream, 554 x 551.
+QImage imageFondD3();
+
+// The demonstration bench, 256 x 162, and the maker's logo, 219 x 43.
+QImage imageBanc();
+QImage imageLogo();
+
+} // namespace moteur

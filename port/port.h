@@ -1,0 +1,87 @@
+#pragma once
+// Access to the data register of the parallel port. Every read and write of
+// the program goes through the functions below, which forward to the one back
+// end chosen at start-up (simulated register, Linux ppdev, Windows driver DLL).
+// No Qt here: this folder also builds alone for the Windows cross-compiler.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace moteur {
+
+// Data register of the first parallel port; the only address ever used.
+inline constexpr std::uint32_t ADRESSE_PORT = 0x378;
+
+// What went wrong with a back end, independent of the operating system.
+enum class ErreurPort {
+    AucuneErreur,
+    PeripheriqueIntrouvable,   // no such device / library
+    PermissionRefusee,         // the user may not open the device
+    PortOccupe,                // another program holds the port
+    DelaiDepasse,              // the claim did not come in time
+    ErreurEntreeSortie,        // a read or a write failed
+    PeripheriqueNonOuvert,     // used before being opened
+    AdresseNonGeree,           // an address other than ADRESSE_PORT
+    ErreurInconnue
+};
+
+// Short French wording of an error kind, for messages.
+std::string texteErreur(ErreurPort erreur);
+
+// One way of reaching the data register.
+class DorsalPort
+{
+public:
+    virtual ~DorsalPort();
+
+    // What the user would call it: "/dev/parport0", "registre simulé"...
+    virtual std::string nom() const = 0;
+    // True for the simulated register (nothing on the desk moves).
+    virtual bool estSimule() const { return false; }
+
+    virtual bool ouvrir() = 0;
+    virtual bool lireDonnees(std::uint8_t &octet) = 0;
+    virtual bool ecrireDonnees(std::uint8_t octet) = 0;
+    // Releases the port without writing: the lines keep their last byte.
+    virtual void fermer() = 0;
+
+    ErreurPort erreur() const { return erreur_; }
+    // Readable reason of the last failure, in French ("" when none).
+    std::string errorString() const { return raison_; }
+
+protected:
+    void definirErreur(ErreurPort erreur, std::string raison);
+    void effacerErreur();
+
+private:
+    ErreurPort erreur_ = ErreurPort::AucuneErreur;
+    std::string raison_;
+};
+
+// Makes `dorsal` (already opened) the back end of every following access,
+// and returns the previous one. Passing nullptr leaves no back end: accesses
+// then fail with PeripheriqueNonOuvert.
+std::unique_ptr<DorsalPort> installerDorsal(std::unique_ptr<DorsalPort> dorsal);
+DorsalPort *dorsalActif();
+
+// The three operations of the program, under their historical names.
+// The read returns 0 and the write false when the back end fails; the
+// failure is then passed to the fault handler below.
+std::uint8_t DlPortReadPortUchar(std::uint32_t adresse);
+bool DlPortWritePortUchar(std::uint32_t adresse, std::uint8_t valeur);
+void Sleep(std::uint32_t millisecondes);
+
+// True when the last read or write through the functions above succeeded.
+bool derniereOperationReussie();
+
+// Called after every successful write, on the writing thread (trace, views).
+using ObservateurEcriture = std::function<void(std::uint8_t)>;
+void definirObservateurEcriture(ObservateurEcriture observateur);
+
+// Called on every failed read or write, with the device name and the reason.
+using GestionnaireDefaut = std::function<void(ErreurPort, const std::string &nom, const std::string &raison)>;
+void definirGestionnaireDefaut(GestionnaireDefaut gestionnaire);
+
+} // namespace moteur
