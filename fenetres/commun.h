@@ -48,6 +48,7 @@ void placerZoneClient(QWidget *fenetre, const QRect &zone);
 // program was drawn for, when it has the focus.
 class BoutonPoussoir : public QPushButton
 {
+    Q_OBJECT
 public:
     using QPushButton::QPushButton;
 

@@ -10,6 +10,7 @@ namespace moteur {
 
 class BoutonGraphique : public BoutonPoussoir
 {
+    Q_OBJECT
 public:
     BoutonGraphique(const QColor &fond, QWidget *parent = nullptr);
 

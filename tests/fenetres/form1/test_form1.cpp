@@ -1,0 +1,446 @@
+#include "commun/faux_dorsal.h"
+#include "fenetres/commande/commande.h"
+#include "fenetres/commun.h"
+#include "fenetres/dispositif/dispositif.h"
+#include "fenetres/form1/bouton_graphique.h"
+#include "fenetres/form1/form1.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+
+using namespace moteur;
+
+// Each test gets a fresh window over a recording back end whose register
+// starts at `initial`.
+struct Banc
+{
+    explicit Banc(std::uint8_t initial = 0)
+    {
+        auto d = std::make_unique<FauxDorsal>(initial);
+        dorsal = d.get();
+        installerDorsal(std::move(d));
+        fenetre = std::make_unique<Form1>();
+    }
+    ~Banc() { installerDorsal(nullptr); }
+
+    QPushButton *bouton(const QString &nom) const { return fenetre->findChild<QPushButton *>(nom); }
+    QString ligne(int i) const { return bouton(QStringLiteral("D%1").arg(i))->text(); }
+    QString boite(int i) const { return fenetre->findChild<QLineEdit *>(QStringLiteral("Text1_%1").arg(i))->text(); }
+    QString imageVisible() const
+    {
+        QStringList visibles;
+        for (int n = 1; n <= 4; ++n)
+            if (!fenetre->findChild<QLabel *>(QStringLiteral("Image%1").arg(n))->isHidden())
+                visibles << QStringLiteral("Image%1").arg(n);
+        return visibles.join(',');
+    }
+
+    FauxDorsal *dorsal = nullptr;
+    std::unique_ptr<Form1> fenetre;
+};
+
+class TestForm1 : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void fenetre();
+    void controles_data();
+    void controles();
+    void polices_data();
+    void polices();
+    void empilement();
+    void ordreTabulation();
+    void demarrage();
+    void bascules_data();
+    void bascules();
+    void legendeDeConceptionCompteCommeActive();
+    void remiseAZero_data();
+    void remiseAZero();
+    void quitterNEcritRien();
+    void fermetureLaisseVivreLesAutresFenetres();
+    void fenetresSecondairesUniques();
+    void defautDuPortNeChangeRien();
+    void entreeBasculeD3();
+};
+
+void TestForm1::initTestCase()
+{
+    appliquerApparence();
+}
+
+void TestForm1::fenetre()
+{
+    Banc b;
+    Form1 &f = *b.fenetre;
+    QCOMPARE(f.windowTitle(), QStringLiteral("Moteur pas à pas"));
+    QCOMPARE(f.geometry(), QRect(9, 28, 825, 532));
+    QCOMPARE(f.palette().color(QPalette::Window), QColor(Qt::white));
+    QVERIFY(f.autoFillBackground());
+    QVERIFY(!f.windowIcon().isNull());
+    QVERIFY(f.windowFlags() & Qt::WindowMinMaxButtonsHint || f.windowFlags() == Qt::Window);
+}
+
+void TestForm1::controles_data()
+{
+    QTest::addColumn<QString>("nom");
+    QTest::addColumn<QString>("classe");
+    QTest::addColumn<QString>("texte");
+    QTest::addColumn<QRect>("zone");
+    QTest::addColumn<bool>("visible");
+    QTest::addColumn<bool>("actif");
+
+    const auto ligne = [](const char *nom, const char *classe, const QString &texte, QRect zone, bool visible = true,
+                          bool actif = true) {
+        QTest::newRow(nom) << QString::fromLatin1(nom) << QString::fromLatin1(classe) << texte << zone << visible
+                           << actif;
+    };
+    ligne("Command2", "QPushButton", "Remise à zéro", {8, 336, 97, 33});
+    ligne("Command4", "QPushButton", "Dispositif", {8, 392, 65, 25});
+    ligne("Command1", "QPushButton", "Enregistrer une séquence", {8, 432, 137, 33});
+    ligne("Command3", "QPushButton", "Quitter", {8, 480, 65, 25});
+    ligne("D3", "QPushButton", "0", {16, 216, 33, 25});
+    ligne("D2", "QPushButton", "0", {16, 264, 33, 25});
+    ligne("D0", "QPushButton", "0", {208, 432, 33, 25});
+    ligne("D1", "QPushButton", "0", {208, 472, 33, 25});
+    ligne("Label1_3", "QLabel", "D3", {464, 456, 33, 17});
+    ligne("Label1_2", "QLabel", "D2", {504, 456, 33, 17});
+    ligne("Label1_1", "QLabel", "D1", {544, 456, 33, 17});
+    ligne("Label1_0", "QLabel", "D0", {584, 456, 33, 17});
+    ligne("Text1_3", "QLineEdit", "0", {464, 480, 33, 25}, true, false);
+    ligne("Text1_2", "QLineEdit", "0", {504, 480, 33, 25}, true, false);
+    ligne("Text1_1", "QLineEdit", "0", {544, 480, 33, 25}, true, false);
+    ligne("Text1_0", "QLineEdit", "0", {584, 480, 33, 25}, true, false);
+    ligne("Label3", "QLabel", "mot binaire", {472, 512, 153, 17});
+    ligne("Label2", "QLabel", "Modélisation d'un moteur pas à pas", {80, 8, 537, 33});
+    ligne("Label5", "QLabel", "800x600", {16, 8, 105, 17});
+    ligne("Label4", "QLabel", "Win XP / 98", {8, 32, 89, 17});
+    ligne("Image1", "QLabel", "", {64, 48, 706, 448});
+    ligne("Image2", "QLabel", "", {64, 48, 706, 448}, false);
+    ligne("Image3", "QLabel", "", {64, 48, 706, 448}, false);
+    ligne("Image4", "QLabel", "", {64, 48, 706, 448}, false);
+}
+
+void TestForm1::controles()
+{
+    QFETCH(QString, nom);
+    QFETCH(QString, classe);
+    QFETCH(QString, texte);
+    QFETCH(QRect, zone);
+    QFETCH(bool, visible);
+    QFETCH(bool, actif);
+
+    Banc b;
+    b.fenetre->show();
+    QWidget *w = b.fenetre->findChild<QWidget *>(nom);
+    QVERIFY2(w, qPrintable(nom));
+    QVERIFY(w->inherits(classe.toLatin1()));
+    if (auto *bouton = qobject_cast<QPushButton *>(w))
+        QCOMPARE(bouton->text(), texte);
+    else if (auto *boite = qobject_cast<QLineEdit *>(w))
+        QCOMPARE(boite->text(), texte);
+    else if (auto *etiquette = qobject_cast<QLabel *>(w))
+        QCOMPARE(etiquette->text(), texte);
+    const QRect g = w->geometry();
+    QVERIFY2(qAbs(g.x() - zone.x()) <= 1 && qAbs(g.y() - zone.y()) <= 1 && qAbs(g.width() - zone.width()) <= 1
+                 && qAbs(g.height() - zone.height()) <= 1,
+             qPrintable(QStringLiteral("%1: %2,%3 %4x%5").arg(nom).arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())));
+    QCOMPARE(w->isVisible(), visible);
+    QCOMPARE(w->isEnabled(), actif);
+}
+
+void TestForm1::polices_data()
+{
+    QTest::addColumn<QString>("nom");
+    QTest::addColumn<QString>("famille");
+    QTest::addColumn<int>("pixels");
+    QTest::addColumn<bool>("gras");
+    QTest::addColumn<bool>("italique");
+    QTest::addColumn<QColor>("texte");
+    QTest::addColumn<QColor>("fond"); // invalid: transparent
+
+    const QColor transparent;
+    QTest::newRow("Label1_3") << "Label1_3" << "MS Sans Serif" << 11 << true << false << QColor(Qt::black) << QColor(Qt::white);
+    QTest::newRow("Label1_0") << "Label1_0" << "MS Sans Serif" << 11 << true << false << QColor(Qt::black) << QColor(Qt::white);
+    QTest::newRow("Text1_2") << "Text1_2" << "MS Sans Serif" << 13 << false << false << QColor() << QColor();
+    QTest::newRow("Label3") << "Label3" << "MS Sans Serif" << 13 << false << false << QColor(Qt::black) << transparent;
+    QTest::newRow("Label2") << "Label2" << "MS Sans Serif" << 24 << true << false << QColor(192, 64, 0) << transparent;
+    QTest::newRow("Label5") << "Label5" << "Times New Roman" << 10 << false << true << QColor(128, 128, 128) << QColor(Qt::white);
+    QTest::newRow("Label4") << "Label4" << "Comic Sans MS" << 10 << false << true << QColor(Qt::black) << QColor(255, 224, 192);
+    QTest::newRow("D0") << "D0" << "MS Sans Serif" << 11 << false << false << QColor() << QColor(255, 255, 192);
+    QTest::newRow("Command2") << "Command2" << "MS Sans Serif" << 11 << false << false << QColor() << QColor();
+}
+
+void TestForm1::polices()
+{
+    QFETCH(QString, nom);
+    QFETCH(QString, famille);
+    QFETCH(int, pixels);
+    QFETCH(bool, gras);
+    QFETCH(bool, italique);
+    QFETCH(QColor, texte);
+    QFETCH(QColor, fond);
+
+    Banc b;
+    QWidget *w = b.fenetre->findChild<QWidget *>(nom);
+    QVERIFY(w);
+    QCOMPARE(w->font().family(), famille);
+    QCOMPARE(w->font().pixelSize(), pixels);
+    QCOMPARE(w->font().bold(), gras);
+    QCOMPARE(w->font().italic(), italique);
+    if (texte.isValid())
+        QCOMPARE(w->palette().color(QPalette::WindowText), texte);
+    if (auto *bouton = qobject_cast<BoutonGraphique *>(w))
+        QCOMPARE(bouton->fond(), fond);
+    else if (fond.isValid()) {
+        QVERIFY(w->autoFillBackground());
+        QCOMPARE(w->palette().color(QPalette::Window), fond);
+    } else if (qobject_cast<QLabel *>(w)) {
+        QVERIFY(!w->autoFillBackground());
+    }
+}
+
+void TestForm1::empilement()
+{
+    Banc b;
+    QStringList duBasEnHaut;
+    for (QObject *o : b.fenetre->children())
+        if (o->isWidgetType())
+            duBasEnHaut.prepend(o->objectName());
+    const QStringList attendu = {"Command4", "Command3", "Command2", "Text1_3", "Text1_2", "Text1_1", "Text1_0",
+                                 "Command1", "D1",       "D0",       "D2",       "D3",      "Label5",  "Label4",
+                                 "Label3",   "Label2",   "Label1_3", "Label1_2", "Label1_1", "Label1_0", "Image4",
+                                 "Image3",   "Image2",   "Image1"};
+    QCOMPARE(duBasEnHaut, attendu);
+}
+
+void TestForm1::ordreTabulation()
+{
+    Banc b;
+    b.fenetre->show();
+    QApplication::setActiveWindow(b.fenetre.get());
+    QVERIFY(QTest::qWaitForWindowActive(b.fenetre.get()));
+    QCOMPARE(QApplication::focusWidget(), b.bouton("D3"));
+
+    QStringList ordre;
+    QWidget *w = b.bouton("D3");
+    do {
+        if (w->isEnabled() && w->isVisible() && (w->focusPolicy() & Qt::TabFocus))
+            ordre << w->objectName();
+        w = w->nextInFocusChain();
+    } while (w != b.bouton("D3"));
+    QCOMPARE(ordre, (QStringList{"D3", "Command2", "D2", "D0", "D1", "Command1", "Command3", "Command4"}));
+
+    // The display boxes and the labels never take the focus.
+    for (QWidget *enfant : b.fenetre->findChildren<QWidget *>())
+        if (qobject_cast<QLabel *>(enfant) || qobject_cast<QLineEdit *>(enfant))
+            QCOMPARE(enfant->focusPolicy(), Qt::NoFocus);
+}
+
+void TestForm1::demarrage()
+{
+    Banc b(0x5A);
+    const auto traces = b.dorsal->traces();
+    QCOMPARE(int(traces.size()), 1);
+    QVERIFY(traces[0].acces == FauxDorsal::Acces::Ecriture);
+    QCOMPARE(int(traces[0].octet), 0);
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(b.ligne(i), QStringLiteral("0"));
+        QCOMPARE(b.boite(i), QStringLiteral("0"));
+    }
+    QCOMPARE(b.imageVisible(), QStringLiteral("Image1"));
+}
+
+void TestForm1::bascules_data()
+{
+    QTest::addColumn<int>("initial");
+    QTest::addColumn<QList<int>>("clics");
+    QTest::addColumn<QList<int>>("ecrits");  // bytes written by the clicks
+    QTest::addColumn<QString>("mot");        // captions D3 D2 D1 D0 after
+    QTest::addColumn<QString>("image");
+
+    using L = QList<int>;
+    QTest::newRow("D2 seul ne change pas l'image") << 0 << L{2} << L{0x04} << "0100" << "Image1";
+    QTest::newRow("D2 deux fois") << 0 << L{2, 2} << L{0x04, 0x00} << "0000" << "Image1";
+    QTest::newRow("D0 D1 D2 D3") << 0 << L{0, 1, 2, 3} << L{0x01, 0x03, 0x07, 0x0F} << "1111" << "Image4";
+    QTest::newRow("D0 puis D3") << 0 << L{0, 3} << L{0x01, 0x09} << "1001" << "Image4";
+    QTest::newRow("D0") << 0 << L{0} << L{0x01} << "0001" << "Image2";
+    QTest::newRow("D3") << 0 << L{3} << L{0x08} << "1000" << "Image3";
+    QTest::newRow("D0 D3 puis D0 effacé") << 0 << L{0, 3, 0} << L{0x01, 0x09, 0x08} << "1000" << "Image3";
+    QTest::newRow("D0 D3 D0 D3 tout effacé") << 0 << L{0, 3, 0, 3} << L{0x01, 0x09, 0x08, 0x00} << "0000"
+                                            << "Image1";
+    QTest::newRow("tout puis D1") << 0 << L{0, 1, 2, 3, 1} << L{0x01, 0x03, 0x07, 0x0F, 0x0D} << "1101" << "Image4";
+    QTest::newRow("D1 D2 ne touchent pas aux relais") << 0 << L{0, 1, 2, 1, 2} << L{0x01, 0x03, 0x07, 0x05, 0x01}
+                                                     << "0001" << "Image2";
+    // Setting keeps D4-D7 as read; clearing forces them to 0.
+    QTest::newRow("haut conservé puis effacé") << 0xF0 << L{0, 0} << L{0xF1, 0x00} << "0000" << "Image1";
+    QTest::newRow("haut conservé D3") << 0xA0 << L{3} << L{0xA8} << "1000" << "Image3";
+}
+
+void TestForm1::bascules()
+{
+    QFETCH(int, initial);
+    QFETCH(QList<int>, clics);
+    QFETCH(QList<int>, ecrits);
+    QFETCH(QString, mot);
+    QFETCH(QString, image);
+
+    Banc b;
+    // Another writer left `initial` on the register after start-up.
+    DlPortWritePortUchar(ADRESSE_PORT, std::uint8_t(initial));
+    b.dorsal->oublier();
+
+    for (int i : clics)
+        b.bouton(QStringLiteral("D%1").arg(i))->click();
+
+    // Each click: one read, then one write, nothing in between.
+    const auto traces = b.dorsal->traces();
+    QCOMPARE(int(traces.size()), 2 * clics.size());
+    QList<int> octets;
+    for (size_t k = 0; k < traces.size(); ++k) {
+        QVERIFY(traces[k].acces == (k % 2 == 0 ? FauxDorsal::Acces::Lecture : FauxDorsal::Acces::Ecriture));
+        if (k % 2)
+            octets << traces[k].octet;
+    }
+    QCOMPARE(octets, ecrits);
+    QString captions, boites;
+    for (int i = 3; i >= 0; --i) {
+        captions += b.ligne(i);
+        boites += b.boite(i);
+    }
+    QCOMPARE(captions, mot);
+    QCOMPARE(boites, mot);
+    QCOMPARE(b.imageVisible(), image);
+}
+
+void TestForm1::legendeDeConceptionCompteCommeActive()
+{
+    Banc b;
+    DlPortWritePortUchar(ADRESSE_PORT, 0x0F);
+    b.bouton("D0")->setText(QStringLiteral("Command1"));
+    b.bouton("D0")->click();
+    QCOMPARE(b.dorsal->registre(), std::uint8_t(0x0E));
+    QCOMPARE(b.ligne(0), QStringLiteral("0"));
+    QCOMPARE(b.boite(0), QStringLiteral("0"));
+}
+
+void TestForm1::remiseAZero_data()
+{
+    QTest::addColumn<QList<int>>("clics");
+    QTest::addColumn<int>("registre"); // left by another writer
+    QTest::newRow("déjà clair") << QList<int>{} << 0;
+    QTest::newRow("tout actif") << QList<int>{0, 1, 2, 3} << 0x0F;
+    QTest::newRow("après une séquence") << QList<int>{0, 3} << 0x06;
+}
+
+void TestForm1::remiseAZero()
+{
+    QFETCH(QList<int>, clics);
+    QFETCH(int, registre);
+    Banc b;
+    for (int i : clics)
+        b.bouton(QStringLiteral("D%1").arg(i))->click();
+    DlPortWritePortUchar(ADRESSE_PORT, std::uint8_t(registre));
+    b.dorsal->oublier();
+
+    b.bouton("Command2")->click();
+    QCOMPARE(b.dorsal->ecritures(), std::vector<int>{0});
+    QCOMPARE(int(b.dorsal->traces().size()), 1);
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(b.ligne(i), QStringLiteral("0"));
+        QCOMPARE(b.boite(i), QStringLiteral("0"));
+        QVERIFY(!b.fenetre->findChild<QLineEdit *>(QStringLiteral("Text1_%1").arg(i))->isEnabled());
+    }
+    QCOMPARE(b.imageVisible(), QStringLiteral("Image1"));
+}
+
+void TestForm1::quitterNEcritRien()
+{
+    Banc b;
+    b.bouton("D0")->click();
+    b.bouton("D3")->click();
+    b.dorsal->oublier();
+    // Outside a running event loop exit() has nothing to stop; the point is
+    // that the click itself touches neither the port nor the captions.
+    b.bouton("Command3")->click();
+    QVERIFY(b.dorsal->traces().empty());
+    QCOMPARE(b.dorsal->registre(), std::uint8_t(0x09));
+}
+
+void TestForm1::fermetureLaisseVivreLesAutresFenetres()
+{
+    // The close box only closes this window: no handler writes the port, and
+    // the program lives on while another window of it is open.
+    Banc b;
+    QWidget autre;
+    b.fenetre->show();
+    autre.show();
+    b.dorsal->oublier();
+    QVERIFY(!b.fenetre->testAttribute(Qt::WA_DeleteOnClose));
+    QVERIFY(b.fenetre->close());
+    QVERIFY(autre.isVisible());
+    QVERIFY(QGuiApplication::quitOnLastWindowClosed());
+    QVERIFY(b.dorsal->traces().empty());
+}
+
+void TestForm1::fenetresSecondairesUniques()
+{
+    Banc b;
+    QVERIFY(!b.fenetre->commande());
+    QVERIFY(!b.fenetre->dispositif());
+    b.bouton("Command1")->click();
+    Commande *commande = b.fenetre->commande();
+    QVERIFY(commande);
+    b.bouton("Command1")->click();
+    QCOMPARE(b.fenetre->commande(), commande);
+    QVERIFY(commande->isVisible());
+    QVERIFY(!commande->parentWidget());
+
+    b.bouton("Command4")->click();
+    Dispositif *dispositif = b.fenetre->dispositif();
+    QVERIFY(dispositif);
+    b.bouton("Command4")->click();
+    QCOMPARE(b.fenetre->dispositif(), dispositif);
+    QVERIFY(!dispositif->parentWidget());
+    // Opening them changes nothing in the main window.
+    QCOMPARE(b.ligne(0), QStringLiteral("0"));
+    QCOMPARE(b.imageVisible(), QStringLiteral("Image1"));
+}
+
+void TestForm1::defautDuPortNeChangeRien()
+{
+    Banc b;
+    int defauts = 0;
+    definirGestionnaireDefaut([&](ErreurPort, const std::string &, const std::string &) { ++defauts; });
+    b.dorsal->echouerAPartirDe(0); // the read fails
+    b.bouton("D0")->click();
+    b.dorsal->echouerAPartirDe(1); // the write fails
+    b.bouton("D3")->click();
+    definirGestionnaireDefaut({});
+    QCOMPARE(defauts, 2);
+    QCOMPARE(b.ligne(0), QStringLiteral("0"));
+    QCOMPARE(b.ligne(3), QStringLiteral("0"));
+    QCOMPARE(b.boite(3), QStringLiteral("0"));
+    QCOMPARE(b.imageVisible(), QStringLiteral("Image1"));
+}
+
+void TestForm1::entreeBasculeD3()
+{
+    Banc b;
+    b.fenetre->show();
+    QApplication::setActiveWindow(b.fenetre.get());
+    QVERIFY(QTest::qWaitForWindowActive(b.fenetre.get()));
+    QTest::keyClick(b.bouton("D3"), Qt::Key_Space);
+    QCOMPARE(b.ligne(3), QStringLiteral("1"));
+    QTest::keyClick(b.bouton("D3"), Qt::Key_Return);
+    QTRY_COMPARE(b.ligne(3), QStringLiteral("0"));
+    QCOMPARE(b.dorsal->registre(), std::uint8_t(0));
+}
+
+QTEST_MAIN(TestForm1)
+#include "test_form1.moc"
