@@ -1,5 +1,6 @@
 #include "fenetres/banc/banc_simule.h"
 #include "fenetres/commun.h"
+#include "fenetres/defaut_port.h"
 #include "fenetres/form1/form1.h"
 #include "fenetres/lancement.h"
 #include "port/registre_simule.h"
@@ -33,6 +34,8 @@ int main(int argc, char *argv[])
     moteur::installerDorsal(std::move(dorsal));
     if (options->trace)
         moteur::definirObservateurEcriture(moteur::observateurTrace(stdout, debut));
+    moteur::SignaleurDefauts signaleur;
+    signaleur.installer();
 
     int code = 0;
     {

@@ -1,0 +1,179 @@
+#include "commun/faux_dorsal.h"
+#include "fenetres/defaut_port.h"
+#include "fenetres/lancement.h"
+
+#include <QMessageBox>
+#include <QtTest>
+
+#include <thread>
+
+using namespace moteur;
+
+namespace {
+
+// A back end whose opening fails the way the system would make it fail.
+class DorsalFerme : public DorsalPort
+{
+public:
+    DorsalFerme(ErreurPort erreur, std::string raison, bool *ecrit) : erreur_(erreur), raison_(raison), ecrit_(ecrit) {}
+    std::string nom() const override { return "/dev/parport0"; }
+    bool ouvrir() override
+    {
+        definirErreur(erreur_, raison_);
+        return false;
+    }
+    bool lireDonnees(std::uint8_t &) override { return false; }
+    bool ecrireDonnees(std::uint8_t) override
+    {
+        *ecrit_ = true;
+        return false;
+    }
+    void fermer() override {}
+
+private:
+    ErreurPort erreur_;
+    std::string raison_;
+    bool *ecrit_;
+};
+
+} // namespace
+
+class TestLancement : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void options_data();
+    void options();
+    void messageEchec_data();
+    void messageEchec();
+    void echecOuvertureProposeLaSimulation_data();
+    void echecOuvertureProposeLaSimulation();
+    void defautSignaleDepuisUnAutreFil();
+};
+
+void TestLancement::cleanup()
+{
+    installerDorsal(nullptr);
+    definirGestionnaireDefaut({});
+}
+
+void TestLancement::options_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("valide");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("chemin");
+    QTest::addColumn<bool>("trace");
+    QTest::newRow("aucun") << QStringList{"prog"} << true << int(ModePort::Auto) << "" << false;
+    QTest::newRow("simulation") << QStringList{"prog", "--port", "simulation"} << true << int(ModePort::Simulation)
+                                << "" << false;
+    QTest::newRow("périphérique et trace") << QStringList{"prog", "--port=/dev/parport1", "--trace"} << true
+                                           << int(ModePort::Peripherique) << "/dev/parport1" << true;
+    QTest::newRow("fichier quelconque") << QStringList{"prog", "--port", "/etc/shadow"} << false << 0 << "" << false;
+    QTest::newRow("valeur inconnue") << QStringList{"prog", "--port", "lpt1"} << false << 0 << "" << false;
+}
+
+void TestLancement::options()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, valide);
+    QFETCH(int, mode);
+    QFETCH(QString, chemin);
+    QFETCH(bool, trace);
+    QString erreur;
+    const auto o = lireOptions(arguments, &erreur);
+    QCOMPARE(o.has_value(), valide);
+    if (!valide) {
+        QVERIFY(erreur.contains(QStringLiteral("--port")));
+        QVERIFY(erreur.contains(arguments.last()));
+        return;
+    }
+    QCOMPARE(int(o->choix.mode), mode);
+    QCOMPARE(QString::fromStdString(o->choix.chemin), chemin);
+    QCOMPARE(o->trace, trace);
+}
+
+void TestLancement::messageEchec_data()
+{
+    QTest::addColumn<int>("erreur");
+    QTest::addColumn<QString>("remede");
+    QTest::newRow("permission") << int(ErreurPort::PermissionRefusee) << "groupe « lp »";
+    QTest::newRow("absent") << int(ErreurPort::PeripheriqueIntrouvable) << "modprobe";
+    QTest::newRow("occupé") << int(ErreurPort::PortOccupe) << "autre programme";
+    QTest::newRow("délai") << int(ErreurPort::DelaiDepasse) << "autre programme";
+}
+
+void TestLancement::messageEchec()
+{
+    QFETCH(int, erreur);
+    QFETCH(QString, remede);
+    const QString m = messageEchecOuverture(QStringLiteral("/dev/parport0"), ErreurPort(erreur),
+                                            QStringLiteral("raison du système"));
+    QVERIFY(m.contains(QStringLiteral("/dev/parport0")));
+    QVERIFY(m.contains(QStringLiteral("raison du système")));
+    QVERIFY2(m.contains(remede), qPrintable(m));
+    QVERIFY(m.contains(QStringLiteral("registre simulé")));
+}
+
+void TestLancement::echecOuvertureProposeLaSimulation_data()
+{
+    QTest::addColumn<bool>("continuer");
+    QTest::newRow("continuer") << true;
+    QTest::newRow("quitter") << false;
+}
+
+void TestLancement::echecOuvertureProposeLaSimulation()
+{
+    QFETCH(bool, continuer);
+    bool ecrit = false;
+    QString propose;
+    auto dorsal = ouvrirDorsal(std::make_unique<DorsalFerme>(ErreurPort::PermissionRefusee,
+                                                             "permission refusée (Permission denied)", &ecrit),
+                               [&](const QString &m) {
+                                   propose = m;
+                                   return continuer;
+                               });
+    QVERIFY(propose.contains(QStringLiteral("Permission denied")));
+    QVERIFY(propose.contains(QStringLiteral("lp")));
+    QVERIFY(!ecrit);
+    QCOMPARE(bool(dorsal), continuer);
+    if (dorsal)
+        QVERIFY(dorsal->estSimule());
+}
+
+void TestLancement::defautSignaleDepuisUnAutreFil()
+{
+    auto d = std::make_unique<FauxDorsal>();
+    FauxDorsal *dorsal = d.get();
+    installerDorsal(std::move(d));
+    SignaleurDefauts signaleur;
+    signaleur.installer();
+    QSignalSpy signale(&signaleur, &SignaleurDefauts::defautSignale);
+
+    dorsal->echouerAPartirDe(0);
+    bool resultat = true;
+    std::thread fil([&] { resultat = DlPortWritePortUchar(ADRESSE_PORT, 5); });
+    fil.join();
+    QVERIFY(!resultat);
+    QTRY_COMPARE(signale.count(), 1);
+    QVERIFY(signaleur.boiteOuverte());
+    const QString premier = signale.at(0).at(0).toString();
+    QVERIFY(premier.contains(QStringLiteral("/dev/parport-test")));
+    QVERIFY(premier.contains(QStringLiteral("Input/output error")));
+
+    // While the box is open, further faults do not stack more boxes.
+    DlPortWritePortUchar(ADRESSE_PORT, 6);
+    QTRY_COMPARE(signaleur.nombreDefauts(), 2);
+    QCOMPARE(signale.count(), 1);
+
+    // Once read, a new fault says the port still fails.
+    signaleur.boiteOuverte()->close();
+    QTRY_VERIFY(!signaleur.boiteOuverte());
+    DlPortReadPortUchar(ADRESSE_PORT);
+    QTRY_COMPARE(signale.count(), 2);
+    QVERIFY(signale.at(1).at(0).toString().contains(QStringLiteral("toujours")));
+}
+
+QTEST_MAIN(TestLancement)
+#include "test_lancement.moc"
