@@ -1,0 +1,470 @@
+#include "fenetres/commun.h"
+#include "images/images.h"
+#include "images/schema_geometrie.h"
+
+#include <QPainter>
+#include <QtTest>
+
+using namespace moteur;
+using namespace moteur::schema;
+
+namespace {
+
+// The coils of the relays as the window's user sees them, and the areas that
+// the window's controls cover.
+const QRect bobineRelais1 = boite(219, 293, 336, 363);
+const QRect bobineRelais2 = boite(23, 98, 121, 148);
+const QRect zonesCouvertes[] = {boite(144, 177, 384, 447), boite(400, 553, 408, 447), boite(0, 81, 288, 447)};
+
+// Where each relay's picture may change with its state: coil and blades.
+bool dansRelais(int relais, QPoint p)
+{
+    const QRect lames = boite(190, 230, 85, 190);
+    if (relais == 2)
+        return bobineRelais2.contains(p) || lames.contains(p);
+    return bobineRelais1.adjusted(-1, 0, 0, 0).contains(p) || lames.translated(decalageRelais1).contains(p);
+}
+
+QList<QPoint> differences(const QImage &a, const QImage &b)
+{
+    QList<QPoint> d;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                d << QPoint(x, y);
+    return d;
+}
+
+QRect encre(const QImage &image)
+{
+    QRect r;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != blanc)
+                r |= QRect(x, y, 1, 1);
+    return r;
+}
+
+bool noirAutour(const QImage &image, QPoint p)
+{
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (image.pixel(p + QPoint(dx, dy)) == noir)
+                return true;
+    return false;
+}
+
+} // namespace
+
+class TestImages : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void tailles_data();
+    void tailles();
+    void schemaTroisCouleurs_data();
+    void schemaTroisCouleurs();
+    void zonesCouvertesRestentBlanches_data();
+    void zonesCouvertesRestentBlanches();
+    void etatsNeDifferentQueDansLesRelais_data();
+    void etatsNeDifferentQueDansLesRelais();
+    void lamesBasculent_data();
+    void lamesBasculent();
+    void textesDecrits();
+    void geometrieHorsZonesCouvertes();
+    void relais1EstRelais2Deplace();
+    void seulesLesBobinesExciteesSontOrange();
+    void textesRemplissentLeurBoite();
+    void icone_data();
+    void icone();
+    void iconeFenetreDeuxTailles();
+    void fondD3Pale();
+    void logoBleuSurBlanc();
+    void bancEnCouleurs();
+};
+
+void TestImages::initTestCase()
+{
+    appliquerApparence();
+}
+
+void TestImages::tailles_data()
+{
+    QTest::addColumn<QImage>("image");
+    QTest::addColumn<QSize>("taille");
+    QTest::newRow("schéma au repos") << imageSchema(false, false) << QSize(706, 448);
+    QTest::newRow("schéma RELAIS 1") << imageSchema(true, false) << QSize(706, 448);
+    QTest::newRow("schéma RELAIS 2") << imageSchema(false, true) << QSize(706, 448);
+    QTest::newRow("schéma les deux") << imageSchema(true, true) << QSize(706, 448);
+    QTest::newRow("icône 32") << imageIcone(32) << QSize(32, 32);
+    QTest::newRow("icône 16") << imageIcone(16) << QSize(16, 16);
+    QTest::newRow("fond D3") << imageFondD3() << QSize(554, 551);
+    QTest::newRow("banc") << imageBanc() << QSize(256, 162);
+    QTest::newRow("logo") << imageLogo() << QSize(219, 43);
+}
+
+void TestImages::tailles()
+{
+    QFETCH(QImage, image);
+    QFETCH(QSize, taille);
+    QCOMPARE(image.size(), taille);
+}
+
+void TestImages::schemaTroisCouleurs_data()
+{
+    QTest::addColumn<bool>("relais1");
+    QTest::addColumn<bool>("relais2");
+    QTest::newRow("au repos") << false << false;
+    QTest::newRow("RELAIS 1") << true << false;
+    QTest::newRow("RELAIS 2") << false << true;
+    QTest::newRow("les deux") << true << true;
+}
+
+void TestImages::schemaTroisCouleurs()
+{
+    QFETCH(bool, relais1);
+    QFETCH(bool, relais2);
+    const QImage image = imageSchema(relais1, relais2);
+    QCOMPARE(image.format(), QImage::Format_RGB32);
+    QCOMPARE(image, imageSchema(relais1, relais2)); // the same at every call
+
+    int orange1 = 0, orange2 = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            if (c == blanc || c == noir)
+                continue;
+            if (c != orange)
+                QFAIL(qPrintable(QStringLiteral("colour %1 at %2,%3").arg(c, 8, 16).arg(x).arg(y)));
+            if (bobineRelais1.contains(x, y))
+                ++orange1;
+            else if (bobineRelais2.contains(x, y))
+                ++orange2;
+            else
+                QFAIL(qPrintable(QStringLiteral("orange outside the coils at %1,%2").arg(x).arg(y)));
+        }
+    }
+    // An energised coil is filled, apart from its outline and stroke.
+    const int interieur = (bobineRelais2.width() - 4) * (bobineRelais2.height() - 4);
+    QCOMPARE(orange1 > interieur * 2 / 3, relais1);
+    QCOMPARE(orange2 > interieur * 2 / 3, relais2);
+    QCOMPARE(orange1 == 0, !relais1);
+    QCOMPARE(orange2 == 0, !relais2);
+
+    // The diagonal stroke stays black over the fill, and so does the outline.
+    QCOMPARE(image.pixel(62, 135), noir);
+    QCOMPARE(image.pixel(QPoint(62, 135) + decalageRelais1), noir);
+    QCOMPARE(image.pixel(60, 121), noir);
+    QCOMPARE(image.pixel(260, 363), noir);
+}
+
+void TestImages::zonesCouvertesRestentBlanches_data()
+{
+    schemaTroisCouleurs_data();
+}
+
+void TestImages::zonesCouvertesRestentBlanches()
+{
+    QFETCH(bool, relais1);
+    QFETCH(bool, relais2);
+    const QImage image = imageSchema(relais1, relais2);
+    for (const QRect &zone : zonesCouvertes)
+        for (int y = zone.top(); y <= zone.bottom(); ++y)
+            for (int x = zone.left(); x <= zone.right(); ++x)
+                if (image.pixel(x, y) != blanc)
+                    QFAIL(qPrintable(QStringLiteral("ink at %1,%2 under a control").arg(x).arg(y)));
+}
+
+void TestImages::etatsNeDifferentQueDansLesRelais_data()
+{
+    QTest::addColumn<QImage>("a");
+    QTest::addColumn<QImage>("b");
+    QTest::addColumn<bool>("relais1Change");
+    QTest::addColumn<bool>("relais2Change");
+    const QImage i1 = imageSchema(false, false), i2 = imageSchema(true, false), i3 = imageSchema(false, true),
+                 i4 = imageSchema(true, true);
+    QTest::newRow("Image1/Image2") << i1 << i2 << true << false;
+    QTest::newRow("Image1/Image3") << i1 << i3 << false << true;
+    QTest::newRow("Image1/Image4") << i1 << i4 << true << true;
+    QTest::newRow("Image2/Image3") << i2 << i3 << true << true;
+    QTest::newRow("Image2/Image4") << i2 << i4 << false << true;
+    QTest::newRow("Image3/Image4") << i3 << i4 << true << false;
+}
+
+void TestImages::etatsNeDifferentQueDansLesRelais()
+{
+    QFETCH(QImage, a);
+    QFETCH(QImage, b);
+    QFETCH(bool, relais1Change);
+    QFETCH(bool, relais2Change);
+    bool vu1 = false, vu2 = false;
+    for (const QPoint &p : differences(a, b)) {
+        const bool dans1 = relais1Change && dansRelais(1, p);
+        const bool dans2 = relais2Change && dansRelais(2, p);
+        if (!dans1 && !dans2)
+            QFAIL(qPrintable(QStringLiteral("change outside the relays at %1,%2").arg(p.x()).arg(p.y())));
+        vu1 |= dans1;
+        vu2 |= dans2;
+    }
+    QCOMPARE(vu1, relais1Change);
+    QCOMPARE(vu2, relais2Change);
+}
+
+void TestImages::lamesBasculent_data()
+{
+    QTest::addColumn<int>("relais");
+    QTest::addColumn<QPoint>("pivot");
+    QTest::addColumn<QPoint>("pointeRepos");
+    QTest::addColumn<QPoint>("pointeExcitee");
+    QTest::newRow("RELAIS 2 haut") << 2 << QPoint(209, 92) << QPoint(221, 118) << QPoint(197, 118);
+    QTest::newRow("RELAIS 2 bas") << 2 << QPoint(209, 182) << QPoint(219, 156) << QPoint(200, 156);
+    QTest::newRow("RELAIS 1 haut") << 1 << QPoint(404, 307) << QPoint(416, 333) << QPoint(393, 333);
+    QTest::newRow("RELAIS 1 bas") << 1 << QPoint(404, 397) << QPoint(414, 371) << QPoint(397, 371);
+}
+
+void TestImages::lamesBasculent()
+{
+    QFETCH(int, relais);
+    QFETCH(QPoint, pivot);
+    QFETCH(QPoint, pointeRepos);
+    QFETCH(QPoint, pointeExcitee);
+    // Relay under test at rest or energised, the other relay either way.
+    for (bool autre : {false, true}) {
+        const QImage repos = relais == 1 ? imageSchema(false, autre) : imageSchema(autre, false);
+        const QImage excite = relais == 1 ? imageSchema(true, autre) : imageSchema(autre, true);
+        const QPoint surRepos = pivot + (pointeRepos - pivot) * 0.6;
+        const QPoint surExcitee = pivot + (pointeExcitee - pivot) * 0.6;
+        QVERIFY(noirAutour(repos, surRepos));
+        QVERIFY(!noirAutour(repos, surExcitee));
+        QVERIFY(noirAutour(excite, surExcitee));
+        QVERIFY(!noirAutour(excite, surRepos));
+        QVERIFY(noirAutour(repos, pointeRepos));
+        QVERIFY(noirAutour(excite, pointeExcitee));
+    }
+}
+
+void TestImages::textesDecrits()
+{
+    const QList<QPair<QString, QRect>> attendus = {
+        {QStringLiteral("+V alim"), boite(112, 161, 2, 12)},  {QStringLiteral("+V alim"), boite(308, 356, 217, 227)},
+        {QStringLiteral("RELAIS 2"), boite(24, 82, 96, 104)}, {QStringLiteral("RELAIS 1"), boite(220, 277, 312, 320)},
+        {QStringLiteral("BOBINE 2"), boite(423, 483, 100, 108)}, {QStringLiteral("BOBINE 1"), boite(592, 652, 266, 274)},
+        {QStringLiteral("BOUSSOLE"), boite(585, 651, 40, 48)}, {QStringLiteral("D3"), boite(3, 19, 172, 182)},
+        {QStringLiteral("D2"), boite(3, 19, 223, 233)},       {QStringLiteral("D0"), boite(194, 210, 389, 399)},
+        {QStringLiteral("D1"), boite(195, 210, 430, 440)},
+    };
+    QList<QPair<QString, QRect>> textes;
+    for (const Element &e : elements())
+        for (const Primitive &p : e.primitives)
+            if (p.trace == Trace::Texte)
+                textes << qMakePair(p.texte, p.zone);
+    QCOMPARE(textes.size(), attendus.size());
+    for (const auto &t : attendus)
+        QVERIFY2(textes.contains(t), qPrintable(t.first));
+}
+
+void TestImages::geometrieHorsZonesCouvertes()
+{
+    const QRect image(0, 0, largeur, hauteur);
+    QCOMPARE(zonesLibres().size(), std::size(zonesCouvertes));
+    for (const QRect &zone : zonesCouvertes)
+        QVERIFY(std::find(zonesLibres().begin(), zonesLibres().end(), zone) != zonesLibres().end());
+    for (const Element &e : elements()) {
+        QVERIFY2(!e.primitives.empty(), qPrintable(e.nom));
+        for (const Primitive &p : e.primitives) {
+            const QRect r = encombrement(p);
+            QVERIFY2(r.isValid() && image.contains(r), qPrintable(e.nom));
+            for (const QRect &zone : zonesCouvertes)
+                QVERIFY2(!r.intersects(zone), qPrintable(e.nom));
+        }
+    }
+}
+
+void TestImages::relais1EstRelais2Deplace()
+{
+    const QStringList figure = {QStringLiteral("bobine excitée"), QStringLiteral("bobine"),
+                                QStringLiteral("contacts fixes"), QStringLiteral("câblage croisé"),
+                                QStringLiteral("pivots"), QStringLiteral("lames au repos"),
+                                QStringLiteral("lames excitées"), QStringLiteral("liaison mécanique")};
+    for (const QString &partie : figure) {
+        const Element *r2 = element(QStringLiteral("RELAIS 2 ") + partie);
+        const Element *r1 = element(QStringLiteral("RELAIS 1 ") + partie);
+        QVERIFY2(r1 && r2, qPrintable(partie));
+        QCOMPARE(r1->etat, r2->etat);
+        QCOMPARE(r1->primitives.size(), r2->primitives.size());
+        for (std::size_t i = 0; i < r1->primitives.size(); ++i) {
+            const Primitive &a = r1->primitives[i], &b = r2->primitives[i];
+            QCOMPARE(a.trace, b.trace);
+            QCOMPARE(a.zone, b.zone.translated(decalageRelais1));
+            QCOMPARE(a.a, b.a + decalageRelais1);
+            QCOMPARE(a.b, b.b + decalageRelais1);
+        }
+    }
+    QCOMPARE(element(QStringLiteral("RELAIS 2 bobine"))->primitives.back().zone, bobineRelais2);
+    QVERIFY(bobineRelais1.intersected(element(QStringLiteral("RELAIS 1 bobine"))->primitives.back().zone).width()
+            >= bobineRelais1.width() - 1);
+    // The wiring is each relay's own.
+    QVERIFY(element(QStringLiteral("RELAIS 2 ligne D3")));
+    QVERIFY(element(QStringLiteral("RELAIS 1 ligne D0")));
+    QVERIFY(!element(QStringLiteral("RELAIS 1 ligne D3")));
+}
+
+void TestImages::seulesLesBobinesExciteesSontOrange()
+{
+    int blames[3][3] = {}; // [relay][state]: blades per state
+    for (const Element &e : elements()) {
+        QCOMPARE(e.relais != 0, e.etat != Etat::Toujours);
+        for (const Primitive &p : e.primitives) {
+            if (p.encre == Encre::Orange) {
+                QCOMPARE(e.etat, Etat::Excite);
+                QVERIFY((e.relais == 1 ? bobineRelais1 : bobineRelais2).contains(p.zone));
+            }
+            if (p.trace == Trace::Lame)
+                ++blames[e.relais][int(e.etat)];
+        }
+    }
+    for (int relais : {1, 2}) {
+        QCOMPARE(blames[relais][int(Etat::Repos)], 2);
+        QCOMPARE(blames[relais][int(Etat::Excite)], 2);
+    }
+    QCOMPARE(blames[0][0], 0);
+}
+
+void TestImages::textesRemplissentLeurBoite()
+{
+    for (const Element &e : elements()) {
+        for (const Primitive &p : e.primitives) {
+            if (p.trace != Trace::Texte)
+                continue;
+            QImage image(largeur, hauteur, QImage::Format_RGB32);
+            image.fill(QColor(blanc));
+            {
+                QPainter peintre(&image);
+                peindre(peintre, p);
+            }
+            const QRect r = encre(image);
+            const QString quoi = p.texte + QStringLiteral(" in ") + e.nom;
+            QVERIFY2(p.zone.contains(r), qPrintable(quoi));
+            // Capitals as high as the box, within a pixel; width nearly filled.
+            QVERIFY2(r.height() >= p.zone.height() - 1, qPrintable(quoi));
+            QVERIFY2(r.width() >= p.zone.width() * 4 / 5, qPrintable(quoi));
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    QVERIFY2(image.pixel(x, y) == blanc || image.pixel(x, y) == noir, qPrintable(quoi));
+        }
+    }
+}
+
+void TestImages::icone_data()
+{
+    QTest::addColumn<int>("taille");
+    QTest::newRow("32") << 32;
+    QTest::newRow("16") << 16;
+}
+
+void TestImages::icone()
+{
+    QFETCH(int, taille);
+    const QImage image = imageIcone(taille);
+    QVERIFY(image.hasAlphaChannel());
+    const int s = taille - 1, m = taille / 2;
+    for (const QPoint &coin : {QPoint(0, 0), QPoint(s, 0), QPoint(0, s), QPoint(s, s), QPoint(s, 1), QPoint(s, s - 1)})
+        QCOMPARE(qAlpha(image.pixel(coin)), 0);
+    QCOMPARE(qAlpha(image.pixel(m, m)), 255);
+
+    // Light grey above, black below, a mid-grey strip on the left.
+    QCOMPARE(image.pixel(m, m - 2), qRgb(192, 192, 192));
+    QCOMPARE(image.pixel(m, m + 1), qRgb(0, 0, 0));
+    QCOMPARE(image.pixel(taille / 8 + 1, m), qRgb(128, 128, 128));
+
+    // Upright edge on the left, tip at mid-height on the right.
+    int droite = -1, ligneDroite = -1;
+    QSet<QRgb> couleurs;
+    for (int y = 0; y < taille; ++y) {
+        for (int x = 0; x < taille; ++x) {
+            const QRgb c = image.pixel(x, y);
+            couleurs << c;
+            if (qAlpha(c) && x > droite) {
+                droite = x;
+                ligneDroite = y;
+            }
+        }
+    }
+    QVERIFY(droite >= taille * 3 / 4);
+    QVERIFY(qAbs(ligneDroite - m) <= 1);
+    const int gauche = taille / 8 + 1;
+    QCOMPARE(qAlpha(image.pixel(gauche, taille / 8)), 255);
+    QCOMPARE(qAlpha(image.pixel(gauche, s - taille / 8)), 255);
+    QCOMPARE(couleurs.size(), 4); // transparent and three greys: plain fills
+    QVERIFY(imageIcone(0).isNull());
+}
+
+void TestImages::iconeFenetreDeuxTailles()
+{
+    const QList<QSize> tailles = iconeFenetre().availableSizes();
+    QVERIFY(tailles.contains(QSize(32, 32)));
+    QVERIFY(tailles.contains(QSize(16, 16)));
+}
+
+void TestImages::fondD3Pale()
+{
+    const QImage image = imageFondD3();
+    int minimum = 255;
+    QSet<QRgb> couleurs;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            minimum = std::min(minimum, c.lightness());
+            couleurs << c.rgb();
+        }
+    }
+    // Faint everywhere, so a black caption reads on any part of it.
+    QVERIFY2(minimum >= 190, qPrintable(QString::number(minimum)));
+    QVERIFY(couleurs.size() > 10);
+    // Cream, not grey: more red and green than blue.
+    const QColor fond = image.pixelColor(image.width() / 2, 2);
+    QVERIFY(fond.red() >= fond.blue() && fond.green() >= fond.blue());
+}
+
+void TestImages::logoBleuSurBlanc()
+{
+    const QImage image = imageLogo();
+    for (const QPoint &coin : {QPoint(0, 0), QPoint(218, 0), QPoint(0, 42), QPoint(218, 42)})
+        QCOMPARE(image.pixel(coin), qRgb(255, 255, 255));
+    int bleusMarque = 0, bleusNom = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.blue() > 150 && c.red() < 60 && c.green() < 80)
+                ++(x < 38 ? bleusMarque : bleusNom);
+        }
+    }
+    QVERIFY(bleusMarque > 100);
+    QVERIFY(bleusNom > 500);
+}
+
+void TestImages::bancEnCouleurs()
+{
+    const QImage image = imageBanc();
+    // Pale background at the corners, and the leads in their colours.
+    QVERIFY(image.pixelColor(255, 0).lightness() > 200);
+    QVERIFY(image.pixelColor(255, 161).lightness() > 190);
+    bool rouge = false, jaune = false, vert = false, cuivre = false;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            rouge |= c.red() > 180 && c.green() < 60 && c.blue() < 60;
+            jaune |= c.red() > 200 && c.green() > 170 && c.blue() < 80;
+            vert |= c.green() > 130 && c.red() < 80 && c.blue() < 100;
+            cuivre |= c.red() > 170 && c.green() > 90 && c.green() < 130 && c.blue() < 70;
+        }
+    }
+    QVERIFY(rouge);
+    QVERIFY(jaune);
+    QVERIFY(vert);
+    QVERIFY(cuivre);
+}
+
+QTEST_MAIN(TestImages)
+#include "test_images.moc"
