@@ -1,20 +1,427 @@
 #include "fenetres/commande/commande.h"
 
+#include "fenetres/commande/lecture_nombre.h"
+#include "fenetres/commun.h"
+#include "port/port.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QShortcutEvent>
+
+#include <limits>
+
 namespace moteur {
 
-Commande::Commande(QWidget *parent) : QWidget(parent)
+namespace {
+
+const QString TITRE = QStringLiteral("Commande automatique");
+// Shown in the title bar for the length of a run only.
+const QString TITRE_EN_COURS = QStringLiteral("Commande automatique — Échap pour arrêter");
+const QString TITRE_AVERTISSEMENT = QStringLiteral("Avertissement");
+const QString MESSAGE_TEMPORISATION = QStringLiteral("la temporisation doit être comprise entre 0 et 2147483647 ms !");
+
+QString nomIndice(const char *nom, int indice)
 {
-    setObjectName(QStringLiteral("Commande"));
-    setWindowTitle(QStringLiteral("Commande automatique"));
+    return QStringLiteral("%1_%2").arg(QLatin1String(nom)).arg(indice);
 }
 
-Commande::~Commande() = default;
+QLabel *etiquette(QWidget *parent, const QString &nom, const QString &texte, const QRect &zone, const QFont &f,
+                  Qt::Alignment alignement)
+{
+    auto *l = new QLabel(texte, parent);
+    l->setObjectName(nom);
+    l->setGeometry(zone);
+    l->setFont(f);
+    l->setAlignment(alignement | Qt::AlignTop);
+    l->setFocusPolicy(Qt::NoFocus);
+    return l;
+}
+
+QLineEdit *zoneTexte(QWidget *parent, const QString &nom, const QString &texte, const QRect &zone)
+{
+    auto *t = new QLineEdit(texte, parent);
+    t->setObjectName(nom);
+    t->setGeometry(zone);
+    t->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return t;
+}
+
+QPushButton *bouton(QWidget *parent, const QString &nom, const QString &texte, const QRect &zone)
+{
+    auto *b = new BoutonPoussoir(texte, parent);
+    b->setObjectName(nom);
+    b->setGeometry(zone);
+    b->setAutoDefault(false);
+    return b;
+}
+
+// Input that would let the user act while a run holds the program.
+bool estUneEntree(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonRelease:
+    case QEvent::NonClientAreaMouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::InputMethod:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::NativeGesture:
+    case QEvent::Gesture:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+Commande::Commande(QWidget *parent) : QWidget(parent), cadence_(std::make_shared<CadenceReelle>())
+{
+    setObjectName(QStringLiteral("Commande"));
+    setWindowTitle(TITRE);
+    // Only the window's own ground: the boxes and buttons keep the standard colours.
+    QPalette p = palette();
+    p.setColor(QPalette::Window, rgb(192, 255, 255));
+    setPalette(p);
+    setAutoFillBackground(true);
+}
+
+Commande::~Commande()
+{
+    if (fil_.joinable()) {
+        arret_->demander();
+        fil_.join();
+    }
+    if (enCours_) {
+        if (QCoreApplication *application = QCoreApplication::instance())
+            application->removeEventFilter(this);
+    }
+}
+
+void Commande::definirCadence(std::shared_ptr<Cadence> cadence)
+{
+    if (cadence && !enCours_)
+        cadence_ = std::move(cadence);
+}
 
 void Commande::afficherFenetre()
 {
+    if (!charge_)
+        charger();
+    else if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    // A window shown anew comes up in front; one already shown is raised.
+    const bool dejaVisible = isVisible();
     show();
-    raise();
+    if (dejaVisible)
+        raise();
     activateWindow();
+}
+
+void Commande::charger()
+{
+    // Built afresh from the layout: nothing typed before an unload survives.
+    const QList<QWidget *> anciens = findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    qDeleteAll(anciens);
+    construireControles();
+    setWindowTitle(TITRE);
+    setWindowState(Qt::WindowNoState);
+    placerZoneClient(this, rectTwips(2955, 1230, 3735, 5085));
+    Form_Load();
+    Text1[0]->setFocus();
+    charge_ = true;
+}
+
+void Commande::construireControles()
+{
+    // Created from the bottom of the stack up: the labels lie beneath every
+    // other control, the option buttons in front of the frame.
+    const QFont gras825 = police(QStringLiteral("MS Sans Serif"), 8.25, true);
+
+    Label4 = etiquette(this, QStringLiteral("Label4"), QStringLiteral("Saisir en décimal les valeurs successives "),
+                       rectTwips(120, 120, 3612, 252), police(QStringLiteral("Comic Sans MS"), 9, true), Qt::AlignLeft);
+    colorerTexte(Label4, rgb(0, 0, 255));
+    Label5 = etiquette(this, QStringLiteral("Label5"), QStringLiteral("pour réaliser un cycle"),
+                       rectTwips(120, 360, 3492, 252), police(QStringLiteral("Comic Sans MS"), 7.5, true),
+                       Qt::AlignHCenter);
+    colorerTexte(Label5, rgb(0, 0, 192));
+    Label1 = etiquette(this, QStringLiteral("Label1"), QStringLiteral("temporisation (ms)"),
+                       rectTwips(1320, 2520, 1692, 252), gras825, Qt::AlignLeft);
+    Label2 = etiquette(this, QStringLiteral("Label2"), QStringLiteral("nombre de cycles"),
+                       rectTwips(1320, 3000, 1812, 252), gras825, Qt::AlignLeft);
+
+    Frame1 = new QGroupBox(QStringLiteral("Mode"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setGeometry(rectTwips(1920, 960, 1332, 1212));
+    Frame1->setFont(gras825);
+    Frame1->setFocusPolicy(Qt::NoFocus);
+    colorerFond(Frame1, rgb(192, 192, 255));
+
+    const QString legendes[2] = {QStringLiteral("pas entier"), QStringLiteral("demi pas")};
+    for (int n = 0; n < 2; ++n) {
+        auto *option = new QRadioButton(legendes[n], this);
+        option->setObjectName(nomIndice("Option1", n));
+        option->setGeometry(rectTwips(2040, 1200 + 480 * n, 1092, 372));
+        option->setFont(gras825);
+        colorerFond(option, rgb(192, 192, 255));
+        Option1[n] = option;
+        connect(option, &QRadioButton::clicked, this, [this, n] { Option1_Click(n); });
+    }
+    Option1[0]->setChecked(true);
+
+    for (int n = 0; n < 8; ++n)
+        Text1[n] = zoneTexte(this, nomIndice("Text1", n), QStringLiteral("0"), rectTwips(720, 720 + 480 * n, 372, 372));
+    Text2 = zoneTexte(this, QStringLiteral("Text2"), QStringLiteral("1000"), rectTwips(3000, 2520, 492, 288));
+    Text3 = zoneTexte(this, QStringLiteral("Text3"), QStringLiteral("1"), rectTwips(3000, 3000, 492, 288));
+
+    Command1 = bouton(this, QStringLiteral("Command1"), QStringLiteral("Exécuter"), rectTwips(2040, 3600, 1092, 372));
+    Command3 = bouton(this, QStringLiteral("Command3"), QStringLiteral("Remise à zéro"),
+                      rectTwips(240, 4680, 1212, 372));
+    Command2 = bouton(this, QStringLiteral("Command2"), QStringLiteral("Fin"), rectTwips(2040, 4680, 1092, 372));
+    connect(Command1, &QPushButton::clicked, this, &Commande::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &Commande::Command2_Click);
+    connect(Command3, &QPushButton::clicked, this, &Commande::Command3_Click);
+
+    QList<QWidget *> ordre;
+    for (QLineEdit *t : Text1)
+        ordre << t;
+    ordre << Command1 << Command2 << Command3 << Option1[0] << Option1[1] << Text2 << Text3;
+    for (int i = 0; i + 1 < ordre.size(); ++i)
+        setTabOrder(ordre[i], ordre[i + 1]);
+}
+
+void Commande::Form_Load()
+{
+    for (int n = 0; n < 8; ++n)
+        Text1[n]->setText(QStringLiteral("0"));
+    for (int n = 4; n < 8; ++n) {
+        Text1[n]->setEnabled(false);
+        Text1[n]->hide();
+    }
+    pas_entier = true;
+}
+
+void Commande::Option1_Click(int /*Index*/)
+{
+    if (Option1[0]->isChecked()) {
+        efface4_7();
+        pas_entier = true;
+    } else {
+        affiche4_7();
+        pas_entier = false;
+    }
+}
+
+void Commande::affiche4_7()
+{
+    for (int n = 4; n < 8; ++n) {
+        Text1[n]->setEnabled(true);
+        Text1[n]->show();
+    }
+}
+
+void Commande::efface4_7()
+{
+    for (int n = 4; n < 8; ++n) {
+        Text1[n]->setEnabled(false);
+        Text1[n]->hide();
+    }
+}
+
+void Commande::Command3_Click()
+{
+    for (int n = 0; n < 8; ++n)
+        Text1[n]->setText(QStringLiteral("0"));
+}
+
+void Commande::Command2_Click()
+{
+    // Kept open when the write fails: the fault was reported, and closing
+    // would suggest that the lines are clear.
+    if (!DlPortWritePortUchar(ADRESSE_PORT, 0))
+        return;
+    close();
+}
+
+void Commande::closeEvent(QCloseEvent *evenement)
+{
+    if (enCours_) {
+        evenement->ignore();
+        return;
+    }
+    // Unloaded without a write: the port keeps its last byte.
+    charge_ = false;
+    evenement->accept();
+}
+
+void Commande::avertir(const QString &message)
+{
+    QMessageBox boite(QMessageBox::NoIcon, TITRE_AVERTISSEMENT, message, QMessageBox::Ok, this);
+    boite.exec();
+}
+
+void Commande::avertirEtInvalider(const QString &message)
+{
+    avertir(message);
+    donnees_valides = false;
+}
+
+void Commande::test_des_donnees()
+{
+    const std::optional<double> delai = lireNombre(Text2->text());
+    if (!delai) {
+        avertirEtInvalider(message_non_numerique);
+        return;
+    }
+    // Below 0 the wait would have no end; beyond, no 32-bit count holds it.
+    const std::optional<std::int32_t> delaiMs = versEntier32(*delai);
+    if (!delaiMs || *delaiMs < 0) {
+        avertirEtInvalider(MESSAGE_TEMPORISATION);
+        return;
+    }
+    if (!lireNombre(Text3->text())) {
+        avertirEtInvalider(message_non_numerique);
+        return;
+    }
+    const int L = pas_entier ? 3 : 7;
+    for (int n = 0; n <= L; ++n) {
+        const std::optional<double> v = lireNombre(Text1[n]->text());
+        if (!v) {
+            avertirEtInvalider(message_non_numerique);
+            return;
+        }
+        if (*v > 15 || *v < 0) {
+            avertirEtInvalider(message_hors_limites);
+            return;
+        }
+    }
+}
+
+void Commande::remplir_tableau()
+{
+    const int L = pas_entier ? 3 : 7;
+    for (int n = 0; n <= L; ++n)
+        tableau[n] = Text1[n]->text();
+}
+
+std::optional<PlanSequence> Commande::preparerPlan() const
+{
+    // The same reading as the check: every text here has passed it.
+    PlanSequence plan;
+    const int L = pas_entier ? 3 : 7;
+    for (int n = 0; n <= L; ++n) {
+        const std::optional<double> v = lireNombre(tableau[n]);
+        const std::optional<std::uint8_t> octet = v ? versOctet(*v) : std::nullopt;
+        if (!octet)
+            return std::nullopt;
+        plan.pas.push_back(*octet);
+    }
+    const std::optional<double> delai = lireNombre(Text2->text());
+    const std::optional<std::int32_t> delaiMs = delai ? versEntier32(*delai) : std::nullopt;
+    const std::optional<double> cycles = lireNombre(Text3->text());
+    if (!delaiMs || *delaiMs < 0 || !cycles)
+        return std::nullopt;
+    plan.delai = std::chrono::milliseconds(*delaiMs);
+    plan.cycles = *cycles;
+    return plan;
+}
+
+void Commande::Command1_Click()
+{
+    if (enCours_)
+        return;
+    message_non_numerique = QStringLiteral("entrée non numérique !");
+    message_hors_limites = QStringLiteral("l'entier doit être compris entre 0 et 15 !");
+    donnees_valides = true;
+    test_des_donnees();
+    if (!donnees_valides)
+        return;
+    remplir_tableau();
+    std::optional<PlanSequence> plan = preparerPlan();
+    if (!plan)
+        return;
+    demarrerExecution(std::move(*plan));
+}
+
+void Commande::demarrerExecution(PlanSequence plan)
+{
+    enCours_ = true;
+    // Disabling the focused button moves the focus on; it comes back after.
+    focusSurExecuter_ = focusWidget() == Command1;
+    Command1->setEnabled(false);
+    setWindowTitle(TITRE_EN_COURS);
+    minuterie_.emplace();
+    qApp->installEventFilter(this);
+
+    arret_ = std::make_shared<ArretSequence>();
+    if (synchrone_) {
+        terminerExecution(jouerSequence(plan, *cadence_, *arret_));
+        return;
+    }
+    fil_ = std::thread([this, plan = std::move(plan), cadence = cadence_, arret = arret_] {
+        const FinSequence fin = jouerSequence(plan, *cadence, *arret);
+        // Queued to the window, which joins this thread before it goes away.
+        QMetaObject::invokeMethod(this, [this, fin] { terminerExecution(fin); }, Qt::QueuedConnection);
+    });
+}
+
+void Commande::terminerExecution(FinSequence fin)
+{
+    if (fil_.joinable())
+        fil_.join();
+    qApp->removeEventFilter(this);
+    minuterie_.reset();
+    enCours_ = false;
+    setWindowTitle(TITRE);
+    Command1->setEnabled(true);
+    if (focusSurExecuter_)
+        Command1->setFocus();
+    derniereFin_ = fin;
+    emit executionTerminee();
+}
+
+bool Commande::eventFilter(QObject *objet, QEvent *evenement)
+{
+    if (!enCours_)
+        return QWidget::eventFilter(objet, evenement);
+    const QEvent::Type type = evenement->type();
+    if (type == QEvent::Close) {
+        evenement->ignore();
+        return true;
+    }
+    if (!estUneEntree(type))
+        return false;
+    bool echap = false;
+    if (type == QEvent::KeyPress)
+        echap = static_cast<QKeyEvent *>(evenement)->key() == Qt::Key_Escape;
+    else if (type == QEvent::Shortcut)
+        echap = static_cast<QShortcutEvent *>(evenement)->key() == QKeySequence(Qt::Key_Escape);
+    if (echap && arret_)
+        arret_->demander();
+    return true;
 }
 
 } // namespace moteur

@@ -1,0 +1,88 @@
+#pragma once
+// The playing of a cycle on the port, apart from any window: the sequence
+// window runs it on a worker thread, the tests drive it with a fake clock and
+// the benchmark times it. No Qt here.
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+namespace moteur {
+
+// What one click on "Exécuter" plays, converted from the checked boxes.
+struct PlanSequence
+{
+    std::vector<std::uint8_t> pas; // step bytes, entries 0 to L
+    double cycles = 0;             // the count, unrounded: cycle c plays while c <= cycles
+    std::chrono::milliseconds delai{0};
+};
+
+// A stop request that wakes a waiting run at once.
+class ArretSequence
+{
+public:
+    void demander();
+    bool demande() const { return demande_.load(std::memory_order_acquire); }
+    // Waits until `echeance` or a stop request; true when stopped.
+    bool attendreJusqua(std::chrono::steady_clock::time_point echeance);
+
+private:
+    std::mutex verrou_;
+    std::condition_variable condition_;
+    std::atomic<bool> demande_{false};
+};
+
+// The timing of a run: the write of step k is due at start + k x delay, so
+// the time spent writing does not add up over a run.
+class Cadence
+{
+public:
+    virtual ~Cadence();
+    // The start, just before the first write.
+    virtual void demarrer() = 0;
+    // Returns when write `numero` (1, 2, ...) is due, or early with false when
+    // `arret` asks to stop.
+    virtual bool attendrePas(std::uint64_t numero, std::chrono::milliseconds delai, ArretSequence &arret) = 0;
+};
+
+// start + numero x delai, saturated at the clock's end instead of wrapping
+// for counts that no run lives to see.
+std::chrono::steady_clock::time_point echeancePas(std::chrono::steady_clock::time_point debut,
+                                                  std::uint64_t numero, std::chrono::milliseconds delai);
+
+// The monotonic clock of the system. The thread sleeps until `avance` before
+// the deadline and spins the rest: a sleeping thread wakes tens of
+// microseconds late, more on a loaded machine.
+class CadenceReelle : public Cadence
+{
+public:
+    explicit CadenceReelle(std::chrono::microseconds avance = std::chrono::microseconds(200));
+    void demarrer() override;
+    bool attendrePas(std::uint64_t numero, std::chrono::milliseconds delai, ArretSequence &arret) override;
+
+private:
+    std::chrono::microseconds avance_;
+    std::chrono::steady_clock::time_point debut_{};
+};
+
+enum class FinSequence {
+    Terminee,      // played to its end, 0 written
+    Arretee,       // stopped on request, 0 written
+    EchecEcriture  // a write failed; nothing written after it
+};
+
+// Writes one byte to the port; false when the write failed.
+using EcritureOctet = std::function<bool(std::uint8_t)>;
+
+// Plays `plan`: for each cycle the step bytes, then the first step again,
+// each write followed by its wait, then 0. A stop request ends the wait in
+// progress and writes 0; a failed write ends the run on the spot. Without
+// `ecrire`, the bytes go to DlPortWritePortUchar at ADRESSE_PORT.
+FinSequence jouerSequence(const PlanSequence &plan, Cadence &cadence, ArretSequence &arret,
+                          const EcritureOctet &ecrire = {});
+
+} // namespace moteur
