@@ -1,15 +1,375 @@
 #include "fenetres/banc/banc_simule.h"
 
+#include "fenetres/commun.h"
 #include "port/registre_simule.h"
 
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
+
 namespace moteur {
+
+namespace {
+
+// The main window's client area as its layout places it.
+const QRect ZONE_PRINCIPALE = rectTwips(135, 420, 12375, 7980);
+// Room for the window frames between the two client areas.
+constexpr int ECART_DROITE = 16;
+constexpr int ECART_BAS = 40;
+
+const QColor FOND(246, 243, 234);
+const QColor TRAIT(60, 60, 60);
+const QColor ORANGE(0xFF, 0x80, 0x40); // an energised relay, as on the schematic
+const QColor CUIVRE(184, 115, 51);
+const QColor CUIVRE_TERNE(214, 190, 160);
+const QColor COURANT(200, 0, 0);
+const QColor CHAMP(40, 90, 200);
+
+QFont policeBanc(int pixels, bool gras)
+{
+    QFont f = police(QStringLiteral("MS Sans Serif"), 8.25, gras);
+    f.setPixelSize(pixels);
+    return f;
+}
+
+void fleche(QPainter &p, QPointF de, QPointF a, double pointe)
+{
+    p.drawLine(de, a);
+    const double angle = std::atan2(a.y() - de.y(), a.x() - de.x());
+    const double ouverture = 0.45;
+    QPolygonF tete;
+    tete << a << a - pointe * QPointF(std::cos(angle - ouverture), std::sin(angle - ouverture))
+         << a - pointe * QPointF(std::cos(angle + ouverture), std::sin(angle + ouverture));
+    p.save();
+    p.setBrush(p.pen().color());
+    p.drawPolygon(tete);
+    p.restore();
+}
+
+void lampe(QPainter &p, QPointF centre, bool allumee, const QString &nom)
+{
+    const double r = 11;
+    if (allumee) {
+        QRadialGradient halo(centre, 2 * r);
+        halo.setColorAt(0, QColor(255, 60, 40, 150));
+        halo.setColorAt(1, QColor(255, 60, 40, 0));
+        p.setPen(Qt::NoPen);
+        p.setBrush(halo);
+        p.drawEllipse(centre, 2 * r, 2 * r);
+    }
+    QRadialGradient verre(centre - QPointF(3, 3), r * 1.4);
+    verre.setColorAt(0, allumee ? QColor(255, 230, 200) : QColor(150, 150, 150));
+    verre.setColorAt(1, allumee ? QColor(235, 30, 20) : QColor(70, 70, 70));
+    p.setPen(QPen(TRAIT, 1.5));
+    p.setBrush(verre);
+    p.drawEllipse(centre, r, r);
+    p.setPen(TRAIT);
+    p.setFont(policeBanc(12, true));
+    p.drawText(QRectF(centre.x() - 16, centre.y() + r + 3, 32, 16), Qt::AlignCenter, nom);
+}
+
+// A relay: its coil (orange when energised) and its changeover, drawn as
+// two blades that cross over when it is energised.
+void relais(QPainter &p, const QRectF &zone, const QString &nom, const QString &ligne, bool excite)
+{
+    p.setPen(QPen(TRAIT, 1));
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(zone, 5, 5);
+
+    const QRectF bobine(zone.left() + 10, zone.top() + 12, 34, 20);
+    p.setPen(QPen(Qt::black, 2));
+    p.setBrush(excite ? ORANGE : Qt::white);
+    p.drawRect(bobine);
+    p.drawLine(bobine.topLeft() + QPointF(8, 0), bobine.bottomRight() - QPointF(8, 0));
+
+    // Changeover: two fixed contacts a side, blades straight at rest, crossed energised.
+    const double x0 = zone.left() + 56, x1 = x0 + 24, yh = zone.top() + 14, yb = zone.top() + 30;
+    p.setPen(QPen(TRAIT, 2));
+    if (excite) {
+        p.drawLine(QPointF(x0, yh), QPointF(x1, yb));
+        p.drawLine(QPointF(x0, yb), QPointF(x1, yh));
+    } else {
+        p.drawLine(QPointF(x0, yh), QPointF(x1, yh));
+        p.drawLine(QPointF(x0, yb), QPointF(x1, yb));
+    }
+    p.setBrush(TRAIT);
+    for (QPointF c : {QPointF(x0, yh), QPointF(x0, yb), QPointF(x1, yh), QPointF(x1, yb)})
+        p.drawEllipse(c, 2.5, 2.5);
+    p.setPen(QPen(TRAIT, 1, Qt::DotLine));
+    p.drawLine(QPointF(bobine.right(), bobine.center().y()), QPointF(x0 - 4, bobine.center().y()));
+
+    p.setPen(TRAIT);
+    p.setFont(policeBanc(12, true));
+    const QRectF texte(zone.left() + 92, zone.top() + 4, zone.width() - 96, 18);
+    p.drawText(texte, Qt::AlignLeft | Qt::AlignVCenter, nom);
+    p.setFont(policeBanc(11, false));
+    p.drawText(texte.translated(0, 17), Qt::AlignLeft | Qt::AlignVCenter,
+               excite ? QStringLiteral("%1 : excité").arg(ligne) : QStringLiteral("%1 : au repos").arg(ligne));
+}
+
+// A coil seen from the side: a copper cylinder whose axis points at the
+// compass, with arrows on the front turns for the current's direction.
+// A direct current points the field along +axe (towards the compass).
+void bobine(QPainter &p, const QRectF &zone, bool axeVertical, int courant)
+{
+    const QColor corps = courant != 0 ? CUIVRE : CUIVRE_TERNE;
+    p.setPen(QPen(corps.darker(150), 1));
+    p.setBrush(corps);
+    p.drawRoundedRect(zone, 4, 4);
+    p.setPen(QPen(corps.darker(170), 1));
+    const int spires = 9;
+    for (int i = 1; i < spires; ++i) {
+        const double t = double(i) / spires;
+        if (axeVertical) {
+            const double y = zone.top() + t * zone.height();
+            p.drawLine(QPointF(zone.left() + 1, y), QPointF(zone.right() - 1, y));
+        } else {
+            const double x = zone.left() + t * zone.width();
+            p.drawLine(QPointF(x, zone.top() + 1), QPointF(x, zone.bottom() - 1));
+        }
+    }
+    if (courant == 0)
+        return;
+    // Right-hand rule: BOBINE 1 (field north) carries a direct current to the
+    // right on its front turns, BOBINE 2 (field east) downwards.
+    p.setPen(QPen(COURANT, 2.5));
+    const QPointF c = zone.center();
+    for (double decalage : {-0.25, 0.25}) {
+        if (axeVertical) {
+            const double y = c.y() + decalage * zone.height();
+            const double dx = courant * (zone.width() / 2 - 6);
+            fleche(p, QPointF(c.x() - dx, y), QPointF(c.x() + dx, y), 8);
+        } else {
+            const double x = c.x() + decalage * zone.width();
+            const double dy = courant * (zone.height() / 2 - 6);
+            fleche(p, QPointF(x, c.y() - dy), QPointF(x, c.y() + dy), 8);
+        }
+    }
+}
+
+QString texteCourant(int courant)
+{
+    if (courant > 0)
+        return QStringLiteral("courant direct");
+    if (courant < 0)
+        return QStringLiteral("courant inversé");
+    return QStringLiteral("pas de courant");
+}
+
+// Bearing in degrees to a screen direction (y grows downwards).
+QPointF direction(double degres)
+{
+    const double a = degres * 3.14159265358979323846 / 180.0;
+    return QPointF(std::sin(a), -std::cos(a));
+}
+
+void boussole(QPainter &p, QPointF centre, double rayon, double aiguille, const ChampBanc &champ, bool courant)
+{
+    QRadialGradient boitier(centre, rayon + 6);
+    boitier.setColorAt(0.9, QColor(120, 120, 120));
+    boitier.setColorAt(1, QColor(70, 70, 70));
+    p.setPen(Qt::NoPen);
+    p.setBrush(boitier);
+    p.drawEllipse(centre, rayon + 6, rayon + 6);
+    p.setBrush(Qt::white);
+    p.setPen(QPen(TRAIT, 1));
+    p.drawEllipse(centre, rayon, rayon);
+
+    for (int graduation = 0; graduation < 360; graduation += 15) {
+        const double longueur = graduation % 45 == 0 ? 9 : 4;
+        const QPointF d = direction(graduation);
+        p.drawLine(centre + d * rayon, centre + d * (rayon - longueur));
+    }
+    p.setFont(policeBanc(12, true));
+    const QString points[4] = {QStringLiteral("N"), QStringLiteral("E"), QStringLiteral("S"), QStringLiteral("O")};
+    for (int n = 0; n < 4; ++n) {
+        const QPointF c = centre + direction(90.0 * n) * (rayon - 17);
+        p.drawText(QRectF(c.x() - 8, c.y() - 8, 16, 16), Qt::AlignCenter, points[n]);
+    }
+
+    // The field the needle is drawn to: strong while a coil carries current.
+    if (champ.intensite() > 0) {
+        QColor bleu = CHAMP;
+        bleu.setAlpha(courant ? 170 : 70);
+        p.setPen(QPen(bleu, 2, Qt::DashLine));
+        fleche(p, centre, centre + direction(champ.angle()) * (rayon - 27), 7);
+    }
+
+    // The needle: red north half, pale south half.
+    const QPointF d = direction(aiguille);
+    const QPointF n(-d.y(), d.x());
+    const double longueur = rayon - 27, largeur = 6;
+    QPolygonF nord, sud;
+    nord << centre + d * longueur << centre + n * largeur << centre - n * largeur;
+    sud << centre - d * longueur << centre + n * largeur << centre - n * largeur;
+    p.setPen(QPen(TRAIT, 1));
+    p.setBrush(QColor(215, 30, 30));
+    p.drawPolygon(nord);
+    p.setBrush(QColor(235, 235, 235));
+    p.drawPolygon(sud);
+    p.setBrush(TRAIT);
+    p.drawEllipse(centre, 3.5, 3.5);
+}
+
+} // namespace
 
 BancSimule::BancSimule(const RegistreSimule &registre, QWidget *parent) : QWidget(parent), registre_(registre)
 {
     setObjectName(QStringLiteral("BancSimule"));
     setWindowTitle(QStringLiteral("Banc simulé"));
+    // A view only: it never takes the focus from the main window.
+    setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFocusPolicy(Qt::NoFocus);
+    setFixedSize(LARGEUR, HAUTEUR);
+    if (!parent) {
+        QRect ecran(0, 0, 800, 600);
+        if (const QScreen *s = QGuiApplication::primaryScreen())
+            ecran = s->availableGeometry();
+        placerZoneClient(this, QRect(positionPres(ecran, ZONE_PRINCIPALE, size()), size()));
+    }
+
+    minuterie_.setInterval(PERIODE_MS);
+    minuterie_.setTimerType(Qt::PreciseTimer);
+    connect(&minuterie_, &QTimer::timeout, this, &BancSimule::tic);
+    avancer(0.0);
 }
 
 BancSimule::~BancSimule() = default;
+
+QPoint BancSimule::positionPres(const QRect &ecran, const QRect &principale, const QSize &taille)
+{
+    const auto tient = [&](QPoint coin) { return ecran.contains(QRect(coin, taille)); };
+    const QPoint aDroite(principale.right() + 1 + ECART_DROITE, principale.top());
+    if (tient(aDroite))
+        return aDroite;
+    const QPoint dessous(principale.left(), principale.bottom() + 1 + ECART_BAS);
+    if (tient(dessous))
+        return dessous;
+    // Too small a screen: as far right and as high as it allows, inside it.
+    const int x = std::max(ecran.left(), std::min(aDroite.x(), ecran.right() + 1 - taille.width()));
+    const int y = std::max(ecran.top(), std::min(aDroite.y(), ecran.bottom() + 1 - taille.height()));
+    return QPoint(x, y);
+}
+
+void BancSimule::avancer(double secondes)
+{
+    // The writer only stores the byte; reading it here never holds it up.
+    const std::uint8_t octet = registre_.valeur();
+    ecritures_ = registre_.nombreEcritures();
+    modele_.appliquerOctet(octet);
+    modele_.avancer(secondes);
+
+    const bool change = !dessine_ || octet != octetDessine_ || ecritures_ != ecrituresDessinees_
+                        || std::abs(modele_.angleCumule() - angleDessine_) > 0.05;
+    if (change)
+        update();
+}
+
+void BancSimule::tic()
+{
+    // Real time from a steady clock: the needle moves at its own pace
+    // whatever the timer's jitter.
+    const qint64 ns = horloge_.nsecsElapsed();
+    horloge_.start();
+    avancer(static_cast<double>(ns) * 1e-9);
+}
+
+void BancSimule::showEvent(QShowEvent *evenement)
+{
+    QWidget::showEvent(evenement);
+    horloge_.start();
+    minuterie_.start();
+    avancer(0.0);
+}
+
+void BancSimule::hideEvent(QHideEvent *evenement)
+{
+    QWidget::hideEvent(evenement);
+    minuterie_.stop();
+}
+
+void BancSimule::paintEvent(QPaintEvent *)
+{
+    octetDessine_ = modele_.octet();
+    ecrituresDessinees_ = ecritures_;
+    angleDessine_ = modele_.angleCumule();
+    dessine_ = true;
+
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(rect(), FOND);
+    const CircuitBanc &c = modele_.circuit();
+    const std::uint8_t octet = modele_.octet();
+
+    // The lines, D3 to D0 left to right as in the main window's binary word.
+    p.setPen(TRAIT);
+    p.setFont(policeBanc(12, true));
+    p.drawText(QRectF(10, 6, 170, 16), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Lignes du port"));
+    for (int ligne = 3; ligne >= 0; --ligne)
+        lampe(p, QPointF(28 + (3 - ligne) * 42, 42), (octet >> ligne) & 1, QStringLiteral("D%1").arg(ligne));
+    p.setPen(TRAIT);
+    p.setFont(policeBanc(11, false));
+    const QString binaire = QStringLiteral("%1").arg(octet & 0x0F, 4, 2, QLatin1Char('0'));
+    p.drawText(QRectF(10, 76, 180, 16), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("octet %1 (%2)").arg(octet).arg(binaire));
+    p.drawText(QRectF(10, 92, 180, 16), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("écritures : %1").arg(ecritures_));
+
+    // Geometry of the right half: the compass, BOBINE 2 to its left on the
+    // horizontal axis, BOBINE 1 below it on the vertical one.
+    const QPointF centre(362, 98);
+    const double rayon = 66;
+    const QRectF zoneBobine2(218, 78, 64, 40);
+    const QRectF zoneBobine1(342, 188, 40, 64);
+    const QRectF zoneRelais2(10, 122, 176, 46);
+    const QRectF zoneRelais1(10, 196, 176, 46);
+
+    // Wires from each relay's changeover to its coil, and the coils' axes.
+    p.setPen(QPen(QColor(30, 130, 60), 2));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath fils2;
+    fils2.moveTo(zoneRelais2.right(), zoneRelais2.top() + 14);
+    fils2.lineTo(200, zoneRelais2.top() + 14);
+    fils2.lineTo(200, zoneBobine2.bottom() - 8);
+    fils2.lineTo(zoneBobine2.left(), zoneBobine2.bottom() - 8);
+    QPainterPath fils1;
+    fils1.moveTo(zoneRelais1.right(), zoneRelais1.top() + 30);
+    fils1.lineTo(zoneBobine1.left(), zoneRelais1.top() + 30);
+    p.drawPath(fils2);
+    p.drawPath(fils1);
+    p.setPen(QPen(TRAIT, 1, Qt::DashLine));
+    p.drawLine(QPointF(zoneBobine2.right(), centre.y()), QPointF(centre.x() - rayon - 6, centre.y()));
+    p.drawLine(QPointF(centre.x(), zoneBobine1.top()), QPointF(centre.x(), centre.y() + rayon + 6));
+
+    relais(p, zoneRelais2, QStringLiteral("RELAIS 2"), QStringLiteral("D3"), c.relais2);
+    relais(p, zoneRelais1, QStringLiteral("RELAIS 1"), QStringLiteral("D0"), c.relais1);
+
+    bobine(p, zoneBobine2, false, c.courant2);
+    bobine(p, zoneBobine1, true, c.courant1);
+    p.setPen(TRAIT);
+    p.setFont(policeBanc(12, true));
+    p.drawText(QRectF(zoneBobine2.left() - 20, zoneBobine2.top() - 20, zoneBobine2.width() + 40, 16), Qt::AlignCenter,
+               QStringLiteral("BOBINE 2"));
+    p.drawText(QRectF(zoneBobine1.left() - 110, zoneBobine1.top() + 8, 104, 16), Qt::AlignRight | Qt::AlignVCenter,
+               QStringLiteral("BOBINE 1"));
+    p.setFont(policeBanc(11, false));
+    p.setPen(c.courant2 != 0 ? COURANT : TRAIT);
+    p.drawText(QRectF(zoneBobine2.left() - 30, zoneBobine2.bottom() + 4, zoneBobine2.width() + 60, 16),
+               Qt::AlignCenter, texteCourant(c.courant2));
+    p.setPen(c.courant1 != 0 ? COURANT : TRAIT);
+    p.drawText(QRectF(zoneBobine1.left() - 110, zoneBobine1.top() + 26, 104, 16), Qt::AlignRight | Qt::AlignVCenter,
+               texteCourant(c.courant1));
+
+    boussole(p, centre, rayon, modele_.angle(), modele_.champ(), c.courant1 != 0 || c.courant2 != 0);
+    p.setPen(TRAIT);
+    p.setFont(policeBanc(12, true));
+    p.drawText(QRectF(centre.x() + 26, centre.y() + rayon + 8, 80, 16), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("BOUSSOLE"));
+}
 
 } // namespace moteur
