@@ -59,8 +59,10 @@ QRect encre(const QString &texte, const QFont &police)
     return QRect(QPoint(x1, y1), QPoint(x2, y2)).translated(-origine);
 }
 
+// Kept by size rather than as a QFont, so that nothing of the font system
+// outlives the application in the cache.
 struct Ajustement {
-    QFont police;
+    int pixels = 4;
     QRect encre; // relative to the drawing origin
 };
 
@@ -72,13 +74,12 @@ Ajustement ajuster(const QString &texte, QSize boite)
         const QFont f = policeTexte(pixels);
         const QRect r = encre(texte, f);
         if (r.isValid() && r.width() <= boite.width() && r.height() <= boite.height())
-            return {f, r};
+            return {pixels, r};
     }
-    const QFont f = policeTexte(4);
-    return {f, encre(texte, f)};
+    return {4, encre(texte, policeTexte(4))};
 }
 
-const Ajustement &ajustementMemorise(const QString &texte, QSize boite)
+Ajustement ajustementMemorise(const QString &texte, QSize boite)
 {
     static QMutex verrou;
     static QHash<QString, Ajustement> memoire;
@@ -92,14 +93,14 @@ const Ajustement &ajustementMemorise(const QString &texte, QSize boite)
 
 void peindreTexte(QPainter &peintre, const Primitive &p)
 {
-    const Ajustement &a = ajustementMemorise(p.texte, p.zone.size());
+    const Ajustement a = ajustementMemorise(p.texte, p.zone.size());
     if (!a.encre.isValid())
         return;
     // Ink centred in the box, on whole pixels.
     const QPoint coin(p.zone.left() + (p.zone.width() - a.encre.width()) / 2,
                       p.zone.top() + (p.zone.height() - a.encre.height()) / 2);
     peintre.save();
-    peintre.setFont(a.police);
+    peintre.setFont(policeTexte(a.pixels));
     peintre.setPen(QColor(noir));
     peintre.drawText(coin - a.encre.topLeft(), p.texte);
     peintre.restore();

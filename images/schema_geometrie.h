@@ -70,7 +70,7 @@ const Element *element(const QString &nom);
 // Areas that the window's controls cover: nothing may be drawn there.
 const std::vector<QRect> &zonesLibres();
 
-// Box from inclusive pixel ranges, as the drawing is described.
+// Box from inclusive pixel ranges, the way the drawing's coordinates are kept.
 constexpr QRect boite(int x1, int x2, int y1, int y2)
 {
     return QRect(QPoint(x1, y1), QPoint(x2, y2));
