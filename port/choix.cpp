@@ -4,6 +4,9 @@
 #ifdef __linux__
 #include "port/ppdev.h"
 #endif
+#ifdef _WIN32
+#include "port/pilote_dll.h"
+#endif
 
 namespace moteur {
 
@@ -36,6 +39,10 @@ std::unique_ptr<DorsalPort> creerDorsal(const ChoixPort &choix,
         return std::make_unique<RegistreSimule>();
 #ifdef __linux__
     return std::make_unique<DorsalPpdev>(chemin);
+#elif defined(_WIN32)
+    // A driver DLL is on this PC: if it then fails to open, the user is told
+    // why and offered the simulation rather than silently given it.
+    return std::make_unique<DorsalDll>();
 #else
     return std::make_unique<RegistreSimule>();
 #endif
@@ -45,6 +52,8 @@ std::unique_ptr<DorsalPort> creerDorsal(const ChoixPort &choix)
 {
 #ifdef __linux__
     return creerDorsal(choix, peripheriquesParalleles);
+#elif defined(_WIN32)
+    return creerDorsal(choix, [] { return bibliothequesPresentes(); });
 #else
     return creerDorsal(choix, {});
 #endif
