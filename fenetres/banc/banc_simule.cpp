@@ -221,8 +221,10 @@ BancSimule::BancSimule(const RegistreSimule &registre, QWidget *parent) : QWidge
 {
     setObjectName(QStringLiteral("BancSimule"));
     setWindowTitle(QStringLiteral("Banc simulé"));
-    // A view only: it never takes the focus from the main window.
-    setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+    // A view only: it never takes the focus from the main window. Fixed
+    // size, so no maximise button.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint | Qt::WindowDoesNotAcceptFocus);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
     setFixedSize(LARGEUR, HAUTEUR);
@@ -338,8 +340,8 @@ void BancSimule::paintEvent(QPaintEvent *)
     fils2.lineTo(200, zoneBobine2.bottom() - 8);
     fils2.lineTo(zoneBobine2.left(), zoneBobine2.bottom() - 8);
     QPainterPath fils1;
-    fils1.moveTo(zoneRelais1.right(), zoneRelais1.top() + 30);
-    fils1.lineTo(zoneBobine1.left(), zoneRelais1.top() + 30);
+    fils1.moveTo(zoneRelais1.right(), zoneRelais1.top() + 38);
+    fils1.lineTo(zoneBobine1.left(), zoneRelais1.top() + 38);
     p.drawPath(fils2);
     p.drawPath(fils1);
     p.setPen(QPen(TRAIT, 1, Qt::DashLine));
@@ -355,14 +357,14 @@ void BancSimule::paintEvent(QPaintEvent *)
     p.setFont(policeBanc(12, true));
     p.drawText(QRectF(zoneBobine2.left() - 20, zoneBobine2.top() - 20, zoneBobine2.width() + 40, 16), Qt::AlignCenter,
                QStringLiteral("BOBINE 2"));
-    p.drawText(QRectF(zoneBobine1.left() - 110, zoneBobine1.top() + 8, 104, 16), Qt::AlignRight | Qt::AlignVCenter,
+    p.drawText(QRectF(zoneBobine1.left() - 110, zoneBobine1.top() + 2, 104, 16), Qt::AlignRight | Qt::AlignVCenter,
                QStringLiteral("BOBINE 1"));
     p.setFont(policeBanc(11, false));
     p.setPen(c.courant2 != 0 ? COURANT : TRAIT);
     p.drawText(QRectF(zoneBobine2.left() - 30, zoneBobine2.bottom() + 4, zoneBobine2.width() + 60, 16),
                Qt::AlignCenter, texteCourant(c.courant2));
     p.setPen(c.courant1 != 0 ? COURANT : TRAIT);
-    p.drawText(QRectF(zoneBobine1.left() - 110, zoneBobine1.top() + 26, 104, 16), Qt::AlignRight | Qt::AlignVCenter,
+    p.drawText(QRectF(zoneBobine1.left() - 110, zoneBobine1.top() + 19, 104, 16), Qt::AlignRight | Qt::AlignVCenter,
                texteCourant(c.courant1));
 
     boussole(p, centre, rayon, modele_.angle(), modele_.champ(), c.courant1 != 0 || c.courant2 != 0);

@@ -131,6 +131,10 @@ void Dispositif::construireControles()
 void Dispositif::afficherFenetre()
 {
     if (isVisible() && controles_) {
+        // With no taskbar entry, a window the window manager minimised
+        // could not be found again: bring it back too.
+        if (isMinimized())
+            setWindowState(windowState() & ~Qt::WindowMinimized);
         raise();
         activateWindow();
         return;

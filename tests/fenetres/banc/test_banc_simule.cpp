@@ -71,6 +71,8 @@ void TestBancSimule::fenetre()
     QCOMPARE(banc.windowTitle(), QStringLiteral("Banc simulé"));
     QVERIFY(banc.isWindow());
     QVERIFY(banc.windowFlags() & Qt::WindowDoesNotAcceptFocus);
+    QVERIFY(banc.windowFlags() & Qt::WindowCloseButtonHint);
+    QVERIFY(!(banc.windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(banc.testAttribute(Qt::WA_ShowWithoutActivating));
     QCOMPARE(banc.focusPolicy(), Qt::NoFocus);
     QCOMPARE(banc.minimumSize(), QSize(BancSimule::LARGEUR, BancSimule::HAUTEUR));

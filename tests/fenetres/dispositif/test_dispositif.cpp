@@ -310,6 +310,15 @@ void TestDispositif::ouverteSeulementRamenee()
     QCOMPARE(d.pos(), QPoint(300, 200)); // left where the user put it
     QVERIFY(!label.isNull());            // the same controls
     QCOMPARE(d.findChildren<QLabel *>().size(), CONTROLES.size());
+
+    // Minimised by the window manager (no taskbar entry to restore it):
+    // asked again, it comes back, still the same.
+    d.setWindowState(Qt::WindowMinimized);
+    QVERIFY(d.isMinimized());
+    d.afficherFenetre();
+    QVERIFY(!d.isMinimized());
+    QVERIFY(d.isVisible());
+    QVERIFY(!label.isNull());
 }
 
 void TestDispositif::instanceUniqueDepuisLaFenetrePrincipale()
