@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
@@ -182,6 +183,7 @@ private slots:
     void executionSurLeFil();
     void controle_data();
     void controle();
+    void boiteDAvertissement();
 
     void changementDeMode();
     void remiseAZero();
@@ -530,6 +532,44 @@ void TestCommande::controle()
     QTest::mouseClick(trouver(c, QStringLiteral("Command1")), Qt::LeftButton);
     QCOMPARE(c.avertissements, (QStringList{message, message}));
     QCOMPARE(fauxPort->journal(), QStringList());
+}
+
+void TestCommande::boiteDAvertissement()
+{
+    Commande c; // the real warning
+    c.afficherFenetre();
+    trouver<QLineEdit>(c, QStringLiteral("Text2"))->setText(QStringLiteral("x"));
+    QString titre, texte;
+    QMessageBox::Icon icone = QMessageBox::Warning;
+    QList<QAbstractButton *> boutons;
+    bool modale = false;
+    QTimer guetteur;
+    connect(&guetteur, &QTimer::timeout, this, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *boite = qobject_cast<QMessageBox *>(w);
+            if (!boite || !boite->isVisible())
+                continue;
+            titre = boite->windowTitle();
+            texte = boite->text();
+            icone = boite->icon();
+            boutons = boite->buttons();
+            modale = boite->isModal();
+            if (QAbstractButton *ok = boite->button(QMessageBox::Ok))
+                ok->click();
+            else
+                boite->reject();
+        }
+    });
+    guetteur.start(10);
+    QTest::mouseClick(trouver(c, QStringLiteral("Command1")), Qt::LeftButton);
+    guetteur.stop();
+    QCOMPARE(titre, QStringLiteral("Avertissement"));
+    QCOMPARE(texte, QStringLiteral("entrée non numérique !"));
+    QCOMPARE(icone, QMessageBox::NoIcon);
+    QCOMPARE(boutons.size(), 1);
+    QVERIFY(modale);
+    QCOMPARE(fauxPort->journal(), QStringList());
+    QVERIFY(trouver(c, QStringLiteral("Command1"))->isEnabled());
 }
 
 void TestCommande::changementDeMode()
