@@ -226,6 +226,9 @@ BancSimule::BancSimule(const RegistreSimule &registre, QWidget *parent) : QWidge
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint | Qt::WindowDoesNotAcceptFocus);
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // Closing the program's windows ends it as before: this view alone does
+    // not keep it running.
+    setAttribute(Qt::WA_QuitOnClose, false);
     setFocusPolicy(Qt::NoFocus);
     setFixedSize(LARGEUR, HAUTEUR);
     if (!parent) {

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QtTest>
 
 #include <cmath>
@@ -56,6 +57,7 @@ private slots:
     void immobileSansRepeindre();
     void nePrendPasLeFocus();
     void fermerNeChangeRien();
+    void neRetientPasLeProgramme();
     void lectureSansGenerLEcrivain();
 };
 
@@ -212,6 +214,25 @@ void TestBancSimule::fermerNeChangeRien()
     // Only ever read: the lines and the count of writes are as they were.
     QCOMPARE(registre.valeur(), std::uint8_t(5));
     QCOMPARE(registre.nombreEcritures(), std::uint64_t(1));
+}
+
+void TestBancSimule::neRetientPasLeProgramme()
+{
+    // The main window's close box ends the program when no other window of
+    // the program is open, even with the view still on screen.
+    QVERIFY(QGuiApplication::quitOnLastWindowClosed());
+    QWidget principale;
+    principale.resize(200, 100);
+    principale.show();
+    RegistreSimule registre;
+    BancSimule banc(registre);
+    banc.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&banc));
+
+    QObject contexte; // the timers die with the test
+    QTimer::singleShot(0, &contexte, [&] { principale.close(); });
+    QTimer::singleShot(5000, &contexte, [] { QCoreApplication::exit(1); });
+    QCOMPARE(QApplication::exec(), 0);
 }
 
 void TestBancSimule::lectureSansGenerLEcrivain()
