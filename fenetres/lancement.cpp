@@ -16,11 +16,16 @@ std::optional<OptionsLancement> lireOptions(const QStringList &arguments, QStrin
         QStringLiteral("Modélisation d'un moteur pas à pas sur le port parallèle."));
     analyseur.addHelpOption();
     analyseur.addVersionOption();
-    const QCommandLineOption port(
-        QStringLiteral("port"),
-        QStringLiteral("Accès au port : auto (le premier /dev/parport présent, sinon le registre simulé), "
-                       "simulation, ou un périphérique /dev/parportN."),
-        QStringLiteral("choix"), QStringLiteral("auto"));
+#ifdef _WIN32
+    const QString aide = QStringLiteral("Accès au port : auto (la bibliothèque du pilote de port si elle est "
+                                        "installée, sinon le registre simulé) ou simulation.");
+    const QString valeurs = QStringLiteral("auto, simulation");
+#else
+    const QString aide = QStringLiteral("Accès au port : auto (le premier /dev/parport présent, sinon le registre "
+                                        "simulé), simulation, ou un périphérique /dev/parportN.");
+    const QString valeurs = QStringLiteral("auto, simulation, /dev/parportN");
+#endif
+    const QCommandLineOption port(QStringLiteral("port"), aide, QStringLiteral("choix"), QStringLiteral("auto"));
     const QCommandLineOption trace(
         QStringLiteral("trace"),
         QStringLiteral("Écrit chaque octet envoyé au port sur la sortie standard (millisecondes, octet)."));
@@ -31,9 +36,8 @@ std::optional<OptionsLancement> lireOptions(const QStringList &arguments, QStrin
     const std::optional<ChoixPort> choix = analyserChoixPort(analyseur.value(port).toStdString());
     if (!choix) {
         if (erreur)
-            *erreur = QStringLiteral("Valeur de --port inconnue : « %1 ». Valeurs possibles : auto, simulation, "
-                                     "/dev/parportN.")
-                          .arg(analyseur.value(port));
+            *erreur = QStringLiteral("Valeur de --port inconnue : « %1 ». Valeurs possibles : %2.")
+                          .arg(analyseur.value(port), valeurs);
         return std::nullopt;
     }
     return OptionsLancement{*choix, analyseur.isSet(trace)};
@@ -43,6 +47,13 @@ QString messageEchecOuverture(const QString &nom, ErreurPort erreur, const QStri
 {
     QString remede;
     switch (erreur) {
+#ifdef _WIN32
+    case ErreurPort::PermissionRefusee:
+    case ErreurPort::PeripheriqueIntrouvable:
+        remede = QStringLiteral("Installez une fois, en tant qu'administrateur, le pilote d'accès au port livré "
+                                "avec sa bibliothèque, et placez la bibliothèque à côté du programme.");
+        break;
+#else
     case ErreurPort::PermissionRefusee:
         remede = QStringLiteral("Pour utiliser le port sans être administrateur, ajoutez votre compte au groupe "
                                 "« lp » (sudo adduser $USER lp), puis fermez la session et rouvrez-la.");
@@ -51,6 +62,7 @@ QString messageEchecOuverture(const QString &nom, ErreurPort erreur, const QStri
         remede = QStringLiteral("Vérifiez que l'ordinateur a un port parallèle et que ses modules sont chargés "
                                 "(sudo modprobe parport_pc ppdev).");
         break;
+#endif
     case ErreurPort::PortOccupe:
     case ErreurPort::DelaiDepasse:
         remede = QStringLiteral("Un autre programme (une imprimante, par exemple) utilise le port : fermez-le, "

@@ -141,6 +141,9 @@ void TestPort::choixPort()
 
 void TestPort::creerDorsalAuto()
 {
+#ifndef __linux__
+    QSKIP("device paths are Linux parallel port devices");
+#endif
     const auto aucun = [] { return std::vector<std::string>{}; };
     const auto deux = [] { return std::vector<std::string>{"/dev/parport0", "/dev/parport1"}; };
     QVERIFY(creerDorsal({ModePort::Auto, {}}, aucun)->estSimule());
