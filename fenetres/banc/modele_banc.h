@@ -62,8 +62,8 @@ public:
     ChampBanc champ() const { return champTotal(circuit_); }
 
     // Lets `secondes` of time pass with the present byte, in fixed steps;
-    // a part of a step is kept for the next call. A negative, non-finite or
-    // null time changes nothing.
+    // what is left of a step is kept for the next call. A negative,
+    // non-finite or null time changes nothing.
     void avancer(double secondes);
 
     // The needle's bearing in [0, 360), and the same counted from the start
