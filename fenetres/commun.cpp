@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPalette>
 #include <QStyleFactory>
 #include <QWidget>
@@ -62,6 +63,33 @@ void BoutonPoussoir::keyPressEvent(QKeyEvent *evenement)
         return;
     }
     QPushButton::keyPressEvent(evenement);
+}
+
+QString nomIndice(const char *nom, int indice)
+{
+    return QStringLiteral("%1_%2").arg(QLatin1String(nom)).arg(indice);
+}
+
+QLabel *creerEtiquette(QWidget *parent, const QString &nom, const QString &texte, const QRect &zone, const QFont &f,
+                       Qt::Alignment alignement)
+{
+    auto *l = new QLabel(texte, parent);
+    l->setObjectName(nom);
+    l->setTextFormat(Qt::PlainText);
+    l->setGeometry(zone);
+    l->setFont(f);
+    l->setAlignment(alignement | Qt::AlignTop);
+    l->setFocusPolicy(Qt::NoFocus);
+    return l;
+}
+
+QPushButton *creerBouton(QWidget *parent, const QString &nom, const QString &texte, const QRect &zone)
+{
+    auto *b = new BoutonPoussoir(texte, parent);
+    b->setObjectName(nom);
+    b->setGeometry(zone);
+    b->setAutoDefault(false);
+    return b;
 }
 
 void appliquerApparence()

@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QString>
 
+class QLabel;
 class QWidget;
 
 namespace moteur {
@@ -55,6 +56,17 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *evenement) override;
 };
+
+// "Text1_0" for the member 0 of the control array Text1.
+QString nomIndice(const char *nom, int indice);
+
+// A label of a layout: named, placed, in its font, top-aligned with the given
+// horizontal alignment, plain text, never taking the focus.
+QLabel *creerEtiquette(QWidget *parent, const QString &nom, const QString &texte, const QRect &zone, const QFont &f,
+                       Qt::Alignment alignement);
+
+// A standard push button of a layout, which Enter clicks when focused.
+QPushButton *creerBouton(QWidget *parent, const QString &nom, const QString &texte, const QRect &zone);
 
 // Style, palette and fonts of the whole program; called once by main() and
 // by the tests, so both see the same widgets.

@@ -26,23 +26,6 @@ const QString TITRE_EN_COURS = QStringLiteral("Commande automatique — Échap p
 const QString TITRE_AVERTISSEMENT = QStringLiteral("Avertissement");
 const QString MESSAGE_TEMPORISATION = QStringLiteral("la temporisation doit être comprise entre 0 et 2147483647 ms !");
 
-QString nomIndice(const char *nom, int indice)
-{
-    return QStringLiteral("%1_%2").arg(QLatin1String(nom)).arg(indice);
-}
-
-QLabel *etiquette(QWidget *parent, const QString &nom, const QString &texte, const QRect &zone, const QFont &f,
-                  Qt::Alignment alignement)
-{
-    auto *l = new QLabel(texte, parent);
-    l->setObjectName(nom);
-    l->setGeometry(zone);
-    l->setFont(f);
-    l->setAlignment(alignement | Qt::AlignTop);
-    l->setFocusPolicy(Qt::NoFocus);
-    return l;
-}
-
 QLineEdit *zoneTexte(QWidget *parent, const QString &nom, const QString &texte, const QRect &zone)
 {
     auto *t = new QLineEdit(texte, parent);
@@ -50,15 +33,6 @@ QLineEdit *zoneTexte(QWidget *parent, const QString &nom, const QString &texte, 
     t->setGeometry(zone);
     t->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return t;
-}
-
-QPushButton *bouton(QWidget *parent, const QString &nom, const QString &texte, const QRect &zone)
-{
-    auto *b = new BoutonPoussoir(texte, parent);
-    b->setObjectName(nom);
-    b->setGeometry(zone);
-    b->setAutoDefault(false);
-    return b;
 }
 
 // Input that would let the user act while a run holds the program.
@@ -161,16 +135,16 @@ void Commande::construireControles()
     // other control, the option buttons in front of the frame.
     const QFont gras825 = police(QStringLiteral("MS Sans Serif"), 8.25, true);
 
-    Label4 = etiquette(this, QStringLiteral("Label4"), QStringLiteral("Saisir en décimal les valeurs successives "),
+    Label4 = creerEtiquette(this, QStringLiteral("Label4"), QStringLiteral("Saisir en décimal les valeurs successives "),
                        rectTwips(120, 120, 3612, 252), police(QStringLiteral("Comic Sans MS"), 9, true), Qt::AlignLeft);
     colorerTexte(Label4, rgb(0, 0, 255));
-    Label5 = etiquette(this, QStringLiteral("Label5"), QStringLiteral("pour réaliser un cycle"),
+    Label5 = creerEtiquette(this, QStringLiteral("Label5"), QStringLiteral("pour réaliser un cycle"),
                        rectTwips(120, 360, 3492, 252), police(QStringLiteral("Comic Sans MS"), 7.5, true),
                        Qt::AlignHCenter);
     colorerTexte(Label5, rgb(0, 0, 192));
-    Label1 = etiquette(this, QStringLiteral("Label1"), QStringLiteral("temporisation (ms)"),
+    Label1 = creerEtiquette(this, QStringLiteral("Label1"), QStringLiteral("temporisation (ms)"),
                        rectTwips(1320, 2520, 1692, 252), gras825, Qt::AlignLeft);
-    Label2 = etiquette(this, QStringLiteral("Label2"), QStringLiteral("nombre de cycles"),
+    Label2 = creerEtiquette(this, QStringLiteral("Label2"), QStringLiteral("nombre de cycles"),
                        rectTwips(1320, 3000, 1812, 252), gras825, Qt::AlignLeft);
 
     Frame1 = new QGroupBox(QStringLiteral("Mode"), this);
@@ -197,10 +171,10 @@ void Commande::construireControles()
     Text2 = zoneTexte(this, QStringLiteral("Text2"), QStringLiteral("1000"), rectTwips(3000, 2520, 492, 288));
     Text3 = zoneTexte(this, QStringLiteral("Text3"), QStringLiteral("1"), rectTwips(3000, 3000, 492, 288));
 
-    Command1 = bouton(this, QStringLiteral("Command1"), QStringLiteral("Exécuter"), rectTwips(2040, 3600, 1092, 372));
-    Command3 = bouton(this, QStringLiteral("Command3"), QStringLiteral("Remise à zéro"),
+    Command1 = creerBouton(this, QStringLiteral("Command1"), QStringLiteral("Exécuter"), rectTwips(2040, 3600, 1092, 372));
+    Command3 = creerBouton(this, QStringLiteral("Command3"), QStringLiteral("Remise à zéro"),
                       rectTwips(240, 4680, 1212, 372));
-    Command2 = bouton(this, QStringLiteral("Command2"), QStringLiteral("Fin"), rectTwips(2040, 4680, 1092, 372));
+    Command2 = creerBouton(this, QStringLiteral("Command2"), QStringLiteral("Fin"), rectTwips(2040, 4680, 1092, 372));
     connect(Command1, &QPushButton::clicked, this, &Commande::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &Commande::Command2_Click);
     connect(Command3, &QPushButton::clicked, this, &Commande::Command3_Click);

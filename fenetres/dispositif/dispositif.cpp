@@ -54,13 +54,7 @@ private:
 
 QLabel *etiquette(QWidget *parent, const QString &nom, const QString &texte, const QRect &zone, const QFont &f)
 {
-    auto *l = new QLabel(texte, parent);
-    l->setObjectName(nom);
-    l->setTextFormat(Qt::PlainText);
-    l->setGeometry(zone);
-    l->setFont(f);
-    l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    l->setFocusPolicy(Qt::NoFocus);
+    QLabel *l = creerEtiquette(parent, nom, texte, zone, f, Qt::AlignHCenter);
     // Opaque, in the button face like the window, so no box shows.
     l->setBackgroundRole(QPalette::Button);
     l->setForegroundRole(QPalette::ButtonText);

@@ -23,32 +23,6 @@ const QString BIT_ACTIF = QStringLiteral("1");
 constexpr std::uint8_t MASQUE_MISE[4] = {0x01, 0x02, 0x04, 0x08};
 constexpr std::uint8_t MASQUE_EFFACEMENT[4] = {0x0E, 0x0D, 0x0B, 0x07};
 
-QString nomIndice(const char *nom, int indice)
-{
-    return QStringLiteral("%1_%2").arg(QLatin1String(nom)).arg(indice);
-}
-
-QLabel *etiquette(QWidget *parent, const QString &nom, const QString &texte, const QRect &zone, const QFont &f,
-                  Qt::Alignment alignement)
-{
-    auto *l = new QLabel(texte, parent);
-    l->setObjectName(nom);
-    l->setGeometry(zone);
-    l->setFont(f);
-    l->setAlignment(alignement | Qt::AlignTop);
-    l->setFocusPolicy(Qt::NoFocus);
-    return l;
-}
-
-QPushButton *bouton(QWidget *parent, const QString &nom, const QString &texte, const QRect &zone)
-{
-    auto *b = new BoutonPoussoir(texte, parent);
-    b->setObjectName(nom);
-    b->setGeometry(zone);
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 Form1::Form1(QWidget *parent) : QWidget(parent)
@@ -83,27 +57,27 @@ void Form1::construireControles()
     const QFont gras825 = police(QStringLiteral("MS Sans Serif"), 8.25, true);
     const int gaucheMot[4] = {8760, 8160, 7560, 6960}; // D0 at the right: D3 D2 D1 D0
     for (int n = 0; n < 4; ++n) {
-        Label1[n] = etiquette(this, nomIndice("Label1", n), QStringLiteral("D%1").arg(n),
+        Label1[n] = creerEtiquette(this, nomIndice("Label1", n), QStringLiteral("D%1").arg(n),
                               rectTwips(gaucheMot[n], 6840, 495, 255), gras825, Qt::AlignHCenter);
         colorerFond(Label1[n], Qt::white);
     }
 
-    auto *label2 = etiquette(this, QStringLiteral("Label2"), QStringLiteral("Modélisation d'un moteur pas à pas"),
+    auto *label2 = creerEtiquette(this, QStringLiteral("Label2"), QStringLiteral("Modélisation d'un moteur pas à pas"),
                              rectTwips(1200, 120, 8052, 492), police(QStringLiteral("MS Sans Serif"), 18, true),
                              Qt::AlignHCenter);
     colorerTexte(label2, rgb(192, 64, 0));
 
-    etiquette(this, QStringLiteral("Label3"), QStringLiteral("mot binaire"), rectTwips(7080, 7680, 2295, 255),
+    creerEtiquette(this, QStringLiteral("Label3"), QStringLiteral("mot binaire"), rectTwips(7080, 7680, 2295, 255),
               police(QStringLiteral("MS Sans Serif"), 9.75), Qt::AlignHCenter);
 
-    auto *label4 = etiquette(this, QStringLiteral("Label4"), QStringLiteral("Win XP / 98"),
+    auto *label4 = creerEtiquette(this, QStringLiteral("Label4"), QStringLiteral("Win XP / 98"),
                              rectTwips(120, 480, 1332, 252),
                              police(QStringLiteral("Comic Sans MS"), 7.5, false, true), Qt::AlignHCenter);
     colorerFond(label4, rgb(255, 224, 192));
     label4->setFrameStyle(QFrame::Box | QFrame::Plain);
     label4->setLineWidth(1);
 
-    auto *label5 = etiquette(this, QStringLiteral("Label5"), QStringLiteral("800x600"), rectTwips(240, 120, 1572, 252),
+    auto *label5 = creerEtiquette(this, QStringLiteral("Label5"), QStringLiteral("800x600"), rectTwips(240, 120, 1572, 252),
                              police(QStringLiteral("Times New Roman"), 7.5, false, true), Qt::AlignLeft);
     colorerFond(label5, Qt::white);
     colorerTexte(label5, rgb(128, 128, 128));
@@ -122,7 +96,7 @@ void Form1::construireControles()
     }
     D[3]->setImage(imageFondD3());
 
-    Command1 = bouton(this, QStringLiteral("Command1"), QStringLiteral("Enregistrer une séquence"),
+    Command1 = creerBouton(this, QStringLiteral("Command1"), QStringLiteral("Enregistrer une séquence"),
                       rectTwips(120, 6480, 2052, 492));
 
     const QFont police975 = police(QStringLiteral("MS Sans Serif"), 9.75);
@@ -136,9 +110,9 @@ void Form1::construireControles()
         Text1[n] = t;
     }
 
-    Command2 = bouton(this, QStringLiteral("Command2"), QStringLiteral("Remise à zéro"), rectTwips(120, 5040, 1452, 492));
-    Command3 = bouton(this, QStringLiteral("Command3"), QStringLiteral("Quitter"), rectTwips(120, 7200, 972, 372));
-    Command4 = bouton(this, QStringLiteral("Command4"), QStringLiteral("Dispositif"), rectTwips(120, 5880, 972, 372));
+    Command2 = creerBouton(this, QStringLiteral("Command2"), QStringLiteral("Remise à zéro"), rectTwips(120, 5040, 1452, 492));
+    Command3 = creerBouton(this, QStringLiteral("Command3"), QStringLiteral("Quitter"), rectTwips(120, 7200, 972, 372));
+    Command4 = creerBouton(this, QStringLiteral("Command4"), QStringLiteral("Dispositif"), rectTwips(120, 5880, 972, 372));
 
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);

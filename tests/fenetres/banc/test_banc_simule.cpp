@@ -1,3 +1,4 @@
+#include "commun/angles.h"
 #include "fenetres/banc/banc_simule.h"
 #include "fenetres/commun.h"
 #include "port/registre_simule.h"
@@ -31,16 +32,6 @@ protected:
         return false;
     }
 };
-
-double ecartAngles(double a, double b)
-{
-    double d = std::fmod(a - b, 360.0);
-    if (d <= -180.0)
-        d += 360.0;
-    else if (d > 180.0)
-        d -= 360.0;
-    return d;
-}
 
 } // namespace
 

@@ -1,3 +1,4 @@
+#include "commun/angles.h"
 #include "fenetres/banc/modele_banc.h"
 
 #include <QtTest>
@@ -9,17 +10,6 @@
 using namespace moteur;
 
 namespace {
-
-// Signed difference a - b folded into (-180, 180].
-double ecartAngles(double a, double b)
-{
-    double d = std::fmod(a - b, 360.0);
-    if (d <= -180.0)
-        d += 360.0;
-    else if (d > 180.0)
-        d -= 360.0;
-    return d;
-}
 
 // The three cycles of the lesson, and the turn each step should give.
 struct Cycle
