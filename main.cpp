@@ -1,9 +1,6 @@
-#include "fenetres/banc/banc_simule.h"
 #include "fenetres/commun.h"
 #include "fenetres/defaut_port.h"
-#include "fenetres/form1/form1.h"
 #include "fenetres/lancement.h"
-#include "port/registre_simule.h"
 #include "port/trace.h"
 
 #include <QApplication>
@@ -30,7 +27,7 @@ int main(int argc, char *argv[])
     auto dorsal = moteur::ouvrirDorsal(moteur::creerDorsal(options->choix));
     if (!dorsal)
         return 1;
-    auto *simule = dorsal->estSimule() ? static_cast<moteur::RegistreSimule *>(dorsal.get()) : nullptr;
+    moteur::DorsalPort *actif = dorsal.get();
     moteur::installerDorsal(std::move(dorsal));
     if (options->trace)
         moteur::definirObservateurEcriture(moteur::observateurTrace(stdout, debut));
@@ -39,14 +36,7 @@ int main(int argc, char *argv[])
 
     int code = 0;
     {
-        moteur::Form1 form1;
-        form1.show();
-        std::unique_ptr<moteur::BancSimule> banc;
-        if (simule) {
-            banc = std::make_unique<moteur::BancSimule>(*simule);
-            banc->setAttribute(Qt::WA_ShowWithoutActivating);
-            banc->show();
-        }
+        const moteur::FenetresDemarrage fenetres = moteur::ouvrirFenetres(actif);
         code = QApplication::exec();
     }
     // Released without a write: the lines keep their last byte.

@@ -102,4 +102,17 @@ std::unique_ptr<DorsalPort> ouvrirDorsal(std::unique_ptr<DorsalPort> dorsal, con
     return simule;
 }
 
+FenetresDemarrage ouvrirFenetres(DorsalPort *dorsal)
+{
+    FenetresDemarrage fenetres;
+    fenetres.form1 = std::make_unique<Form1>();
+    fenetres.form1->show();
+    if (dorsal && dorsal->estSimule()) {
+        fenetres.banc = std::make_unique<BancSimule>(*static_cast<RegistreSimule *>(dorsal));
+        fenetres.banc->setAttribute(Qt::WA_ShowWithoutActivating);
+        fenetres.banc->show();
+    }
+    return fenetres;
+}
+
 } // namespace moteur

@@ -2,6 +2,8 @@
 // Start-up: the command line, the choice and opening of the port back end,
 // and the French message when the chosen port cannot be opened.
 
+#include "fenetres/banc/banc_simule.h"
+#include "fenetres/form1/form1.h"
 #include "port/choix.h"
 #include "port/port.h"
 
@@ -38,5 +40,15 @@ bool proposerSimulationBoite(const QString &message);
 // back if the user accepts; nullptr when the user prefers to quit.
 std::unique_ptr<DorsalPort> ouvrirDorsal(std::unique_ptr<DorsalPort> dorsal,
                                          const ProposerSimulation &proposer = proposerSimulationBoite);
+
+// The windows of the start: the main window, shown, and beside it the
+// simulated bench when `dorsal` is the simulated register (a real port has
+// the real bench on the desk). The bench view does not take the focus.
+struct FenetresDemarrage
+{
+    std::unique_ptr<Form1> form1;
+    std::unique_ptr<BancSimule> banc;
+};
+FenetresDemarrage ouvrirFenetres(DorsalPort *dorsal);
 
 } // namespace moteur

@@ -1,6 +1,7 @@
 #include "commun/faux_dorsal.h"
 #include "fenetres/defaut_port.h"
 #include "fenetres/lancement.h"
+#include "port/registre_simule.h"
 
 #include <QMessageBox>
 #include <QtTest>
@@ -50,6 +51,8 @@ private slots:
     void echecOuvertureProposeLaSimulation_data();
     void echecOuvertureProposeLaSimulation();
     void defautSignaleDepuisUnAutreFil();
+    void bancSimuleSeulementSansPortReel_data();
+    void bancSimuleSeulementSansPortReel();
 };
 
 void TestLancement::cleanup()
@@ -173,6 +176,36 @@ void TestLancement::defautSignaleDepuisUnAutreFil()
     DlPortReadPortUchar(ADRESSE_PORT);
     QTRY_COMPARE(signale.count(), 2);
     QVERIFY(signale.at(1).at(0).toString().contains(QStringLiteral("toujours")));
+}
+
+void TestLancement::bancSimuleSeulementSansPortReel_data()
+{
+    QTest::addColumn<bool>("simule");
+    QTest::newRow("registre simulé") << true;
+    QTest::newRow("port réel") << false;
+}
+
+void TestLancement::bancSimuleSeulementSansPortReel()
+{
+    QFETCH(bool, simule);
+    std::unique_ptr<DorsalPort> d;
+    if (simule)
+        d = std::make_unique<RegistreSimule>();
+    else
+        d = std::make_unique<FauxDorsal>();
+    DorsalPort *dorsal = d.get();
+    installerDorsal(std::move(d));
+
+    const FenetresDemarrage fenetres = ouvrirFenetres(dorsal);
+    QVERIFY(fenetres.form1 && fenetres.form1->isVisible());
+    QCOMPARE(bool(fenetres.banc), simule);
+    if (simule) {
+        QVERIFY(fenetres.banc->isVisible());
+        QVERIFY(fenetres.banc->testAttribute(Qt::WA_ShowWithoutActivating));
+        QVERIFY(!fenetres.banc->parentWidget());
+    }
+    // The main window keeps the focus on D3 either way.
+    QCOMPARE(fenetres.form1->focusWidget(), fenetres.form1->findChild<QWidget *>(QStringLiteral("D3")));
 }
 
 QTEST_MAIN(TestLancement)
