@@ -314,11 +314,12 @@ std::optional<PlanSequence> Commande::preparerPlan() const
         plan.pas.push_back(*octet);
     }
     const std::optional<double> delai = lireNombre(Text2->text());
-    const std::optional<std::int32_t> delaiMs = delai ? versEntier32(*delai) : std::nullopt;
     const std::optional<double> cycles = lireNombre(Text3->text());
-    if (!delaiMs || *delaiMs < 0 || !cycles)
+    // -1 stands for "no delay" and is refused like a negative one.
+    const std::int32_t delaiMs = delai ? versEntier32(*delai).value_or(-1) : -1;
+    if (delaiMs < 0 || !cycles)
         return std::nullopt;
-    plan.delai = std::chrono::milliseconds(*delaiMs);
+    plan.delai = std::chrono::milliseconds(delaiMs);
     plan.cycles = *cycles;
     return plan;
 }
