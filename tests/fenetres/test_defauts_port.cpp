@@ -49,6 +49,25 @@ struct Peripherique
     }
 };
 
+// The device above behind the real ppdev back end, installed, with the
+// program's fault messages listened to.
+struct Montage
+{
+    explicit Montage(int echecALaEcriture)
+    {
+        peripherique.echecALaEcriture = echecALaEcriture;
+        auto dorsal = std::make_unique<DorsalPpdev>("/dev/parport0", peripherique.appels());
+        ouvert = dorsal->ouvrir();
+        installerDorsal(std::move(dorsal));
+        signaleur.installer();
+    }
+
+    Peripherique peripherique;
+    bool ouvert = false;
+    SignaleurDefauts signaleur;
+    QSignalSpy signale{&signaleur, &SignaleurDefauts::defautSignale};
+};
+
 } // namespace
 
 class TestDefautsPort : public QObject
@@ -77,14 +96,8 @@ void TestDefautsPort::defautPendantUneBascule_data()
 void TestDefautsPort::defautPendantUneBascule()
 {
     QFETCH(int, echec);
-    Peripherique peripherique;
-    peripherique.echecALaEcriture = echec;
-    auto dorsal = std::make_unique<DorsalPpdev>("/dev/parport0", peripherique.appels());
-    QVERIFY(dorsal->ouvrir());
-    installerDorsal(std::move(dorsal));
-    SignaleurDefauts signaleur;
-    signaleur.installer();
-    QSignalSpy signale(&signaleur, &SignaleurDefauts::defautSignale);
+    Montage m(echec);
+    QVERIFY(m.ouvert);
 
     Form1 form1;
     auto *d0 = form1.findChild<QPushButton *>(QStringLiteral("D0"));
@@ -97,23 +110,18 @@ void TestDefautsPort::defautPendantUneBascule()
     QCOMPARE(d0->text(), d0Passe ? QStringLiteral("1") : QStringLiteral("0"));
     QCOMPARE(d3->text(), QStringLiteral("0"));
     QCOMPARE(form1.findChild<QLineEdit *>(QStringLiteral("Text1_3"))->text(), QStringLiteral("0"));
-    QCOMPARE(int(peripherique.donnees), d0Passe ? 1 : 0);
+    QCOMPARE(int(m.peripherique.donnees), d0Passe ? 1 : 0);
 
-    QTRY_COMPARE(signale.count(), 1);
-    const QString message = signale.at(0).at(0).toString();
+    QTRY_COMPARE(m.signale.count(), 1);
+    const QString message = m.signale.at(0).at(0).toString();
     QVERIFY2(message.contains(QStringLiteral("/dev/parport0")), qPrintable(message));
     QVERIFY2(message.contains(QStringLiteral("Input/output error")), qPrintable(message));
 }
 
 void TestDefautsPort::defautPendantUneSequence()
 {
-    Peripherique peripherique;
-    auto dorsal = std::make_unique<DorsalPpdev>("/dev/parport0", peripherique.appels());
-    QVERIFY(dorsal->ouvrir());
-    installerDorsal(std::move(dorsal));
-    SignaleurDefauts signaleur;
-    signaleur.installer();
-    QSignalSpy signale(&signaleur, &SignaleurDefauts::defautSignale);
+    Montage m(-1);
+    QVERIFY(m.ouvert);
 
     Form1 form1;
     form1.findChild<QPushButton *>(QStringLiteral("Command1"))->click();
@@ -124,7 +132,7 @@ void TestDefautsPort::defautPendantUneSequence()
     commande->findChild<QLineEdit *>(QStringLiteral("Text2"))->setText(QStringLiteral("0"));
     commande->findChild<QLineEdit *>(QStringLiteral("Text3"))->setText(QStringLiteral("1000000"));
     // The start-up's 0 is write 1; the run fails at its third step.
-    peripherique.echecALaEcriture = 4;
+    m.peripherique.echecALaEcriture = 4;
 
     QSignalSpy fin(commande, &Commande::executionTerminee);
     auto *executer = commande->findChild<QPushButton *>(QStringLiteral("Command1"));
@@ -133,10 +141,10 @@ void TestDefautsPort::defautPendantUneSequence()
     QVERIFY(executer->isEnabled());
     QVERIFY(!commande->executionEnCours());
     // Nothing after the failing write: the run stopped there.
-    QCOMPARE(peripherique.ecrituresReussies, 3);
-    QCOMPARE(peripherique.ecritures, 4);
-    QTRY_COMPARE(signale.count(), 1);
-    QVERIFY(signale.at(0).at(0).toString().contains(QStringLiteral("/dev/parport0")));
+    QCOMPARE(m.peripherique.ecrituresReussies, 3);
+    QCOMPARE(m.peripherique.ecritures, 4);
+    QTRY_COMPARE(m.signale.count(), 1);
+    QVERIFY(m.signale.at(0).at(0).toString().contains(QStringLiteral("/dev/parport0")));
 }
 
 QTEST_MAIN(TestDefautsPort)
