@@ -255,9 +255,10 @@ QPoint BancSimule::positionPres(const QRect &ecran, const QRect &principale, con
     const QPoint dessous(principale.left(), principale.bottom() + 1 + ECART_BAS);
     if (tient(dessous))
         return dessous;
-    // Too small a screen: as far right and as high as it allows, inside it.
-    const int x = std::max(ecran.left(), std::min(aDroite.x(), ecran.right() + 1 - taille.width()));
-    const int y = std::max(ecran.top(), std::min(aDroite.y(), ecran.bottom() + 1 - taille.height()));
+    // Too small a screen: the bottom-right corner, which keeps the main
+    // window's title bar, toggles and buttons in sight.
+    const int x = std::max(ecran.left(), ecran.right() + 1 - taille.width());
+    const int y = std::max(ecran.top(), ecran.bottom() + 1 - taille.height());
     return QPoint(x, y);
 }
 

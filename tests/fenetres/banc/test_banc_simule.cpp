@@ -74,19 +74,22 @@ void TestBancSimule::fenetre()
 }
 
 // Beside the main window (client area 9, 28, 825 x 532): to its right when
-// the screen is wide enough, else below, else squeezed into the screen.
+// the screen is wide enough, else below, else in the screen's bottom-right
+// corner, clear of the main window's title bar.
 void TestBancSimule::position_data()
 {
     QTest::addColumn<QRect>("ecran");
     QTest::addColumn<QPoint>("attendu");
 
     const int l = BancSimule::LARGEUR;
+    const int h = BancSimule::HAUTEUR;
     QTest::newRow("1920x1080, a droite") << QRect(0, 0, 1920, 1040) << QPoint(850, 28);
     QTest::newRow("1366x768 avec barre en haut") << QRect(0, 27, 1366, 741) << QPoint(850, 28);
     QTest::newRow("juste assez large") << QRect(0, 0, 850 + l, 768) << QPoint(850, 28);
     QTest::newRow("1280x1024, dessous") << QRect(0, 0, 1280, 1024) << QPoint(9, 600);
-    QTest::newRow("1024x768, au plus pres a droite") << QRect(0, 0, 1024, 768) << QPoint(1024 - l, 28);
-    QTest::newRow("800x600") << QRect(0, 0, 800, 600) << QPoint(800 - l, 28);
+    QTest::newRow("1280x800, coin") << QRect(0, 0, 1280, 800) << QPoint(1280 - l, 800 - h);
+    QTest::newRow("1024x768, coin") << QRect(0, 0, 1024, 768) << QPoint(1024 - l, 768 - h);
+    QTest::newRow("800x600") << QRect(0, 0, 800, 600) << QPoint(800 - l, 600 - h);
     QTest::newRow("plus petit que la fenetre") << QRect(10, 20, 300, 200) << QPoint(10, 20);
 }
 
