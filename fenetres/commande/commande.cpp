@@ -21,8 +21,9 @@ namespace moteur {
 namespace {
 
 const QString TITRE = QStringLiteral("Commande automatique");
-// Shown in the title bar for the length of a run only.
-const QString TITRE_EN_COURS = QStringLiteral("Commande automatique — Échap pour arrêter");
+// Shown in the title bar for the length of a run only; the hint comes first
+// so that the narrow window's title bar does not elide it.
+const QString TITRE_EN_COURS = QStringLiteral("Échap pour arrêter — Commande automatique");
 const QString TITRE_AVERTISSEMENT = QStringLiteral("Avertissement");
 const QString MESSAGE_TEMPORISATION = QStringLiteral("la temporisation doit être comprise entre 0 et 2147483647 ms !");
 
