@@ -65,6 +65,15 @@ void BoutonPoussoir::keyPressEvent(QKeyEvent *evenement)
     QPushButton::keyPressEvent(evenement);
 }
 
+void ramenerAuPremierPlan(QWidget *fenetre)
+{
+    if (fenetre->isMinimized())
+        fenetre->setWindowState(fenetre->windowState() & ~Qt::WindowMinimized);
+    fenetre->show();
+    fenetre->raise();
+    fenetre->activateWindow();
+}
+
 QString nomIndice(const char *nom, int indice)
 {
     return QStringLiteral("%1_%2").arg(QLatin1String(nom)).arg(indice);

@@ -57,6 +57,10 @@ protected:
     void keyPressEvent(QKeyEvent *evenement) override;
 };
 
+// Shows a top-level window in front and active, restoring it first if it was
+// minimised (a window without taskbar entry could not be found again).
+void ramenerAuPremierPlan(QWidget *fenetre);
+
 // "Text1_0" for the member 0 of the control array Text1.
 QString nomIndice(const char *nom, int indice);
 

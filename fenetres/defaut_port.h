@@ -9,7 +9,6 @@
 #include <QPointer>
 #include <QString>
 
-
 namespace moteur {
 
 class SignaleurDefauts : public QObject

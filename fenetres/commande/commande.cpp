@@ -106,14 +106,7 @@ void Commande::afficherFenetre()
 {
     if (!charge_)
         charger();
-    else if (isMinimized())
-        setWindowState(windowState() & ~Qt::WindowMinimized);
-    // A window shown anew comes up in front; one already shown is raised.
-    const bool dejaVisible = isVisible();
-    show();
-    if (dejaVisible)
-        raise();
-    activateWindow();
+    ramenerAuPremierPlan(this);
 }
 
 void Commande::charger()

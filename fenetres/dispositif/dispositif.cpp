@@ -124,23 +124,14 @@ void Dispositif::construireControles()
 
 void Dispositif::afficherFenetre()
 {
-    if (isVisible() && controles_) {
-        // With no taskbar entry, a window the window manager minimised
-        // could not be found again: bring it back too.
-        if (isMinimized())
-            setWindowState(windowState() & ~Qt::WindowMinimized);
-        raise();
-        activateWindow();
-        return;
+    if (!isVisible() || !controles_) {
+        // Built afresh from the layout, at the stored position wherever it was moved.
+        delete anciensControles_.data();
+        if (!controles_)
+            construireControles();
+        placerZoneClient(this, ZONE_CLIENT);
     }
-    // Built afresh from the layout, at the stored position wherever it was moved.
-    delete anciensControles_.data();
-    if (!controles_)
-        construireControles();
-    placerZoneClient(this, ZONE_CLIENT);
-    show();
-    raise();
-    activateWindow();
+    ramenerAuPremierPlan(this);
 }
 
 void Dispositif::Image_Click()
