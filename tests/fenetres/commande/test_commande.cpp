@@ -94,10 +94,16 @@ class CommandeEssai : public Commande
 {
 public:
     CommandeEssai() = default;
-    using Commande::definirCadence;
-    using Commande::definirExecutionSynchrone;
     using Commande::derniereFin;
     QStringList avertissements;
+
+    // Waits noted in the port's journal instead of slept; `synchrone` plays
+    // the run inside the click.
+    void noterLesAttentes(bool synchrone)
+    {
+        definirCadence(std::make_shared<CadenceEssai>());
+        definirExecutionSynchrone(synchrone);
+    }
 
 protected:
     void avertir(const QString &message) override { avertissements << message; }
@@ -414,8 +420,7 @@ void TestCommande::execution()
     QFETCH(qint64, attente);
 
     CommandeEssai c;
-    c.definirCadence(std::make_shared<CadenceEssai>());
-    c.definirExecutionSynchrone(true);
+    c.noterLesAttentes(true);
     c.afficherFenetre();
     remplir(c, demiPas, entrees, delai, cycles);
     const QStringList avant = textes(c);
@@ -445,7 +450,7 @@ void TestCommande::execution()
 void TestCommande::executionSurLeFil()
 {
     CommandeEssai c;
-    c.definirCadence(std::make_shared<CadenceEssai>());
+    c.noterLesAttentes(false);
     c.afficherFenetre();
     remplir(c, false, {"1", "2", "4", "8"}, "250", "2");
     QSignalSpy fin(&c, &Commande::executionTerminee);
@@ -513,8 +518,7 @@ void TestCommande::controle()
     QFETCH(QString, message);
 
     CommandeEssai c;
-    c.definirCadence(std::make_shared<CadenceEssai>());
-    c.definirExecutionSynchrone(true);
+    c.noterLesAttentes(true);
     c.afficherFenetre();
     remplir(c, demiPas, entrees, delai, cycles);
     const QStringList avant = textes(c);
@@ -663,8 +667,7 @@ void TestCommande::fin()
     QCOMPARE(fauxPort->texteJournal(), QStringLiteral("6 0"));
 
     // Full step again: a run plays four entries.
-    c.definirCadence(std::make_shared<CadenceEssai>());
-    c.definirExecutionSynchrone(true);
+    c.noterLesAttentes(true);
     remplir(c, false, {"1", "2", "3", "4"}, "0", "1");
     fauxPort->effacerJournal();
     QTest::mouseClick(trouver(c, QStringLiteral("Command1")), Qt::LeftButton);
@@ -814,7 +817,7 @@ void TestCommande::arretParEchap()
 void TestCommande::echecDEcriturePendantUneExecution()
 {
     CommandeEssai c;
-    c.definirCadence(std::make_shared<CadenceEssai>());
+    c.noterLesAttentes(false);
     c.afficherFenetre();
     remplir(c, false, {"1", "2", "4", "8"}, "250", "5");
     QStringList defautsSignales;
