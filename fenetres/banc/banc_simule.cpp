@@ -1,6 +1,7 @@
 #include "fenetres/banc/banc_simule.h"
 
 #include "fenetres/commun.h"
+#include "fenetres/form1/form1.h"
 #include "port/registre_simule.h"
 
 #include <QGuiApplication>
@@ -15,8 +16,6 @@ namespace moteur {
 
 namespace {
 
-// The main window's client area as its layout places it.
-const QRect ZONE_PRINCIPALE = rectTwips(135, 420, 12375, 7980);
 // Room for the window frames between the two client areas.
 constexpr int ECART_DROITE = 16;
 constexpr int ECART_BAS = 40;
@@ -235,7 +234,7 @@ BancSimule::BancSimule(const RegistreSimule &registre, QWidget *parent) : QWidge
         QRect ecran(0, 0, 800, 600);
         if (const QScreen *s = QGuiApplication::primaryScreen())
             ecran = s->availableGeometry();
-        placerZoneClient(this, QRect(positionPres(ecran, ZONE_PRINCIPALE, size()), size()));
+        placerZoneClient(this, QRect(positionPres(ecran, Form1::zoneClient(), size()), size()));
     }
 
     minuterie_.setInterval(PERIODE_MS);

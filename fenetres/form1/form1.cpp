@@ -31,13 +31,18 @@ Form1::Form1(QWidget *parent) : QWidget(parent)
     setWindowTitle(QStringLiteral("Moteur pas à pas"));
     setWindowIcon(iconeFenetre());
     colorerFond(this, Qt::white);
-    placerZoneClient(this, rectTwips(135, 420, 12375, 7980));
+    placerZoneClient(this, zoneClient());
 
     construireControles();
     Form_Load();
 }
 
 Form1::~Form1() = default;
+
+QRect Form1::zoneClient()
+{
+    return rectTwips(135, 420, 12375, 7980);
+}
 
 void Form1::construireControles()
 {

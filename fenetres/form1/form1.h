@@ -25,6 +25,9 @@ public:
     explicit Form1(QWidget *parent = nullptr);
     ~Form1() override;
 
+    // Where the layout puts the client area on the screen.
+    static QRect zoneClient();
+
     // The secondary windows, once asked for (nullptr before).
     Commande *commande() const { return commande_.get(); }
     Dispositif *dispositif() const { return dispositif_.get(); }
