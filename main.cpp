@@ -1,17 +1,41 @@
 #include "fenetres/commun.h"
 #include "fenetres/defaut_port.h"
 #include "fenetres/lancement.h"
+#include "fenetres/reveil_journal.h"
+#include "fenetres/signaux.h"
+#include "port/journal.h"
+#include "port/processus.h"
 #include "port/trace.h"
 
 #include <QApplication>
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
+#include <optional>
 
 int main(int argc, char *argv[])
 {
     const auto debut = std::chrono::steady_clock::now();
-    QApplication application(argc, argv);
+    // Before anything opens a descriptor or the toolkit draws a breath.
+    moteur::preparerProcessus();
+
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (const auto demande = moteur::demandeImmediate(arguments)) {
+        const QString texte = *demande == moteur::DemandeImmediate::Aide
+                                  ? moteur::texteAide(QStringLiteral("moteur-pas-a-pas"))
+                                  : moteur::texteVersion(QStringLiteral("moteur-pas-a-pas"));
+        std::fputs(texte.toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+
+    std::optional<QApplication> application;
+    {
+        const moteur::GardeDemarrage garde;
+        application.emplace(argc, argv);
+    }
     QApplication::setApplicationName(QStringLiteral("moteur-pas-a-pas"));
     QApplication::setApplicationDisplayName(QString());
     QApplication::setApplicationVersion(QStringLiteral(MOTEUR_VERSION));
@@ -23,24 +47,34 @@ int main(int argc, char *argv[])
         return 2;
     }
 
+    // From here an end signal waits for the event loop instead of killing
+    // the program between two writes.
+    moteur::GardienSignaux signaux;
+    // During the failed-opening question: as "Quitter" there.
+    QObject::connect(&signaux, &moteur::GardienSignaux::finDemandee, &signaux, [] { QCoreApplication::exit(1); });
     moteur::appliquerApparence();
     auto dorsal = moteur::ouvrirDorsal(moteur::creerDorsal(options->choix));
     if (!dorsal)
         return 1;
     moteur::DorsalPort *actif = dorsal.get();
     moteur::installerDorsal(std::move(dorsal));
+    std::unique_ptr<moteur::Trace> trace;
     if (options->trace)
-        moteur::definirObservateurEcriture(moteur::observateurTrace(stdout, debut));
+        trace = std::make_unique<moteur::Trace>(1, debut, moteur::journalEcritures());
     moteur::SignaleurDefauts signaleur;
     signaleur.installer();
+    moteur::ReveilJournal reveil;
 
     int code = 0;
     {
-        const moteur::FenetresDemarrage fenetres = moteur::ouvrirFenetres(actif);
+        const moteur::FenetresDemarrage fenetres = moteur::ouvrirFenetres(actif, &reveil);
+        QObject::disconnect(&signaux, &moteur::GardienSignaux::finDemandee, &signaux, nullptr);
+        QObject::connect(&signaux, &moteur::GardienSignaux::finDemandee, fenetres.form1.get(),
+                         [form1 = fenetres.form1.get()] { moteur::terminerSurSignal(*form1); });
         code = QApplication::exec();
     }
     // Released without a write: the lines keep their last byte.
-    moteur::definirObservateurEcriture({});
     moteur::installerDorsal(nullptr);
+    trace.reset();
     return code;
 }

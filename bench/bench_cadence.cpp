@@ -6,6 +6,7 @@
 // Usage: bench_cadence [advance-in-microseconds]   (default: the engine's)
 
 #include "fenetres/commande/sequence.h"
+#include "port/journal.h"
 #include "port/port.h"
 #include "port/registre_simule.h"
 
@@ -27,11 +28,16 @@ struct Chiffres
     double deriveMs;
 };
 
-std::vector<Horloge::time_point> *instants = nullptr;
-
 // Write i is due at the first write + i x delay; the last one is the final 0.
-Chiffres mesurer(const std::vector<Horloge::time_point> &t, std::chrono::milliseconds delai)
+// The times are those the journal recorded at each write.
+Chiffres mesurer(LecteurJournal &lecteur, std::chrono::milliseconds delai)
 {
+    std::vector<Horloge::time_point> t;
+    std::vector<Ecriture> lot(JournalEcritures::CAPACITE);
+    const LecteurJournal::Lot l = lecteur.lire(lot.data(), lot.size());
+    for (std::size_t i = 0; i < l.lues; ++i)
+        t.push_back(Horloge::time_point(std::chrono::duration_cast<Horloge::duration>(
+            std::chrono::nanoseconds(lot[i].instantNs))));
     std::vector<double> ecarts;
     ecarts.reserve(t.size());
     double derive = 0;
@@ -56,21 +62,16 @@ PlanSequence plan(int pas, std::chrono::milliseconds delai)
 
 Chiffres jouerAvecEcheances(int pas, std::chrono::milliseconds delai, std::chrono::microseconds avance)
 {
-    std::vector<Horloge::time_point> t;
-    t.reserve(std::size_t(pas) + 2);
-    instants = &t;
+    LecteurJournal lecteur(journalEcritures());
     CadenceReelle cadence(avance);
     ArretSequence arret;
     jouerSequence(plan(pas, delai), cadence, arret);
-    instants = nullptr;
-    return mesurer(t, delai);
+    return mesurer(lecteur, delai);
 }
 
 Chiffres jouerNaif(int pas, std::chrono::milliseconds delai)
 {
-    std::vector<Horloge::time_point> t;
-    t.reserve(std::size_t(pas) + 2);
-    instants = &t;
+    LecteurJournal lecteur(journalEcritures());
     const PlanSequence p = plan(pas, delai);
     for (double c = 1; c <= p.cycles; ++c) {
         for (std::uint8_t octet : p.pas) {
@@ -81,8 +82,7 @@ Chiffres jouerNaif(int pas, std::chrono::milliseconds delai)
     DlPortWritePortUchar(ADRESSE_PORT, p.pas.front());
     Sleep(static_cast<std::uint32_t>(delai.count()));
     DlPortWritePortUchar(ADRESSE_PORT, 0);
-    instants = nullptr;
-    return mesurer(t, delai);
+    return mesurer(lecteur, delai);
 }
 
 } // namespace
@@ -95,10 +95,6 @@ int main(int argc, char **argv)
 
     auto registre = std::make_unique<RegistreSimule>();
     installerDorsal(std::move(registre));
-    definirObservateurEcriture([](std::uint8_t) {
-        if (instants)
-            instants->push_back(Horloge::now());
-    });
 
     struct Cas
     {
@@ -121,7 +117,6 @@ int main(int argc, char **argv)
         const double rapport = m.deriveMs != 0 ? n.deriveMs / (m.deriveMs < 0 ? -m.deriveMs : m.deriveMs) : 0;
         std::printf("%-16s drift ratio naive / engine: %.0f\n", "", rapport);
     }
-    definirObservateurEcriture({});
     installerDorsal(nullptr);
     return 0;
 }

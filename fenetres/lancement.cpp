@@ -1,5 +1,7 @@
 #include "fenetres/lancement.h"
 
+#include "fenetres/commande/commande.h"
+#include "port/journal.h"
 #include "port/registre_simule.h"
 
 #include <QCommandLineParser>
@@ -7,39 +9,94 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
 namespace moteur {
+
+namespace {
+
+#ifdef _WIN32
+const char *const AIDE_PORT = "Accès au port : auto (la bibliothèque du pilote de port si elle est installée, "
+                              "sinon le registre simulé) ou simulation.";
+const char *const VALEURS_PORT = "auto, simulation";
+#else
+const char *const AIDE_PORT = "Accès au port : auto (le premier /dev/parport présent, sinon le registre simulé), "
+                              "simulation, ou un périphérique /dev/parportN.";
+const char *const VALEURS_PORT = "auto, simulation, /dev/parportN";
+#endif
+
+} // namespace
+
+std::optional<DemandeImmediate> demandeImmediate(const QStringList &arguments)
+{
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString &a = arguments.at(i);
+        if (a == QLatin1String("--"))
+            break;
+        // The value of --port is not an option, whatever it looks like.
+        if (a == QLatin1String("--port") || a == QLatin1String("-port")) {
+            ++i;
+            continue;
+        }
+        if (a == QLatin1String("-h") || a == QLatin1String("--help") || a == QLatin1String("-?")
+            || a == QLatin1String("--help-all"))
+            return DemandeImmediate::Aide;
+        if (a == QLatin1String("-v") || a == QLatin1String("--version"))
+            return DemandeImmediate::Version;
+    }
+    return std::nullopt;
+}
+
+QString texteAide(const QString &programme)
+{
+    return QStringLiteral("Utilisation : %1 [options]\n"
+                          "Modélisation d'un moteur pas à pas sur le port parallèle.\n"
+                          "\n"
+                          "Options :\n"
+                          "  -h, --help       Affiche cette aide.\n"
+                          "  -v, --version    Affiche la version du programme.\n"
+                          "  --port <choix>   %2\n"
+                          "                   Par défaut : auto.\n"
+                          "  --trace          Écrit chaque octet envoyé au port sur la sortie standard\n"
+                          "                   (millisecondes depuis le lancement, octet en hexadécimal).\n")
+        .arg(programme, QString::fromUtf8(AIDE_PORT));
+}
+
+QString texteVersion(const QString &programme)
+{
+    return QStringLiteral("%1 %2\n").arg(programme, QStringLiteral(MOTEUR_VERSION));
+}
 
 std::optional<OptionsLancement> lireOptions(const QStringList &arguments, QString *erreur)
 {
     QCommandLineParser analyseur;
-    analyseur.setApplicationDescription(
-        QStringLiteral("Modélisation d'un moteur pas à pas sur le port parallèle."));
-    analyseur.addHelpOption();
-    analyseur.addVersionOption();
-#ifdef _WIN32
-    const QString aide = QStringLiteral("Accès au port : auto (la bibliothèque du pilote de port si elle est "
-                                        "installée, sinon le registre simulé) ou simulation.");
-    const QString valeurs = QStringLiteral("auto, simulation");
-#else
-    const QString aide = QStringLiteral("Accès au port : auto (le premier /dev/parport présent, sinon le registre "
-                                        "simulé), simulation, ou un périphérique /dev/parportN.");
-    const QString valeurs = QStringLiteral("auto, simulation, /dev/parportN");
-#endif
-    const QCommandLineOption port(QStringLiteral("port"), aide, QStringLiteral("choix"), QStringLiteral("auto"));
-    const QCommandLineOption trace(
-        QStringLiteral("trace"),
-        QStringLiteral("Écrit chaque octet envoyé au port sur la sortie standard (millisecondes, octet)."));
+    const QCommandLineOption port(QStringLiteral("port"), QString::fromUtf8(AIDE_PORT), QStringLiteral("choix"),
+                                  QStringLiteral("auto"));
+    const QCommandLineOption trace(QStringLiteral("trace"), QString());
     analyseur.addOption(port);
     analyseur.addOption(trace);
-    analyseur.process(arguments);
+    const auto refuser = [erreur](const QString &texte) {
+        if (erreur)
+            *erreur = texte;
+        return std::nullopt;
+    };
+    if (!analyseur.parse(arguments)) {
+        const QStringList inconnues = analyseur.unknownOptionNames();
+        if (!inconnues.isEmpty())
+            return refuser(QStringLiteral("Option inconnue : « %1 ». Voir --help.").arg(inconnues.first()));
+        return refuser(QStringLiteral("Il manque la valeur de --port. Valeurs possibles : %1.")
+                           .arg(QString::fromUtf8(VALEURS_PORT)));
+    }
+    if (!analyseur.positionalArguments().isEmpty())
+        return refuser(QStringLiteral("Argument inattendu : « %1 ». Voir --help.")
+                           .arg(analyseur.positionalArguments().first()));
 
     const std::optional<ChoixPort> choix = analyserChoixPort(analyseur.value(port).toStdString());
-    if (!choix) {
-        if (erreur)
-            *erreur = QStringLiteral("Valeur de --port inconnue : « %1 ». Valeurs possibles : %2.")
-                          .arg(analyseur.value(port), valeurs);
-        return std::nullopt;
-    }
+    if (!choix)
+        return refuser(QStringLiteral("Valeur de --port inconnue : « %1 ». Valeurs possibles : %2.")
+                           .arg(analyseur.value(port), QString::fromUtf8(VALEURS_PORT)));
     return OptionsLancement{*choix, analyseur.isSet(trace)};
 }
 
@@ -102,17 +159,81 @@ std::unique_ptr<DorsalPort> ouvrirDorsal(std::unique_ptr<DorsalPort> dorsal, con
     return simule;
 }
 
-FenetresDemarrage ouvrirFenetres(DorsalPort *dorsal)
+FenetresDemarrage ouvrirFenetres(DorsalPort *dorsal, ReveilJournal *reveil)
 {
     FenetresDemarrage fenetres;
     fenetres.form1 = std::make_unique<Form1>();
     fenetres.form1->show();
     if (dorsal && dorsal->estSimule()) {
-        fenetres.banc = std::make_unique<BancSimule>(*static_cast<RegistreSimule *>(dorsal));
+        fenetres.banc = std::make_unique<BancSimule>(journalEcritures(), Form1::zoneClient(), reveil);
         fenetres.banc->setAttribute(Qt::WA_ShowWithoutActivating);
         fenetres.banc->show();
     }
     return fenetres;
+}
+
+void terminerSurSignal(Form1 &form1)
+{
+    Commande *commande = form1.commande();
+    if (commande && commande->executionEnCours()) {
+        // Ends once the run has written its closing 0, as after Escape.
+        QObject::connect(commande, &Commande::executionTerminee, qApp, [] { QCoreApplication::exit(0); },
+                         Qt::UniqueConnection);
+        commande->arreterExecution();
+        return;
+    }
+    // At rest, as "Quitter": no write, the lines keep their byte.
+    QCoreApplication::exit(0);
+}
+
+namespace {
+
+// What the toolkit said while starting, kept until we know whether it could.
+QtMessageHandler gestionnairePrecedent = nullptr;
+QList<std::pair<QtMsgType, QString>> *messagesRetenus = nullptr;
+QMessageLogContext contexteVide;
+
+void retenirMessage(QtMsgType type, const QMessageLogContext &contexte, const QString &message)
+{
+    if (type == QtFatalMsg) {
+        // Without a display the toolkit cannot start and would abort: say
+        // why in French and end cleanly; nothing was written to any port.
+        const QByteArray texte = messageSansAffichage().toLocal8Bit();
+        std::fwrite(texte.constData(), 1, std::size_t(texte.size()), stderr);
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    if (messagesRetenus)
+        messagesRetenus->append({type, message});
+    else if (gestionnairePrecedent)
+        gestionnairePrecedent(type, contexte, message);
+}
+
+} // namespace
+
+QString messageSansAffichage()
+{
+    return QStringLiteral(
+        "moteur-pas-a-pas : aucun affichage graphique n'a été trouvé, la fenêtre ne peut pas s'ouvrir.\n"
+        "Lancez le programme depuis une session de bureau (X11 ou Wayland) ; à distance, connectez-vous avec "
+        "« ssh -X ». Les options --help et --version fonctionnent sans affichage.\n");
+}
+
+GardeDemarrage::GardeDemarrage()
+{
+    messagesRetenus = new QList<std::pair<QtMsgType, QString>>;
+    gestionnairePrecedent = qInstallMessageHandler(retenirMessage);
+}
+
+GardeDemarrage::~GardeDemarrage()
+{
+    QList<std::pair<QtMsgType, QString>> *retenus = messagesRetenus;
+    messagesRetenus = nullptr;
+    qInstallMessageHandler(gestionnairePrecedent);
+    // The toolkit started: what it had to say goes out as usual.
+    for (const auto &[type, message] : *retenus)
+        qt_message_output(type, contexteVide, message);
+    delete retenus;
 }
 
 } // namespace moteur

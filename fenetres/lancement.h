@@ -16,14 +16,24 @@
 
 namespace moteur {
 
+class ReveilJournal;
+
 struct OptionsLancement
 {
     ChoixPort choix;
     bool trace = false;
 };
 
-// Reads the command line. Returns nullopt with `erreur` set for a bad
-// --port value; --help and --version print and exit as usual.
+// --help and --version, found before the toolkit starts, so that they work
+// without a display.
+enum class DemandeImmediate { Aide, Version };
+std::optional<DemandeImmediate> demandeImmediate(const QStringList &arguments);
+QString texteAide(const QString &programme);
+QString texteVersion(const QString &programme);
+
+// Reads the command line (the toolkit's own options already taken out).
+// Returns nullopt with a French `erreur` for an unknown option or argument
+// or a bad --port value.
 std::optional<OptionsLancement> lireOptions(const QStringList &arguments, QString *erreur);
 
 // What the user reads when `nom` cannot be opened: the device, the system's
@@ -49,6 +59,24 @@ struct FenetresDemarrage
     std::unique_ptr<Form1> form1;
     std::unique_ptr<BancSimule> banc;
 };
-FenetresDemarrage ouvrirFenetres(DorsalPort *dorsal);
+FenetresDemarrage ouvrirFenetres(DorsalPort *dorsal, ReveilJournal *reveil = nullptr);
+
+// An end signal (SIGTERM, SIGINT, SIGHUP): a run in progress stops as on
+// Escape, 0 written, then the program ends; at rest it ends at once without
+// a write, as "Quitter" does.
+void terminerSurSignal(Form1 &form1);
+
+// For the length of the toolkit's start: its messages are held back, and if
+// it cannot start (no display) a French message replaces its own and the
+// program ends with status 1 instead of aborting.
+class GardeDemarrage
+{
+public:
+    GardeDemarrage();
+    ~GardeDemarrage();
+    GardeDemarrage(const GardeDemarrage &) = delete;
+    GardeDemarrage &operator=(const GardeDemarrage &) = delete;
+};
+QString messageSansAffichage();
 
 } // namespace moteur

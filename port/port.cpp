@@ -1,5 +1,8 @@
 #include "port/port.h"
 
+#include "port/journal.h"
+
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -38,15 +41,52 @@ void DorsalPort::effacerErreur()
 
 namespace {
 
+// A handler shared with the threads that call it: copied under the port's
+// lock, called after it, and counted meanwhile so that replacing it can wait
+// for the calls still running.
+template <class Fonction>
+class Rappel
+{
+public:
+    // Under the port's lock.
+    std::shared_ptr<const Fonction> prendre()
+    {
+        if (fonction_)
+            appels_.fetch_add(1, std::memory_order_acq_rel);
+        return fonction_;
+    }
+    // After the call, lock released.
+    void rendre(const std::shared_ptr<const Fonction> &f)
+    {
+        if (f)
+            appels_.fetch_sub(1, std::memory_order_acq_rel);
+    }
+    // Under the port's lock.
+    void remplacer(Fonction f)
+    {
+        fonction_ = f ? std::make_shared<const Fonction>(std::move(f)) : nullptr;
+    }
+    // Lock released: returns once no call of an older handler is running.
+    void attendreAppels() const
+    {
+        while (appels_.load(std::memory_order_acquire) != 0)
+            std::this_thread::yield();
+    }
+
+private:
+    std::shared_ptr<const Fonction> fonction_;
+    std::atomic<int> appels_{0};
+};
+
 // The sequence run writes from a worker thread while the windows read back
-// from the interface thread: one lock keeps each access whole.
+// from the interface thread: one lock keeps each access whole. Nothing that
+// may block or call back runs under it.
 struct Etat
 {
-    std::recursive_mutex verrou;
+    std::mutex verrou;
     std::unique_ptr<DorsalPort> dorsal;
-    ObservateurEcriture observateur;
-    GestionnaireDefaut gestionnaire;
-    bool reussite = true;
+    Rappel<GestionnaireDefaut> gestionnaire;
+    Rappel<ReveilLecteurs> reveil;
 };
 
 Etat &etat()
@@ -55,22 +95,36 @@ Etat &etat()
     return e;
 }
 
-void signalerDefaut(Etat &e, ErreurPort erreur, const std::string &nom, const std::string &raison)
+struct Defaut
 {
-    e.reussite = false;
-    if (e.gestionnaire)
-        e.gestionnaire(erreur, nom, raison);
+    ErreurPort erreur = ErreurPort::AucuneErreur;
+    std::string nom;
+    std::string raison;
+};
+
+// Reports `defaut` to the handler; the port's lock must not be held.
+void signalerDefaut(Etat &e, const Defaut &defaut)
+{
+    std::shared_ptr<const GestionnaireDefaut> g;
+    {
+        std::lock_guard<std::mutex> garde(e.verrou);
+        g = e.gestionnaire.prendre();
+    }
+    if (g)
+        (*g)(defaut.erreur, defaut.nom, defaut.raison);
+    e.gestionnaire.rendre(g);
 }
 
-// Checks the address and the back end; reports and returns nullptr on failure.
-DorsalPort *dorsalPour(Etat &e, std::uint32_t adresse)
+// Checks the address and the back end, under the lock; nullptr and `defaut`
+// filled on failure.
+DorsalPort *dorsalPour(Etat &e, std::uint32_t adresse, Defaut &defaut)
 {
     if (!e.dorsal) {
-        signalerDefaut(e, ErreurPort::PeripheriqueNonOuvert, "", texteErreur(ErreurPort::PeripheriqueNonOuvert));
+        defaut = {ErreurPort::PeripheriqueNonOuvert, "", texteErreur(ErreurPort::PeripheriqueNonOuvert)};
         return nullptr;
     }
     if (adresse != ADRESSE_PORT) {
-        signalerDefaut(e, ErreurPort::AdresseNonGeree, e.dorsal->nom(), texteErreur(ErreurPort::AdresseNonGeree));
+        defaut = {ErreurPort::AdresseNonGeree, e.dorsal->nom(), texteErreur(ErreurPort::AdresseNonGeree)};
         return nullptr;
     }
     return e.dorsal.get();
@@ -78,52 +132,61 @@ DorsalPort *dorsalPour(Etat &e, std::uint32_t adresse)
 
 } // namespace
 
+JournalEcritures &journalEcritures()
+{
+    static JournalEcritures journal;
+    return journal;
+}
+
 std::unique_ptr<DorsalPort> installerDorsal(std::unique_ptr<DorsalPort> dorsal)
 {
     Etat &e = etat();
-    std::lock_guard<std::recursive_mutex> garde(e.verrou);
+    std::lock_guard<std::mutex> garde(e.verrou);
     std::swap(e.dorsal, dorsal);
-    e.reussite = true;
     return dorsal;
 }
 
-DorsalPort *dorsalActif()
+std::optional<std::uint8_t> DlPortReadPortUchar(std::uint32_t adresse)
 {
     Etat &e = etat();
-    std::lock_guard<std::recursive_mutex> garde(e.verrou);
-    return e.dorsal.get();
-}
-
-std::uint8_t DlPortReadPortUchar(std::uint32_t adresse)
-{
-    Etat &e = etat();
-    std::lock_guard<std::recursive_mutex> garde(e.verrou);
-    DorsalPort *d = dorsalPour(e, adresse);
-    if (!d)
-        return 0;
-    std::uint8_t octet = 0;
-    if (!d->lireDonnees(octet)) {
-        signalerDefaut(e, d->erreur(), d->nom(), d->errorString());
-        return 0;
+    Defaut defaut;
+    {
+        std::lock_guard<std::mutex> garde(e.verrou);
+        if (DorsalPort *d = dorsalPour(e, adresse, defaut)) {
+            std::uint8_t octet = 0;
+            if (d->lireDonnees(octet))
+                return octet;
+            defaut = {d->erreur(), d->nom(), d->errorString()};
+        }
     }
-    e.reussite = true;
-    return octet;
+    signalerDefaut(e, defaut);
+    return std::nullopt;
 }
 
 bool DlPortWritePortUchar(std::uint32_t adresse, std::uint8_t valeur)
 {
     Etat &e = etat();
-    std::lock_guard<std::recursive_mutex> garde(e.verrou);
-    DorsalPort *d = dorsalPour(e, adresse);
-    if (!d)
-        return false;
-    if (!d->ecrireDonnees(valeur)) {
-        signalerDefaut(e, d->erreur(), d->nom(), d->errorString());
+    Defaut defaut;
+    std::shared_ptr<const ReveilLecteurs> reveil;
+    {
+        std::lock_guard<std::mutex> garde(e.verrou);
+        if (DorsalPort *d = dorsalPour(e, adresse, defaut)) {
+            if (d->ecrireDonnees(valeur)) {
+                // Recorded under the lock, so the journal's order is the port's.
+                if (journalEcritures().consigner(valeur))
+                    reveil = e.reveil.prendre();
+            } else {
+                defaut = {d->erreur(), d->nom(), d->errorString()};
+            }
+        }
+    }
+    if (defaut.erreur != ErreurPort::AucuneErreur) {
+        signalerDefaut(e, defaut);
         return false;
     }
-    e.reussite = true;
-    if (e.observateur)
-        e.observateur(valeur);
+    if (reveil)
+        (*reveil)();
+    e.reveil.rendre(reveil);
     return true;
 }
 
@@ -132,25 +195,24 @@ void Sleep(std::uint32_t millisecondes)
     std::this_thread::sleep_for(std::chrono::milliseconds(millisecondes));
 }
 
-bool derniereOperationReussie()
-{
-    Etat &e = etat();
-    std::lock_guard<std::recursive_mutex> garde(e.verrou);
-    return e.reussite;
-}
-
-void definirObservateurEcriture(ObservateurEcriture observateur)
-{
-    Etat &e = etat();
-    std::lock_guard<std::recursive_mutex> garde(e.verrou);
-    e.observateur = std::move(observateur);
-}
-
 void definirGestionnaireDefaut(GestionnaireDefaut gestionnaire)
 {
     Etat &e = etat();
-    std::lock_guard<std::recursive_mutex> garde(e.verrou);
-    e.gestionnaire = std::move(gestionnaire);
+    {
+        std::lock_guard<std::mutex> garde(e.verrou);
+        e.gestionnaire.remplacer(std::move(gestionnaire));
+    }
+    e.gestionnaire.attendreAppels();
+}
+
+void definirReveilLecteurs(ReveilLecteurs reveil)
+{
+    Etat &e = etat();
+    {
+        std::lock_guard<std::mutex> garde(e.verrou);
+        e.reveil.remplacer(std::move(reveil));
+    }
+    e.reveil.attendreAppels();
 }
 
 } // namespace moteur

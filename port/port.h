@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace moteur {
@@ -64,24 +65,28 @@ private:
 // and returns the previous one. Passing nullptr leaves no back end: accesses
 // then fail with PeripheriqueNonOuvert.
 std::unique_ptr<DorsalPort> installerDorsal(std::unique_ptr<DorsalPort> dorsal);
-DorsalPort *dorsalActif();
 
 // The three operations of the program, under their historical names.
-// The read returns 0 and the write false when the back end fails; the
-// failure is then passed to the fault handler below.
-std::uint8_t DlPortReadPortUchar(std::uint32_t adresse);
+// The read gives nothing and the write false when the back end fails; the
+// failure is then passed to the fault handler below. Every successful write
+// is recorded in journalEcritures() (journal.h) with its time.
+std::optional<std::uint8_t> DlPortReadPortUchar(std::uint32_t adresse);
 bool DlPortWritePortUchar(std::uint32_t adresse, std::uint8_t valeur);
 void Sleep(std::uint32_t millisecondes);
 
-// True when the last read or write through the functions above succeeded.
-bool derniereOperationReussie();
-
-// Called after every successful write, on the writing thread (trace, views).
-using ObservateurEcriture = std::function<void(std::uint8_t)>;
-void definirObservateurEcriture(ObservateurEcriture observateur);
+// The handlers below are called on the thread that made the access, after
+// the port's lock is released; installing another one (or none) returns
+// once no call of the previous one is still running, so its owner may then
+// go away. A handler must not install handlers itself.
 
 // Called on every failed read or write, with the device name and the reason.
 using GestionnaireDefaut = std::function<void(ErreurPort, const std::string &nom, const std::string &raison)>;
 void definirGestionnaireDefaut(GestionnaireDefaut gestionnaire);
+
+// Called by the first write after a journal reader asked to be woken
+// (JournalEcritures::demanderReveil): readers may sleep while nothing is
+// written, and the writer pays for a wake-up only when one is asked for.
+using ReveilLecteurs = std::function<void()>;
+void definirReveilLecteurs(ReveilLecteurs reveil);
 
 } // namespace moteur

@@ -1,6 +1,45 @@
 #include "port/trace.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <poll.h>
+#include <unistd.h>
+#endif
+
 namespace moteur {
+
+namespace {
+
+using Horloge = std::chrono::steady_clock;
+
+// What a failed output is in French, for the one line on standard error.
+std::string raisonEchec(int erreur)
+{
+    switch (erreur) {
+    case EPIPE: return "sa sortie a été fermée";
+    case ENOSPC: return "plus de place sur le disque";
+    case 0: return "sa sortie ne répond plus";
+    default: break;
+    }
+    return "erreur d'écriture n° " + std::to_string(erreur);
+}
+
+void ecrireTout(int descripteur, const std::string &texte)
+{
+#ifdef _WIN32
+    (void)!_write(descripteur, texte.data(), unsigned(texte.size()));
+#else
+    (void)!::write(descripteur, texte.data(), texte.size());
+#endif
+}
+
+} // namespace
 
 std::string ligneTrace(double millisecondes, std::uint8_t octet)
 {
@@ -9,14 +48,121 @@ std::string ligneTrace(double millisecondes, std::uint8_t octet)
     return tampon;
 }
 
-ObservateurEcriture observateurTrace(std::FILE *sortie, std::chrono::steady_clock::time_point debut)
+std::string lignePertes(std::uint64_t perdues)
 {
-    return [sortie, debut](std::uint8_t octet) {
-        const std::chrono::duration<double, std::milli> ecoule = std::chrono::steady_clock::now() - debut;
-        const std::string ligne = ligneTrace(ecoule.count(), octet);
-        std::fprintf(sortie, "%s\n", ligne.c_str());
-        std::fflush(sortie);
-    };
+    return "# " + std::to_string(perdues) + " écritures perdues";
+}
+
+Trace::Trace(int sortie, Horloge::time_point debut, const JournalEcritures &journal, int erreurs)
+    : sortie_(sortie),
+      erreurs_(erreurs),
+      debutNs_(std::chrono::duration_cast<std::chrono::nanoseconds>(debut.time_since_epoch()).count()),
+      lecteur_(journal)
+{
+    fil_ = std::thread([this] { boucle(); });
+}
+
+Trace::~Trace()
+{
+    {
+        std::lock_guard<std::mutex> garde(verrou_);
+        arret_ = true;
+    }
+    condition_.notify_all();
+    fil_.join();
+}
+
+void Trace::boucle()
+{
+    std::vector<Ecriture> lot(4096);
+    std::string texte;
+    for (;;) {
+        bool arret;
+        {
+            std::unique_lock<std::mutex> garde(verrou_);
+            condition_.wait_for(garde, PERIODE, [this] { return arret_; });
+            arret = arret_;
+        }
+        for (;;) {
+            const LecteurJournal::Lot l = lecteur_.lire(lot.data(), lot.size());
+            if (l.lues == 0 && l.perdues == 0)
+                break;
+            texte.clear();
+            std::uint64_t lignes = 0;
+            if (l.perdues != 0) {
+                texte += lignePertes(l.perdues);
+                texte += '\n';
+                ++lignes;
+            }
+            for (std::size_t i = 0; i < l.lues; ++i) {
+                texte += ligneTrace(double(lot[i].instantNs - debutNs_) / 1e6, lot[i].octet);
+                texte += '\n';
+            }
+            lignes += l.lues;
+            if (!ecrire(texte))
+                return;
+            lignes_.fetch_add(lignes, std::memory_order_release);
+        }
+        if (arret)
+            return;
+    }
+}
+
+bool Trace::ecrire(const std::string &texte)
+{
+    // At the end, a second to print what is left, then give up.
+    Horloge::time_point limite = Horloge::time_point::max();
+    std::size_t fait = 0;
+    while (fait < texte.size()) {
+#ifdef _WIN32
+        const int n = _write(sortie_, texte.data() + fait, unsigned(texte.size() - fait));
+        if (n < 0) {
+            echec(errno);
+            return false;
+        }
+#else
+        // Waits in slices, so that a stuck output still lets the trace end.
+        pollfd attente{sortie_, POLLOUT, 0};
+        const int pret = ::poll(&attente, 1, 50);
+        if (pret < 0 && errno != EINTR) {
+            echec(errno);
+            return false;
+        }
+        if (pret <= 0 || !(attente.revents & (POLLOUT | POLLERR | POLLHUP | POLLNVAL))) {
+            if (limite == Horloge::time_point::max() && arretDemande())
+                limite = Horloge::now() + std::chrono::seconds(1);
+            if (Horloge::now() >= limite) {
+                echec(0);
+                return false;
+            }
+            continue;
+        }
+        // A pipe that polls writable takes a page without blocking.
+        const std::size_t morceau = std::min<std::size_t>(texte.size() - fait, 512);
+        const ssize_t n = ::write(sortie_, texte.data() + fait, morceau);
+        if (n < 0) {
+            if (errno == EINTR || errno == EAGAIN)
+                continue;
+            echec(errno);
+            return false;
+        }
+#endif
+        fait += std::size_t(n);
+    }
+    return true;
+}
+
+bool Trace::arretDemande()
+{
+    std::lock_guard<std::mutex> garde(verrou_);
+    return arret_;
+}
+
+void Trace::echec(int erreur)
+{
+    active_.store(false, std::memory_order_release);
+    ecrireTout(erreurs_, "moteur-pas-a-pas : la trace s'arrête, " + raisonEchec(erreur)
+                             + ". Le programme continue.\n");
 }
 
 } // namespace moteur

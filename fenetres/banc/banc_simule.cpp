@@ -1,8 +1,7 @@
 #include "fenetres/banc/banc_simule.h"
 
 #include "fenetres/commun.h"
-#include "fenetres/form1/form1.h"
-#include "port/registre_simule.h"
+#include "fenetres/reveil_journal.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -11,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace moteur {
 
@@ -216,7 +216,13 @@ void boussole(QPainter &p, QPointF centre, double rayon, double aiguille, const 
 
 } // namespace
 
-BancSimule::BancSimule(const RegistreSimule &registre, QWidget *parent) : QWidget(parent), registre_(registre)
+BancSimule::BancSimule(const JournalEcritures &journal, const QRect &principale, ReveilJournal *reveil,
+                       QWidget *parent)
+    : QWidget(parent),
+      journal_(journal),
+      lecteur_(journal),
+      reveil_(reveil),
+      instantModeleNs_(JournalEcritures::maintenantNs())
 {
     setObjectName(QStringLiteral("BancSimule"));
     setWindowTitle(QStringLiteral("Banc simulé"));
@@ -230,17 +236,23 @@ BancSimule::BancSimule(const RegistreSimule &registre, QWidget *parent) : QWidge
     setAttribute(Qt::WA_QuitOnClose, false);
     setFocusPolicy(Qt::NoFocus);
     setFixedSize(LARGEUR, HAUTEUR);
-    if (!parent) {
+    if (!parent && principale.isValid()) {
         QRect ecran(0, 0, 800, 600);
         if (const QScreen *s = QGuiApplication::primaryScreen())
             ecran = s->availableGeometry();
-        placerZoneClient(this, QRect(positionPres(ecran, Form1::zoneClient(), size()), size()));
+        placerZoneClient(this, QRect(positionPres(ecran, principale, size()), size()));
     }
+
+    // The bench starts from the byte on the lines now.
+    if (const std::optional<Ecriture> derniere = journal_.derniere())
+        modele_.appliquerOctet(derniere->octet);
+    ecritures_ = lecteur_.prochain();
 
     minuterie_.setInterval(PERIODE_MS);
     minuterie_.setTimerType(Qt::PreciseTimer);
     connect(&minuterie_, &QTimer::timeout, this, &BancSimule::tic);
-    avancer(0.0);
+    if (reveil_)
+        connect(reveil_, &ReveilJournal::ecritureArrivee, this, &BancSimule::reveiller);
 }
 
 BancSimule::~BancSimule() = default;
@@ -261,15 +273,30 @@ QPoint BancSimule::positionPres(const QRect &ecran, const QRect &principale, con
     return QPoint(x, y);
 }
 
-void BancSimule::avancer(double secondes)
+void BancSimule::avancerJusqua(std::int64_t instantNs)
 {
-    // The writer only stores the byte; reading it here never holds it up.
-    const std::uint8_t octet = registre_.valeur();
-    ecritures_ = registre_.nombreEcritures();
-    modele_.appliquerOctet(octet);
-    modele_.avancer(secondes);
+    Ecriture lot[512];
+    for (;;) {
+        const LecteurJournal::Lot l = lecteur_.lire(lot, std::size(lot));
+        perdues_ += l.perdues;
+        for (std::size_t i = 0; i < l.lues; ++i) {
+            // A write stamped just before the last frame's end counts from there.
+            if (lot[i].instantNs > instantModeleNs_) {
+                modele_.avancerNs(lot[i].instantNs - instantModeleNs_);
+                instantModeleNs_ = lot[i].instantNs;
+            }
+            modele_.appliquerOctet(lot[i].octet);
+        }
+        if (l.lues < std::size(lot))
+            break;
+    }
+    ecritures_ = lecteur_.prochain();
+    if (instantNs > instantModeleNs_) {
+        modele_.avancerNs(instantNs - instantModeleNs_);
+        instantModeleNs_ = instantNs;
+    }
 
-    const bool change = !dessine_ || octet != octetDessine_ || ecritures_ != ecrituresDessinees_
+    const bool change = !dessine_ || modele_.octet() != octetDessine_ || ecritures_ != ecrituresDessinees_
                         || std::abs(modele_.angleCumule() - angleDessine_) > 0.05;
     if (change)
         update();
@@ -277,19 +304,25 @@ void BancSimule::avancer(double secondes)
 
 void BancSimule::tic()
 {
-    // Real time from a steady clock: the needle moves at its own pace
-    // whatever the timer's jitter.
-    const qint64 ns = horloge_.nsecsElapsed();
-    horloge_.start();
-    avancer(static_cast<double>(ns) * 1e-9);
+    avancerJusqua(JournalEcritures::maintenantNs());
+    // Nothing to show until the next write: sleep, unless one came meanwhile.
+    if (reveil_ && modele_.auRepos() && !lecteur_.enAttente() && journal_.demanderReveil(lecteur_.prochain()))
+        minuterie_.stop();
+}
+
+void BancSimule::reveiller()
+{
+    if (isVisible() && !minuterie_.isActive()) {
+        avancerJusqua(JournalEcritures::maintenantNs());
+        minuterie_.start();
+    }
 }
 
 void BancSimule::showEvent(QShowEvent *evenement)
 {
     QWidget::showEvent(evenement);
-    horloge_.start();
     minuterie_.start();
-    avancer(0.0);
+    avancerJusqua(JournalEcritures::maintenantNs());
 }
 
 void BancSimule::hideEvent(QHideEvent *evenement)

@@ -69,7 +69,15 @@ void ModeleBanc::avancer(double secondes)
     if (secondes > AVANCE_MAX_SECONDES)
         secondes = AVANCE_MAX_SECONDES;
     // Whole nanoseconds, so that many short advances add up exactly to one long one.
-    resteNs_ += std::llround(secondes * 1e9);
+    avancerNs(std::llround(secondes * 1e9));
+}
+
+void ModeleBanc::avancerNs(std::int64_t nanosecondes)
+{
+    if (nanosecondes <= 0)
+        return;
+    constexpr std::int64_t MAX_NS = std::int64_t(AVANCE_MAX_SECONDES * 1e9);
+    resteNs_ += nanosecondes > MAX_NS ? MAX_NS : nanosecondes;
     const double dt = static_cast<double>(PAS_NS) * 1e-9;
     while (resteNs_ >= PAS_NS) {
         pas(dt);
@@ -94,6 +102,15 @@ void ModeleBanc::pas(double dt)
     // the damped oscillation stable at this step.
     omega_ += acceleration * dt;
     theta_ += omega_ * dt;
+}
+
+bool ModeleBanc::auRepos() const
+{
+    // Below what a repaint would show (0.05 degree), and slow enough that it
+    // stays so.
+    const ChampBanc b = champ();
+    const double ecart = std::remainder(angleCumule() - b.angle(), 360.0);
+    return std::abs(ecart) < 0.02 && std::abs(vitesse()) < 0.02;
 }
 
 double ModeleBanc::angle() const

@@ -65,6 +65,12 @@ public:
     // what is left of a step is kept for the next call. A negative,
     // non-finite or null time changes nothing.
     void avancer(double secondes);
+    // The same in whole nanoseconds, so that advances cut at the times of
+    // writes add up exactly.
+    void avancerNs(std::int64_t nanosecondes);
+
+    // The needle at rest on the field: nothing will move until the next write.
+    bool auRepos() const;
 
     // The needle's bearing in [0, 360), and the same counted from the start
     // without wrapping, so that whole turns and missed steps show.

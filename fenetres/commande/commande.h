@@ -37,6 +37,12 @@ public:
     void afficherFenetre();
 
     bool executionEnCours() const { return enCours_; }
+    // Stops a run in progress as Escape does (0 written); executionTerminee() follows.
+    void arreterExecution()
+    {
+        if (enCours_ && arret_)
+            arret_->demander();
+    }
 
 signals:
     // A run has ended ("Exécuter" is enabled again).

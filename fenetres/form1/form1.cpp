@@ -184,10 +184,10 @@ void Form1::basculer(int ligne)
     // The caption, not the port, decides the direction; the read byte only
     // keeps the other lines as they are.
     const bool mettre = D[ligne]->text() == BIT_CLAIR;
-    std::uint8_t octet = DlPortReadPortUchar(ADRESSE_PORT);
-    if (!derniereOperationReussie())
+    const std::optional<std::uint8_t> lu = DlPortReadPortUchar(ADRESSE_PORT);
+    if (!lu)
         return; // the fault was reported; nothing on screen claims a change
-    octet = mettre ? std::uint8_t(octet | MASQUE_MISE[ligne]) : std::uint8_t(octet & MASQUE_EFFACEMENT[ligne]);
+    const std::uint8_t octet = mettre ? std::uint8_t(*lu | MASQUE_MISE[ligne]) : std::uint8_t(*lu & MASQUE_EFFACEMENT[ligne]);
     if (!DlPortWritePortUchar(ADRESSE_PORT, octet))
         return;
     const QString &bit = mettre ? BIT_ACTIF : BIT_CLAIR;

@@ -1,11 +1,27 @@
+#include "commun/faux_dorsal.h"
 #include "port/choix.h"
+#include "port/journal.h"
 #include "port/port.h"
 #include "port/registre_simule.h"
-#include "port/trace.h"
 
 #include <QtTest>
 
+#include <atomic>
+#include <optional>
+#include <thread>
+
 using namespace moteur;
+
+namespace {
+
+// The byte read back, -1 when the read failed.
+int lu()
+{
+    const std::optional<std::uint8_t> octet = DlPortReadPortUchar(ADRESSE_PORT);
+    return octet ? int(*octet) : -1;
+}
+
+} // namespace
 
 class TestPort : public QObject
 {
@@ -15,10 +31,9 @@ private slots:
     void registreRelitLeDernierOctet();
     void sansDorsalLesAccesEchouent();
     void adresseAutreQueLePortRefusee();
-    void observateurVoitChaqueEcriture();
-    void ligneTrace_data();
-    void ligneTrace();
-    void observateurTraceEcritUneLigne();
+    void journalNoteChaqueEcritureReussie();
+    void rappelsHorsDuVerrou();
+    void remplacerGestionnaireAttendLesAppels();
     void choixPort_data();
     void choixPort();
     void creerDorsalAuto();
@@ -27,8 +42,8 @@ private slots:
 void TestPort::cleanup()
 {
     installerDorsal(nullptr);
-    definirObservateurEcriture({});
     definirGestionnaireDefaut({});
+    definirReveilLecteurs({});
 }
 
 void TestPort::registreRelitLeDernierOctet()
@@ -36,13 +51,12 @@ void TestPort::registreRelitLeDernierOctet()
     auto r = std::make_unique<RegistreSimule>();
     RegistreSimule *registre = r.get();
     installerDorsal(std::move(r));
-    QCOMPARE(DlPortReadPortUchar(ADRESSE_PORT), std::uint8_t(0));
+    QCOMPARE(lu(), 0);
     QVERIFY(DlPortWritePortUchar(ADRESSE_PORT, 0xA5));
-    QCOMPARE(DlPortReadPortUchar(ADRESSE_PORT), std::uint8_t(0xA5));
+    QCOMPARE(lu(), 0xA5);
     QVERIFY(DlPortWritePortUchar(ADRESSE_PORT, 0xA5));
     QCOMPARE(registre->valeur(), std::uint8_t(0xA5));
     QCOMPARE(registre->nombreEcritures(), std::uint64_t(2));
-    QVERIFY(derniereOperationReussie());
 }
 
 void TestPort::sansDorsalLesAccesEchouent()
@@ -50,8 +64,7 @@ void TestPort::sansDorsalLesAccesEchouent()
     QList<ErreurPort> defauts;
     definirGestionnaireDefaut([&](ErreurPort e, const std::string &, const std::string &) { defauts << e; });
     QVERIFY(!DlPortWritePortUchar(ADRESSE_PORT, 1));
-    QCOMPARE(DlPortReadPortUchar(ADRESSE_PORT), std::uint8_t(0));
-    QVERIFY(!derniereOperationReussie());
+    QCOMPARE(lu(), -1);
     QCOMPARE(defauts, (QList<ErreurPort>{ErreurPort::PeripheriqueNonOuvert, ErreurPort::PeripheriqueNonOuvert}));
 }
 
@@ -61,57 +74,91 @@ void TestPort::adresseAutreQueLePortRefusee()
     RegistreSimule *registre = r.get();
     installerDorsal(std::move(r));
     QVERIFY(!DlPortWritePortUchar(0x379, 0xFF));
+    QVERIFY(!DlPortReadPortUchar(0x379));
     QCOMPARE(registre->nombreEcritures(), std::uint64_t(0));
-    QVERIFY(!derniereOperationReussie());
 }
 
-void TestPort::observateurVoitChaqueEcriture()
+void TestPort::journalNoteChaqueEcritureReussie()
 {
-    installerDorsal(std::make_unique<RegistreSimule>());
-    QList<int> vus;
-    definirObservateurEcriture([&](std::uint8_t o) { vus << o; });
+    // Writes only, in order, each timed between the instants around it;
+    // reads and refused writes leave no entry.
+    auto d = std::make_unique<FauxDorsal>();
+    FauxDorsal *dorsal = d.get();
+    installerDorsal(std::move(d));
+    LecteurJournal lecteur(journalEcritures());
+    const std::int64_t avant = JournalEcritures::maintenantNs();
     DlPortWritePortUchar(ADRESSE_PORT, 3);
     DlPortReadPortUchar(ADRESSE_PORT);
+    DlPortWritePortUchar(0x379, 7);
     DlPortWritePortUchar(ADRESSE_PORT, 0);
-    QCOMPARE(vus, (QList<int>{3, 0}));
+    dorsal->echouerAPartirDe(0);
+    DlPortWritePortUchar(ADRESSE_PORT, 9);
+    const std::int64_t apres = JournalEcritures::maintenantNs();
+
+    Ecriture lot[8];
+    const LecteurJournal::Lot l = lecteur.lire(lot, 8);
+    QCOMPARE(l.lues, std::size_t(2));
+    QCOMPARE(l.perdues, std::uint64_t(0));
+    QCOMPARE(int(lot[0].octet), 3);
+    QCOMPARE(int(lot[1].octet), 0);
+    QCOMPARE(lot[1].numero, lot[0].numero + 1);
+    QVERIFY(avant <= lot[0].instantNs && lot[0].instantNs <= lot[1].instantNs && lot[1].instantNs <= apres);
 }
 
-void TestPort::ligneTrace_data()
+void TestPort::rappelsHorsDuVerrou()
 {
-    QTest::addColumn<double>("ms");
-    QTest::addColumn<int>("octet");
-    QTest::addColumn<QString>("attendu");
-    QTest::newRow("exemple") << 1000.25 << 0x0F << "1000.250\t0F";
-    QTest::newRow("zéro") << 0.0 << 0 << "0.000\t00";
-    QTest::newRow("octet haut") << 12.3456 << 0xF1 << "12.346\tF1";
-}
-
-void TestPort::ligneTrace()
-{
-    QFETCH(double, ms);
-    QFETCH(int, octet);
-    QFETCH(QString, attendu);
-    QCOMPARE(QString::fromStdString(moteur::ligneTrace(ms, std::uint8_t(octet))), attendu);
-}
-
-void TestPort::observateurTraceEcritUneLigne()
-{
-    std::FILE *f = std::tmpfile();
-    QVERIFY(f);
+    // A fault handler and a waker that use the port themselves: under the
+    // port's lock they would deadlock.
     installerDorsal(std::make_unique<RegistreSimule>());
-    definirObservateurEcriture(observateurTrace(f, std::chrono::steady_clock::now()));
-    DlPortWritePortUchar(ADRESSE_PORT, 0x0C);
-    DlPortWritePortUchar(ADRESSE_PORT, 0x00);
-    std::rewind(f);
-    char tampon[256] = {};
-    const size_t lu = std::fread(tampon, 1, sizeof tampon - 1, f);
-    std::fclose(f);
-    const QStringList lignes = QString::fromLatin1(tampon, int(lu)).split('\n', Qt::SkipEmptyParts);
-    QCOMPARE(lignes.size(), 2);
-    const QRegularExpression forme(QStringLiteral("^\\d+\\.\\d{3}\\t[0-9A-F]{2}$"));
-    QVERIFY2(forme.match(lignes[0]).hasMatch(), qPrintable(lignes[0]));
-    QVERIFY(lignes[0].endsWith("\t0C"));
-    QVERIFY(lignes[1].endsWith("\t00"));
+    int relu = -1;
+    definirGestionnaireDefaut([&](ErreurPort, const std::string &, const std::string &) {
+        relu = lu();
+    });
+    QVERIFY(!DlPortWritePortUchar(0x379, 1));
+    QCOMPARE(relu, 0);
+
+    int reveils = 0;
+    definirReveilLecteurs([&] {
+        ++reveils;
+        relu = lu();
+    });
+    // Called once for one request, by the first write after it.
+    QVERIFY(journalEcritures().demanderReveil(journalEcritures().total()));
+    DlPortWritePortUchar(ADRESSE_PORT, 6);
+    DlPortWritePortUchar(ADRESSE_PORT, 7);
+    QCOMPARE(reveils, 1);
+    QCOMPARE(relu, 6);
+    // A request that comes after unread writes is refused: read them first.
+    QVERIFY(!journalEcritures().demanderReveil(journalEcritures().total() - 1));
+    DlPortWritePortUchar(ADRESSE_PORT, 8);
+    QCOMPARE(reveils, 1);
+}
+
+void TestPort::remplacerGestionnaireAttendLesAppels()
+{
+    // The owner of a handler may go away once it has removed it: removal
+    // waits for a call still running on another thread.
+    installerDorsal(nullptr);
+    std::atomic<bool> entre{false}, relache{false}, fini{false};
+    definirGestionnaireDefaut([&](ErreurPort, const std::string &, const std::string &) {
+        entre = true;
+        while (!relache)
+            std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        fini = true;
+    });
+    std::thread ecrivain([] { DlPortWritePortUchar(ADRESSE_PORT, 1); });
+    while (!entre)
+        std::this_thread::yield();
+    bool finiAuRetour = false;
+    std::thread retrait([&] {
+        definirGestionnaireDefaut({});
+        finiAuRetour = fini;
+    });
+    relache = true;
+    retrait.join();
+    ecrivain.join();
+    QVERIFY(finiAuRetour);
 }
 
 void TestPort::choixPort_data()

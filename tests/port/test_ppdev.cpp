@@ -444,14 +444,12 @@ void TestPpdev::faceSignaleLeDefautUneFois()
         defauts << QString("%1|%2|%3").arg(int(e)).arg(QString::fromStdString(nom), QString::fromStdString(raison));
     });
     QVERIFY(!DlPortWritePortUchar(ADRESSE_PORT, 0x0F));
-    QVERIFY(!derniereOperationReussie());
     QCOMPARE(defauts, QStringList{QString("%1|/dev/parport0|erreur d'entrée-sortie à l'écriture sur /dev/parport0 (%2)")
                                       .arg(int(ErreurPort::ErreurEntreeSortie))
                                       .arg(systeme(EIO))});
 
     QVERIFY(DlPortWritePortUchar(ADRESSE_PORT, 0x0F));
-    QVERIFY(derniereOperationReussie());
-    QCOMPARE(DlPortReadPortUchar(ADRESSE_PORT), std::uint8_t(0x0F));
+    QCOMPARE(DlPortReadPortUchar(ADRESSE_PORT).value_or(0), std::uint8_t(0x0F));
     QCOMPARE(defauts.size(), 1);
 }
 

@@ -1,6 +1,9 @@
 #include "commun/angles.h"
 #include "fenetres/banc/banc_simule.h"
 #include "fenetres/commun.h"
+#include "fenetres/reveil_journal.h"
+#include "port/journal.h"
+#include "port/port.h"
 #include "port/registre_simule.h"
 
 #include <QApplication>
@@ -33,6 +36,15 @@ protected:
     }
 };
 
+constexpr std::int64_t MS = 1'000'000;
+
+// A time safely after any view built by now, so that writes stamped with it
+// come after the view's start.
+std::int64_t plusTard()
+{
+    return JournalEcritures::maintenantNs() + 1000 * MS;
+}
+
 } // namespace
 
 class TestBancSimule : public QObject
@@ -43,9 +55,11 @@ private slots:
     void fenetre();
     void position_data();
     void position();
-    void suitLeRegistre();
-    void repeintQuandLeRegistreChange();
-    void immobileSansRepeindre();
+    void suitLeJournal();
+    void chaqueEcritureASonInstant_data();
+    void chaqueEcritureASonInstant();
+    void repeintQuandUneEcritureArrive();
+    void immobileSansRepeindreNiVeiller();
     void nePrendPasLeFocus();
     void fermerNeChangeRien();
     void neRetientPasLeProgramme();
@@ -59,8 +73,8 @@ void TestBancSimule::initTestCase()
 
 void TestBancSimule::fenetre()
 {
-    RegistreSimule registre;
-    BancSimule banc(registre);
+    JournalEcritures journal(16);
+    BancSimule banc(journal);
     QCOMPARE(banc.windowTitle(), QStringLiteral("Banc simulé"));
     QVERIFY(banc.isWindow());
     QVERIFY(banc.windowFlags() & Qt::WindowDoesNotAcceptFocus);
@@ -104,63 +118,133 @@ void TestBancSimule::position()
         QVERIFY(ecran.contains(QRect(coin, taille)));
 }
 
-void TestBancSimule::suitLeRegistre()
+void TestBancSimule::suitLeJournal()
 {
-    RegistreSimule registre;
-    BancSimule banc(registre);
-    QCOMPARE(banc.modele().octet(), std::uint8_t(0));
-
-    registre.ecrireDonnees(4);
-    banc.avancer(2.0);
-    QCOMPARE(banc.modele().octet(), std::uint8_t(4));
+    JournalEcritures journal(64);
+    journal.consigner(5, JournalEcritures::maintenantNs());
+    BancSimule banc(journal);
+    // The byte on the lines when the view opens.
+    QCOMPARE(banc.modele().octet(), std::uint8_t(5));
     QCOMPARE(banc.ecrituresVues(), std::uint64_t(1));
+
+    const std::int64_t t = plusTard();
+    journal.consigner(4, t);
+    banc.avancerJusqua(t + 2000 * MS);
+    QCOMPARE(banc.modele().octet(), std::uint8_t(4));
+    QCOMPARE(banc.ecrituresVues(), std::uint64_t(2));
     QVERIFY2(std::abs(ecartAngles(banc.modele().angle(), 90.0)) < 2.0, qPrintable(QString::number(banc.modele().angle())));
 
-    // A short delay: the view's needle is still on its way.
-    registre.ecrireDonnees(3);
-    banc.avancer(0.02);
+    // A short delay: the needle is still on its way.
+    journal.consigner(3, t + 2000 * MS);
+    banc.avancerJusqua(t + 2020 * MS);
     QVERIFY(std::abs(ecartAngles(banc.modele().angle(), 180.0)) > 45.0);
-    banc.avancer(2.0);
+    banc.avancerJusqua(t + 4000 * MS);
     QVERIFY(std::abs(ecartAngles(banc.modele().angle(), 180.0)) < 2.0);
-    QCOMPARE(banc.ecrituresVues(), std::uint64_t(2));
+    QCOMPARE(banc.ecrituresVues(), std::uint64_t(3));
+    QCOMPARE(banc.ecrituresPerdues(), std::uint64_t(0));
 }
 
-void TestBancSimule::repeintQuandLeRegistreChange()
+// A run's writes come to the view once a frame, but the needle takes each
+// at the time it was written: the motion, and so whether steps are lost, do
+// not depend on the display rate. Wave drive follows at 60 ms a step and
+// loses steps at 50 ms; half step follows at 30 ms.
+void TestBancSimule::chaqueEcritureASonInstant_data()
 {
-    RegistreSimule registre;
-    BancSimule banc(registre);
+    QTest::addColumn<QList<int>>("octets");
+    QTest::addColumn<int>("delaiMs");
+    QTest::addColumn<double>("pasDegres");
+    QTest::addColumn<bool>("suit");
+    const QList<int> onde{2, 4, 3, 12};
+    const QList<int> demi{2, 6, 4, 7, 3, 15, 12, 14};
+    QTest::newRow("onde 60 ms") << onde << 60 << 90.0 << true;
+    QTest::newRow("onde 50 ms") << onde << 50 << 90.0 << false;
+    QTest::newRow("demi-pas 30 ms") << demi << 30 << 45.0 << true;
+    QTest::newRow("demi-pas 20 ms") << demi << 20 << 45.0 << false;
+}
+
+void TestBancSimule::chaqueEcritureASonInstant()
+{
+    QFETCH(QList<int>, octets);
+    QFETCH(int, delaiMs);
+    QFETCH(double, pasDegres);
+    QFETCH(bool, suit);
+    constexpr int CYCLES = 5;
+    const int pas = CYCLES * int(octets.size());
+    double angles[3] = {};
+    const std::int64_t images[3] = {1 * MS, 16 * MS, 100 * MS};
+    for (int k = 0; k < 3; ++k) {
+        // The needle first settled on the first step.
+        JournalEcritures journal(1024);
+        BancSimule banc(journal);
+        const std::int64_t t0 = plusTard();
+        journal.consigner(std::uint8_t(octets.front()), t0);
+        banc.avancerJusqua(t0 + 3000 * MS);
+        const double depart = banc.modele().angleCumule();
+        const std::int64_t debut = t0 + 3000 * MS;
+        for (int i = 1; i <= pas; ++i)
+            journal.consigner(std::uint8_t(octets[i % octets.size()]), debut + (i - 1) * delaiMs * MS);
+        const std::int64_t fin = debut + pas * delaiMs * MS;
+        // Frames of 1, 16 or 100 ms, then the needle at rest.
+        for (std::int64_t t = debut; t < fin; t += images[k])
+            banc.avancerJusqua(t);
+        banc.avancerJusqua(fin + 3000 * MS);
+        QCOMPARE(banc.ecrituresVues(), std::uint64_t(pas + 1));
+        angles[k] = banc.modele().angleCumule() - depart;
+    }
+    QCOMPARE(angles[1], angles[0]);
+    QCOMPARE(angles[2], angles[0]);
+    const double perte = pas * pasDegres - angles[0];
+    if (suit)
+        QVERIFY2(std::abs(perte) < pasDegres / 2, qPrintable(QString::number(perte)));
+    else
+        QVERIFY2(perte > pasDegres, qPrintable(QString::number(perte)));
+}
+
+void TestBancSimule::repeintQuandUneEcritureArrive()
+{
+    installerDorsal(std::make_unique<RegistreSimule>());
+    ReveilJournal reveil;
+    BancSimule banc(journalEcritures(), QRect(), &reveil);
     banc.show();
     QVERIFY(QTest::qWaitForWindowExposed(&banc));
-    QVERIFY(banc.suiviActif());
     CompteurPeintures peintures(&banc);
 
-    registre.ecrireDonnees(6);
+    DlPortWritePortUchar(ADRESSE_PORT, 6);
     QTRY_COMPARE(banc.modele().octet(), std::uint8_t(6));
     QTRY_VERIFY(peintures.nombre > 0);
 
-    // The same byte written again: only the count of writes changes, and
-    // that shows too.
-    QTRY_VERIFY(std::abs(banc.modele().vitesse()) < 0.5 && std::abs(ecartAngles(banc.modele().angle(), 44.2)) < 1.0);
-    QTest::qWait(3 * BancSimule::PERIODE_MS);
+    // At rest the view sleeps; the same byte written again wakes it and the
+    // count of writes shows the change.
+    QTRY_VERIFY_WITH_TIMEOUT(!banc.suiviActif(), 10000);
+    const std::uint64_t vues = banc.ecrituresVues();
     peintures.nombre = 0;
-    registre.ecrireDonnees(6);
-    QTRY_COMPARE(banc.ecrituresVues(), std::uint64_t(2));
+    DlPortWritePortUchar(ADRESSE_PORT, 6);
+    QTRY_VERIFY(banc.suiviActif() || banc.ecrituresVues() == vues + 1);
+    QTRY_COMPARE(banc.ecrituresVues(), vues + 1);
     QTRY_VERIFY(peintures.nombre > 0);
+    installerDorsal(nullptr);
 }
 
-void TestBancSimule::immobileSansRepeindre()
+void TestBancSimule::immobileSansRepeindreNiVeiller()
 {
     // All lines clear and the needle north from the start: nothing moves,
-    // so nothing is repainted at each tick.
-    RegistreSimule registre;
-    BancSimule banc(registre);
+    // so nothing is repainted and the timer sleeps.
+    JournalEcritures journal(16);
+    ReveilJournal reveil;
+    BancSimule banc(journal, QRect(), &reveil);
     banc.show();
     QVERIFY(QTest::qWaitForWindowExposed(&banc));
-    QTest::qWait(3 * BancSimule::PERIODE_MS);
+    QTRY_VERIFY(!banc.suiviActif());
     CompteurPeintures peintures(&banc);
     QTest::qWait(10 * BancSimule::PERIODE_MS);
     QCOMPARE(peintures.nombre, 0);
-    QVERIFY(banc.suiviActif());
+    QVERIFY(!banc.suiviActif());
+    // Without a waker there is no sleeping: the view keeps looking.
+    BancSimule sansReveil(journal);
+    sansReveil.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&sansReveil));
+    QTest::qWait(3 * BancSimule::PERIODE_MS);
+    QVERIFY(sansReveil.suiviActif());
 }
 
 void TestBancSimule::nePrendPasLeFocus()
@@ -173,8 +257,8 @@ void TestBancSimule::nePrendPasLeFocus()
     QVERIFY(QTest::qWaitForWindowActive(&principale));
     QTRY_COMPARE(QApplication::focusWidget(), saisie);
 
-    RegistreSimule registre;
-    BancSimule banc(registre);
+    JournalEcritures journal(16);
+    BancSimule banc(journal);
     banc.show();
     QVERIFY(QTest::qWaitForWindowExposed(&banc));
     // The offscreen platform activates every window it shows, whatever the
@@ -194,10 +278,12 @@ void TestBancSimule::nePrendPasLeFocus()
 
 void TestBancSimule::fermerNeChangeRien()
 {
-    RegistreSimule registre;
-    registre.ecrireDonnees(5);
+    auto r = std::make_unique<RegistreSimule>();
+    RegistreSimule *registre = r.get();
+    installerDorsal(std::move(r));
+    DlPortWritePortUchar(ADRESSE_PORT, 5);
     {
-        BancSimule banc(registre);
+        BancSimule banc(journalEcritures());
         banc.show();
         QVERIFY(QTest::qWaitForWindowExposed(&banc));
         QTRY_COMPARE(banc.modele().octet(), std::uint8_t(5));
@@ -206,8 +292,9 @@ void TestBancSimule::fermerNeChangeRien()
         QTest::qWait(3 * BancSimule::PERIODE_MS);
     }
     // Only ever read: the lines and the count of writes are as they were.
-    QCOMPARE(registre.valeur(), std::uint8_t(5));
-    QCOMPARE(registre.nombreEcritures(), std::uint64_t(1));
+    QCOMPARE(registre->valeur(), std::uint8_t(5));
+    QCOMPARE(registre->nombreEcritures(), std::uint64_t(1));
+    installerDorsal(nullptr);
 }
 
 void TestBancSimule::neRetientPasLeProgramme()
@@ -218,8 +305,8 @@ void TestBancSimule::neRetientPasLeProgramme()
     QWidget principale;
     principale.resize(200, 100);
     principale.show();
-    RegistreSimule registre;
-    BancSimule banc(registre);
+    JournalEcritures journal(16);
+    BancSimule banc(journal);
     banc.show();
     QVERIFY(QTest::qWaitForWindowExposed(&banc));
 
@@ -231,21 +318,21 @@ void TestBancSimule::neRetientPasLeProgramme()
 
 void TestBancSimule::lectureSansGenerLEcrivain()
 {
-    // A run's thread writes while the view samples: every write lands, and
-    // the view ends on the last byte.
-    RegistreSimule registre;
-    BancSimule banc(registre);
+    // A run's thread writes while the view reads: the view sees every write
+    // (a journal of this size outruns any frame) and ends on the last byte.
+    JournalEcritures journal;
+    BancSimule banc(journal);
     constexpr int ECRITURES = 20000;
     std::thread ecrivain([&] {
         for (int i = 0; i < ECRITURES; ++i)
-            registre.ecrireDonnees(std::uint8_t(i % 16));
+            journal.consigner(std::uint8_t(i % 16));
     });
-    while (registre.nombreEcritures() < ECRITURES)
-        banc.avancer(0.001);
+    while (journal.total() < ECRITURES)
+        banc.avancerJusqua(JournalEcritures::maintenantNs());
     ecrivain.join();
-    banc.avancer(0.001);
-    QCOMPARE(registre.nombreEcritures(), std::uint64_t(ECRITURES));
+    banc.avancerJusqua(JournalEcritures::maintenantNs());
     QCOMPARE(banc.ecrituresVues(), std::uint64_t(ECRITURES));
+    QCOMPARE(banc.ecrituresPerdues(), std::uint64_t(0));
     QCOMPARE(banc.modele().octet(), std::uint8_t((ECRITURES - 1) % 16));
 }
 

@@ -1,0 +1,122 @@
+#include "port/journal.h"
+
+namespace moteur {
+
+namespace {
+
+std::size_t puissanceDeDeux(std::size_t n)
+{
+    std::size_t p = 1;
+    while (p < n)
+        p <<= 1;
+    return p;
+}
+
+constexpr std::uint64_t MASQUE_OCTET = 0xFF;
+
+} // namespace
+
+std::int64_t JournalEcritures::maintenantNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+JournalEcritures::JournalEcritures(std::size_t capacite)
+    : cases_(new Case[puissanceDeDeux(capacite < 2 ? 2 : capacite)]),
+      masque_(puissanceDeDeux(capacite < 2 ? 2 : capacite) - 1),
+      origineNs_(maintenantNs())
+{
+}
+
+bool JournalEcritures::consigner(std::uint8_t octet)
+{
+    return consigner(octet, maintenantNs());
+}
+
+bool JournalEcritures::consigner(std::uint8_t octet, std::int64_t instantNs)
+{
+    const std::uint64_t n = total_.load(std::memory_order_relaxed);
+    Case &c = cases_[n & masque_];
+    // 56 bits of nanoseconds from the origin: over two years of running.
+    const std::uint64_t ecart = instantNs > origineNs_ ? std::uint64_t(instantNs - origineNs_) : 0;
+    // A seqlock per entry: a reader that sees the same even sequence before
+    // and after its read knows the entry was not overwritten meanwhile.
+    c.sequence.store(2 * n + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    c.donnee.store((ecart << 8) | octet, std::memory_order_relaxed);
+    c.sequence.store(2 * n + 2, std::memory_order_release);
+    // Sequentially consistent with demanderReveil(): either the reader sees
+    // this write, or this writer sees its request.
+    total_.store(n + 1, std::memory_order_seq_cst);
+    return reveilDemande_.load(std::memory_order_seq_cst) && reveilDemande_.exchange(false, std::memory_order_seq_cst);
+}
+
+std::optional<Ecriture> JournalEcritures::lire(std::uint64_t numero) const
+{
+    const Case &c = cases_[numero & masque_];
+    const std::uint64_t attendue = 2 * numero + 2;
+    if (c.sequence.load(std::memory_order_acquire) != attendue)
+        return std::nullopt;
+    const std::uint64_t donnee = c.donnee.load(std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_acquire);
+    if (c.sequence.load(std::memory_order_relaxed) != attendue)
+        return std::nullopt;
+    return Ecriture{numero, origineNs_ + std::int64_t(donnee >> 8), std::uint8_t(donnee & MASQUE_OCTET)};
+}
+
+std::optional<Ecriture> JournalEcritures::derniere() const
+{
+    // Retried: only a writer that laps the whole ring meanwhile can fail it.
+    for (;;) {
+        const std::uint64_t n = total();
+        if (n == 0)
+            return std::nullopt;
+        if (const std::optional<Ecriture> e = lire(n - 1))
+            return e;
+    }
+}
+
+bool JournalEcritures::demanderReveil(std::uint64_t vues) const
+{
+    reveilDemande_.store(true, std::memory_order_seq_cst);
+    if (total_.load(std::memory_order_seq_cst) != vues) {
+        reveilDemande_.store(false, std::memory_order_relaxed);
+        return false;
+    }
+    return true;
+}
+
+LecteurJournal::LecteurJournal(const JournalEcritures &journal) : journal_(journal), prochain_(journal.total()) {}
+
+LecteurJournal::Lot LecteurJournal::lire(Ecriture *destination, std::size_t place)
+{
+    Lot lot;
+    const std::uint64_t capacite = journal_.capacite();
+    while (lot.lues < place) {
+        const std::uint64_t total = journal_.total();
+        if (prochain_ >= total)
+            break;
+        // Entries older than one ring were overwritten: count them and move on.
+        if (total - prochain_ > capacite) {
+            lot.perdues += total - capacite - prochain_;
+            prochain_ = total - capacite;
+        }
+        if (const std::optional<Ecriture> e = journal_.lire(prochain_)) {
+            destination[lot.lues++] = *e;
+            ++prochain_;
+        } else {
+            // Overwritten between the two loads: the writer has lapped this
+            // entry, so it and those before the new oldest are lost.
+            const std::uint64_t apres = journal_.total();
+            const std::uint64_t plusAncienne = apres > capacite ? apres - capacite : 0;
+            const std::uint64_t saut = plusAncienne > prochain_ ? plusAncienne - prochain_ : 1;
+            lot.perdues += saut;
+            prochain_ += saut;
+        }
+    }
+    return lot;
+}
+
+} // namespace moteur

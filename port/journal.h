@@ -1,0 +1,101 @@
+#pragma once
+// The journal of writes: every byte that reached the data register, with the
+// time at which it was written, in a ring of fixed size. The writer never
+// waits for a reader: it takes no lock, allocates nothing and makes no system
+// call. Each reader follows the journal at its own pace and learns how many
+// writes it missed when it fell more than the ring's capacity behind.
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace moteur {
+
+struct Ecriture
+{
+    std::uint64_t numero = 0;   // 0 for the first write of the program
+    std::int64_t instantNs = 0; // steady clock, nanoseconds since its epoch
+    std::uint8_t octet = 0;
+};
+
+class JournalEcritures
+{
+public:
+    // 2^18 writes: a delay-0 run writes about 4 million bytes a second on a
+    // slow PC, so a reader polling at display rate (and late by a frame or
+    // two) stays well within the ring. 4 MiB.
+    static constexpr std::size_t CAPACITE = std::size_t(1) << 18;
+
+    // `capacite` is rounded up to a power of two (tests use small rings).
+    explicit JournalEcritures(std::size_t capacite = CAPACITE);
+    JournalEcritures(const JournalEcritures &) = delete;
+    JournalEcritures &operator=(const JournalEcritures &) = delete;
+
+    std::size_t capacite() const { return masque_ + 1; }
+
+    // Records one write. One writer at a time (the port's lock sees to it);
+    // returns true when a reader asked to be woken by the next write.
+    bool consigner(std::uint8_t octet, std::int64_t instantNs);
+    bool consigner(std::uint8_t octet);
+
+    // How many writes were recorded since the start.
+    std::uint64_t total() const { return total_.load(std::memory_order_acquire); }
+
+    // Write number `numero` if it is still in the ring.
+    std::optional<Ecriture> lire(std::uint64_t numero) const;
+    // The last write recorded, if any.
+    std::optional<Ecriture> derniere() const;
+
+    // A reader about to sleep asks the next write to wake it. False when a
+    // write came after `vues` writes meanwhile: read again instead of sleeping.
+    bool demanderReveil(std::uint64_t vues) const;
+
+    static std::int64_t maintenantNs();
+
+private:
+    struct Case
+    {
+        // 2n+1 while write n is being stored, 2n+2 once it is whole.
+        std::atomic<std::uint64_t> sequence{0};
+        // Time since the journal's origin in the high 56 bits, byte in the low 8.
+        std::atomic<std::uint64_t> donnee{0};
+    };
+
+    std::unique_ptr<Case[]> cases_;
+    std::size_t masque_;
+    std::int64_t origineNs_;
+    std::atomic<std::uint64_t> total_{0};
+    mutable std::atomic<bool> reveilDemande_{false};
+};
+
+// One reader's place in a journal.
+class LecteurJournal
+{
+public:
+    // Starts after the writes already recorded.
+    explicit LecteurJournal(const JournalEcritures &journal);
+
+    struct Lot
+    {
+        std::size_t lues = 0;       // entries filled in `destination`
+        std::uint64_t perdues = 0;  // writes overwritten before they could be read
+    };
+    // The next writes, oldest first, at most `place` of them.
+    Lot lire(Ecriture *destination, std::size_t place);
+
+    // True when writes are waiting to be read.
+    bool enAttente() const { return journal_.total() > prochain_; }
+    std::uint64_t prochain() const { return prochain_; }
+
+private:
+    const JournalEcritures &journal_;
+    std::uint64_t prochain_;
+};
+
+// The journal of the program's port (see port.h).
+JournalEcritures &journalEcritures();
+
+} // namespace moteur
