@@ -12,8 +12,6 @@ std::size_t puissanceDeDeux(std::size_t n)
     return p;
 }
 
-constexpr std::uint64_t MASQUE_OCTET = 0xFF;
-
 } // namespace
 
 std::int64_t JournalEcritures::maintenantNs()
@@ -25,8 +23,7 @@ std::int64_t JournalEcritures::maintenantNs()
 
 JournalEcritures::JournalEcritures(std::size_t capacite)
     : cases_(new Case[puissanceDeDeux(capacite < 2 ? 2 : capacite)]),
-      masque_(puissanceDeDeux(capacite < 2 ? 2 : capacite) - 1),
-      origineNs_(maintenantNs())
+      masque_(puissanceDeDeux(capacite < 2 ? 2 : capacite) - 1)
 {
 }
 
@@ -39,13 +36,12 @@ bool JournalEcritures::consigner(std::uint8_t octet, std::int64_t instantNs)
 {
     const std::uint64_t n = total_.load(std::memory_order_relaxed);
     Case &c = cases_[n & masque_];
-    // 56 bits of nanoseconds from the origin: over two years of running.
-    const std::uint64_t ecart = instantNs > origineNs_ ? std::uint64_t(instantNs - origineNs_) : 0;
     // A seqlock per entry: a reader that sees the same even sequence before
     // and after its read knows the entry was not overwritten meanwhile.
     c.sequence.store(2 * n + 1, std::memory_order_relaxed);
     std::atomic_thread_fence(std::memory_order_release);
-    c.donnee.store((ecart << 8) | octet, std::memory_order_relaxed);
+    c.instantNs.store(instantNs, std::memory_order_relaxed);
+    c.octet.store(octet, std::memory_order_relaxed);
     c.sequence.store(2 * n + 2, std::memory_order_release);
     // Sequentially consistent with demanderReveil(): either the reader sees
     // this write, or this writer sees its request.
@@ -59,11 +55,11 @@ std::optional<Ecriture> JournalEcritures::lire(std::uint64_t numero) const
     const std::uint64_t attendue = 2 * numero + 2;
     if (c.sequence.load(std::memory_order_acquire) != attendue)
         return std::nullopt;
-    const std::uint64_t donnee = c.donnee.load(std::memory_order_relaxed);
+    const Ecriture e{numero, c.instantNs.load(std::memory_order_relaxed), c.octet.load(std::memory_order_relaxed)};
     std::atomic_thread_fence(std::memory_order_acquire);
     if (c.sequence.load(std::memory_order_relaxed) != attendue)
         return std::nullopt;
-    return Ecriture{numero, origineNs_ + std::int64_t(donnee >> 8), std::uint8_t(donnee & MASQUE_OCTET)};
+    return e;
 }
 
 std::optional<Ecriture> JournalEcritures::derniere() const
@@ -98,8 +94,11 @@ LecteurJournal::Lot LecteurJournal::lire(Ecriture *destination, std::size_t plac
         const std::uint64_t total = journal_.total();
         if (prochain_ >= total)
             break;
-        // Entries older than one ring were overwritten: count them and move on.
+        // Entries older than one ring were overwritten: count them and move
+        // on, at the start of a lot so that the loss shows where it was.
         if (total - prochain_ > capacite) {
+            if (lot.lues != 0)
+                break;
             lot.perdues += total - capacite - prochain_;
             prochain_ = total - capacite;
         }
@@ -107,6 +106,8 @@ LecteurJournal::Lot LecteurJournal::lire(Ecriture *destination, std::size_t plac
             destination[lot.lues++] = *e;
             ++prochain_;
         } else {
+            if (lot.lues != 0)
+                break;
             // Overwritten between the two loads: the writer has lapped this
             // entry, so it and those before the new oldest are lost.
             const std::uint64_t apres = journal_.total();

@@ -24,9 +24,9 @@ struct Ecriture
 class JournalEcritures
 {
 public:
-    // 2^18 writes: a delay-0 run writes about 4 million bytes a second on a
-    // slow PC, so a reader polling at display rate (and late by a frame or
-    // two) stays well within the ring. 4 MiB.
+    // 2^18 writes (6 MiB): a delay-0 run writes about 4.4 million bytes a
+    // second on a 2-core PC, 110 000 between two frames at most; a reader
+    // polling at display rate, even three frames late, misses none.
     static constexpr std::size_t CAPACITE = std::size_t(1) << 18;
 
     // `capacite` is rounded up to a power of two (tests use small rings).
@@ -60,13 +60,12 @@ private:
     {
         // 2n+1 while write n is being stored, 2n+2 once it is whole.
         std::atomic<std::uint64_t> sequence{0};
-        // Time since the journal's origin in the high 56 bits, byte in the low 8.
-        std::atomic<std::uint64_t> donnee{0};
+        std::atomic<std::int64_t> instantNs{0};
+        std::atomic<std::uint8_t> octet{0};
     };
 
     std::unique_ptr<Case[]> cases_;
     std::size_t masque_;
-    std::int64_t origineNs_;
     std::atomic<std::uint64_t> total_{0};
     mutable std::atomic<bool> reveilDemande_{false};
 };
@@ -83,7 +82,8 @@ public:
         std::size_t lues = 0;       // entries filled in `destination`
         std::uint64_t perdues = 0;  // writes overwritten before they could be read
     };
-    // The next writes, oldest first, at most `place` of them.
+    // The next writes, oldest first, at most `place` of them. Writes lost
+    // come before those read in the same lot: a lot stops at a gap.
     Lot lire(Ecriture *destination, std::size_t place);
 
     // True when writes are waiting to be read.

@@ -1,0 +1,154 @@
+#include "port/journal.h"
+
+#include <QtTest>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+using namespace moteur;
+
+class TestJournal : public QObject
+{
+    Q_OBJECT
+private slots:
+    void lectureParLots_data();
+    void lectureParLots();
+    void lecteursIndependants();
+    void derniere();
+    void ecrivainRapideLecteurLent();
+    void reveilDemande();
+};
+
+// A ring of 8: a reader that falls more than 8 writes behind learns exactly
+// how many it missed, and reads the 8 latest.
+void TestJournal::lectureParLots_data()
+{
+    QTest::addColumn<int>("ecritures");
+    QTest::addColumn<int>("place");
+    QTest::addColumn<int>("lues");
+    QTest::addColumn<int>("perdues");
+    QTest::addColumn<int>("premier"); // numero of the first write read
+    QTest::newRow("rien") << 0 << 8 << 0 << 0 << -1;
+    QTest::newRow("moins que l'anneau") << 5 << 8 << 5 << 0 << 0;
+    QTest::newRow("l'anneau plein") << 8 << 8 << 8 << 0 << 0;
+    QTest::newRow("un de trop") << 9 << 8 << 8 << 1 << 1;
+    QTest::newRow("beaucoup de retard") << 1000 << 16 << 8 << 992 << 992;
+    QTest::newRow("lot plus petit") << 6 << 4 << 4 << 0 << 0;
+}
+
+void TestJournal::lectureParLots()
+{
+    QFETCH(int, ecritures);
+    QFETCH(int, place);
+    QFETCH(int, lues);
+    QFETCH(int, perdues);
+    QFETCH(int, premier);
+    JournalEcritures journal(8);
+    QCOMPARE(journal.capacite(), std::size_t(8));
+    LecteurJournal lecteur(journal);
+    for (int i = 0; i < ecritures; ++i)
+        journal.consigner(std::uint8_t(i), 1000 + i);
+    std::vector<Ecriture> lot(std::size_t(place) + 1);
+    const LecteurJournal::Lot l = lecteur.lire(lot.data(), std::size_t(place));
+    QCOMPARE(int(l.lues), lues);
+    QCOMPARE(int(l.perdues), perdues);
+    for (int i = 0; i < lues; ++i) {
+        QCOMPARE(int(lot[i].numero), premier + i);
+        QCOMPARE(int(lot[i].octet), (premier + i) & 0xFF);
+        QCOMPARE(lot[i].instantNs, std::int64_t(1000 + premier + i));
+    }
+    // What is left comes next, and nothing more after it.
+    std::uint64_t total = l.lues + l.perdues;
+    while (true) {
+        const LecteurJournal::Lot suite = lecteur.lire(lot.data(), std::size_t(place));
+        if (suite.lues == 0)
+            break;
+        QCOMPARE(suite.perdues, std::uint64_t(0));
+        total += suite.lues;
+    }
+    QCOMPARE(total, std::uint64_t(ecritures));
+    QVERIFY(!lecteur.enAttente());
+}
+
+void TestJournal::lecteursIndependants()
+{
+    // Each reader starts after the writes made before it and keeps its own place.
+    JournalEcritures journal(16);
+    journal.consigner(1, 1);
+    LecteurJournal a(journal);
+    journal.consigner(2, 2);
+    LecteurJournal b(journal);
+    journal.consigner(3, 3);
+    Ecriture lot[4];
+    QCOMPARE(a.lire(lot, 4).lues, std::size_t(2));
+    QCOMPARE(int(lot[0].octet), 2);
+    QCOMPARE(b.lire(lot, 4).lues, std::size_t(1));
+    QCOMPARE(int(lot[0].octet), 3);
+    QCOMPARE(a.lire(lot, 4).lues, std::size_t(0));
+}
+
+void TestJournal::derniere()
+{
+    JournalEcritures journal(4);
+    QVERIFY(!journal.derniere());
+    for (int i = 0; i < 10; ++i)
+        journal.consigner(std::uint8_t(i), i);
+    QCOMPARE(int(journal.derniere()->octet), 9);
+    QCOMPARE(journal.derniere()->numero, std::uint64_t(9));
+    QCOMPARE(journal.derniere()->instantNs, std::int64_t(9));
+}
+
+void TestJournal::ecrivainRapideLecteurLent()
+{
+    // A writer at full speed never waits for the reader; the reader, slower,
+    // gets each write whole or counts it as lost, never a torn or repeated
+    // one, and each loss comes where it happened.
+    JournalEcritures journal(64);
+    LecteurJournal lecteur(journal);
+    constexpr std::uint64_t ECRITURES = 2'000'000;
+    std::atomic<bool> fini{false};
+    std::thread ecrivain([&] {
+        for (std::uint64_t i = 0; i < ECRITURES; ++i)
+            journal.consigner(std::uint8_t(i * 7), std::int64_t(i) * 3);
+        fini = true;
+    });
+    std::uint64_t lues = 0, perdues = 0, attendu = 0;
+    bool coherent = true;
+    Ecriture lot[16];
+    for (;;) {
+        const bool dernier = fini.load();
+        const LecteurJournal::Lot l = lecteur.lire(lot, 16);
+        perdues += l.perdues;
+        attendu += l.perdues;
+        for (std::size_t i = 0; i < l.lues; ++i) {
+            coherent = coherent && lot[i].numero == attendu && lot[i].octet == std::uint8_t(attendu * 7);
+            ++attendu;
+        }
+        lues += l.lues;
+        if (dernier && l.lues == 0 && l.perdues == 0)
+            break;
+        // A slow reader: it lets the writer lap it.
+        std::this_thread::sleep_for(std::chrono::microseconds(1));
+    }
+    ecrivain.join();
+    QVERIFY(coherent);
+    QCOMPARE(lues + perdues, ECRITURES);
+    QVERIFY(perdues > 0);
+    QCOMPARE(journal.total(), ECRITURES);
+}
+
+void TestJournal::reveilDemande()
+{
+    JournalEcritures journal(8);
+    QVERIFY(!journal.consigner(1, 1)); // nobody asked
+    QVERIFY(journal.demanderReveil(journal.total()));
+    QVERIFY(journal.consigner(2, 2));  // this write wakes
+    QVERIFY(!journal.consigner(3, 3)); // once
+    // Writes the reader has not read yet: no sleeping, so no request.
+    QVERIFY(!journal.demanderReveil(journal.total() - 1));
+    QVERIFY(!journal.consigner(4, 4));
+}
+
+QTEST_APPLESS_MAIN(TestJournal)
+#include "test_journal.moc"
