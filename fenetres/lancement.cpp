@@ -178,7 +178,7 @@ void terminerSurSignal(Form1 &form1)
     if (commande && commande->executionEnCours()) {
         // Ends once the run has written its closing 0, as after Escape.
         QObject::connect(commande, &Commande::executionTerminee, qApp, [] { QCoreApplication::exit(0); },
-                         Qt::UniqueConnection);
+                         Qt::SingleShotConnection);
         commande->arreterExecution();
         return;
     }

@@ -37,11 +37,13 @@ bool JournalEcritures::consigner(std::uint8_t octet, std::int64_t instantNs)
     const std::uint64_t n = total_.load(std::memory_order_relaxed);
     Case &c = cases_[n & masque_];
     // A seqlock per entry: a reader that sees the same even sequence before
-    // and after its read knows the entry was not overwritten meanwhile.
+    // and after its read knows the entry was not overwritten meanwhile. The
+    // data are stored with release, so a reader that sees new data also
+    // sees the odd sequence stored before them (no fences: the thread
+    // sanitizer does not follow them).
     c.sequence.store(2 * n + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
-    c.instantNs.store(instantNs, std::memory_order_relaxed);
-    c.octet.store(octet, std::memory_order_relaxed);
+    c.instantNs.store(instantNs, std::memory_order_release);
+    c.octet.store(octet, std::memory_order_release);
     c.sequence.store(2 * n + 2, std::memory_order_release);
     // Sequentially consistent with demanderReveil(): either the reader sees
     // this write, or this writer sees its request.
@@ -55,8 +57,7 @@ std::optional<Ecriture> JournalEcritures::lire(std::uint64_t numero) const
     const std::uint64_t attendue = 2 * numero + 2;
     if (c.sequence.load(std::memory_order_acquire) != attendue)
         return std::nullopt;
-    const Ecriture e{numero, c.instantNs.load(std::memory_order_relaxed), c.octet.load(std::memory_order_relaxed)};
-    std::atomic_thread_fence(std::memory_order_acquire);
+    const Ecriture e{numero, c.instantNs.load(std::memory_order_acquire), c.octet.load(std::memory_order_acquire)};
     if (c.sequence.load(std::memory_order_relaxed) != attendue)
         return std::nullopt;
     return e;

@@ -110,8 +110,10 @@ void Trace::boucle()
 
 bool Trace::ecrire(const std::string &texte)
 {
+#ifndef _WIN32
     // At the end, a second to print what is left, then give up.
     Horloge::time_point limite = Horloge::time_point::max();
+#endif
     std::size_t fait = 0;
     while (fait < texte.size()) {
 #ifdef _WIN32
@@ -160,9 +162,10 @@ bool Trace::arretDemande()
 
 void Trace::echec(int erreur)
 {
-    active_.store(false, std::memory_order_release);
     ecrireTout(erreurs_, "moteur-pas-a-pas : la trace s'arrête, " + raisonEchec(erreur)
                              + ". Le programme continue.\n");
+    // Once said: whoever waits for the end may close the error output.
+    active_.store(false, std::memory_order_release);
 }
 
 } // namespace moteur

@@ -1,11 +1,16 @@
 #include "commun/faux_dorsal.h"
 #include "fenetres/defaut_port.h"
+#include "fenetres/commande/commande.h"
 #include "fenetres/lancement.h"
+#include "fenetres/signaux.h"
 #include "port/registre_simule.h"
 
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QtTest>
 
+#include <csignal>
 #include <thread>
 
 using namespace moteur;
@@ -53,6 +58,8 @@ private slots:
     void defautSignaleDepuisUnAutreFil();
     void bancSimuleSeulementSansPortReel_data();
     void bancSimuleSeulementSansPortReel();
+    void signalDeFin_data();
+    void signalDeFin();
 };
 
 void TestLancement::cleanup()
@@ -75,6 +82,9 @@ void TestLancement::options_data()
                                            << int(ModePort::Peripherique) << "/dev/parport1" << true;
     QTest::newRow("fichier quelconque") << QStringList{"prog", "--port", "/etc/shadow"} << false << 0 << "" << false;
     QTest::newRow("valeur inconnue") << QStringList{"prog", "--port", "lpt1"} << false << 0 << "" << false;
+    QTest::newRow("option inconnue") << QStringList{"prog", "--vite"} << false << 0 << "" << false;
+    QTest::newRow("sans valeur") << QStringList{"prog", "--port"} << false << 0 << "" << false;
+    QTest::newRow("argument en trop") << QStringList{"prog", "simulation"} << false << 0 << "" << false;
 }
 
 void TestLancement::options()
@@ -88,8 +98,15 @@ void TestLancement::options()
     const auto o = lireOptions(arguments, &erreur);
     QCOMPARE(o.has_value(), valide);
     if (!valide) {
-        QVERIFY(erreur.contains(QStringLiteral("--port")));
-        QVERIFY(erreur.contains(arguments.last()));
+        // French, and naming what was wrong.
+        const QString fautif = arguments.last().startsWith(QLatin1String("--")) && arguments.last() != QLatin1String("--port")
+                                   ? arguments.last().mid(2)
+                                   : arguments.last();
+        QVERIFY2(erreur.contains(fautif), qPrintable(erreur));
+        QVERIFY2(erreur.contains(QStringLiteral("inconnue")) || erreur.contains(QStringLiteral("manque"))
+                     || erreur.contains(QStringLiteral("inattendu")),
+                 qPrintable(erreur));
+        QCOMPARE(demandeImmediate(arguments), std::nullopt);
         return;
     }
     QCOMPARE(int(o->choix.mode), mode);
@@ -206,6 +223,49 @@ void TestLancement::bancSimuleSeulementSansPortReel()
     }
     // The main window keeps the focus on D3 either way.
     QCOMPARE(fenetres.form1->focusWidget(), fenetres.form1->findChild<QWidget *>(QStringLiteral("D3")));
+}
+
+// An end signal during a run stops it as Escape does, 0 written, then the
+// program ends; at rest it ends with nothing written.
+void TestLancement::signalDeFin_data()
+{
+    QTest::addColumn<bool>("enExecution");
+    QTest::newRow("pendant une exécution") << true;
+    QTest::newRow("au repos") << false;
+}
+
+void TestLancement::signalDeFin()
+{
+    QFETCH(bool, enExecution);
+    auto d = std::make_unique<FauxDorsal>();
+    FauxDorsal *dorsal = d.get();
+    installerDorsal(std::move(d));
+    GardienSignaux signaux;
+    QVERIFY(signaux.actif());
+    Form1 form1;
+    form1.show();
+    QObject::connect(&signaux, &GardienSignaux::finDemandee, &form1, [&form1] { terminerSurSignal(form1); });
+
+    form1.findChild<QPushButton *>(QStringLiteral("Command1"))->click(); // Enregistrer une séquence
+    Commande *commande = form1.commande();
+    QVERIFY(commande);
+    if (enExecution) {
+        // Long steps: only the signal can end this run in time.
+        commande->findChild<QLineEdit *>(QStringLiteral("Text1_0"))->setText(QStringLiteral("5"));
+        commande->findChild<QLineEdit *>(QStringLiteral("Text2"))->setText(QStringLiteral("100000"));
+        commande->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+        QVERIFY(commande->executionEnCours());
+        QTRY_VERIFY(!dorsal->ecritures().empty() && dorsal->ecritures().back() == 5);
+    }
+    dorsal->oublier();
+    QTimer::singleShot(0, [] { ::raise(SIGTERM); });
+    QTimer garde;
+    garde.setSingleShot(true);
+    connect(&garde, &QTimer::timeout, [] { QCoreApplication::exit(3); });
+    garde.start(20000);
+    QCOMPARE(QApplication::exec(), 0);
+    QVERIFY(!commande->executionEnCours());
+    QCOMPARE(dorsal->ecritures(), enExecution ? std::vector<int>{0} : std::vector<int>{});
 }
 
 QTEST_MAIN(TestLancement)

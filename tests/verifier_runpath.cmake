@@ -1,0 +1,25 @@
+# Fails when a built binary has an empty RPATH or RUNPATH entry: the loader
+# takes one as the current directory and would load libraries planted there.
+# Usage: cmake -DREADELF=... -DFICHIERS="a;b" -P verifier_runpath.cmake
+set(fautes "")
+foreach(fichier IN LISTS FICHIERS)
+    execute_process(COMMAND "${READELF}" -d "${fichier}" OUTPUT_VARIABLE dynamique RESULT_VARIABLE code)
+    if(NOT code EQUAL 0)
+        list(APPEND fautes "${fichier}: readelf a échoué")
+        continue()
+    endif()
+    string(REGEX MATCHALL "\\((RPATH|RUNPATH)\\)[^\n]*\\[[^]\n]*\\]" entrees "${dynamique}")
+    foreach(entree IN LISTS entrees)
+        string(REGEX REPLACE ".*\\[(.*)\\]" "\\1" chemins "${entree}")
+        # An empty entry: at either end, or two separators in a row.
+        if(chemins STREQUAL "" OR chemins MATCHES "^:" OR chemins MATCHES ":$" OR chemins MATCHES "::")
+            list(APPEND fautes "${fichier}: ${entree}")
+        endif()
+    endforeach()
+endforeach()
+list(LENGTH FICHIERS nombre)
+if(fautes)
+    string(REPLACE ";" "\n" texte "${fautes}")
+    message(FATAL_ERROR "Entrées vides dans le chemin des bibliothèques :\n${texte}")
+endif()
+message(STATUS "${nombre} binaires, aucune entrée vide de RPATH ou RUNPATH")
