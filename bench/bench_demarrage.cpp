@@ -2,7 +2,8 @@
 // program (one window of the main window's client size), each run from exec
 // to the first paint of its first window, flushed. The program under
 // measurement is not changed: the probe library (sonde_premiere_image),
-// preloaded, prints the time of that paint and ends it.
+// preloaded, prints the time of that paint and ends it. A third program, the
+// minimal one with one line of text, shows what the font system costs alone.
 //
 // Usage: bench_demarrage [starts-per-program] [program-argument...]
 // Needs an X display (see bench/demarrage-xvfb).
@@ -103,31 +104,42 @@ int main(int argc, char **argv)
     std::vector<std::string> programme = {PROGRAMME};
     for (int i = 2; i < argc; ++i)
         programme.emplace_back(argv[i]);
-    const std::vector<std::string> minimal = {MINIMAL};
+    struct Candidat
+    {
+        const char *nom;
+        std::vector<std::string> commande;
+        std::vector<double> ms;
+    };
+    std::vector<Candidat> candidats = {{"program", programme, {}},
+                                       {"minimal", {MINIMAL}, {}},
+                                       {"minimal + text", {MINIMAL, "--texte"}, {}}};
 
-    // One pair first, not counted: it brings the files into the page cache.
-    demarrer(programme);
-    demarrer(minimal);
+    // One round first, not counted: it brings the files into the page cache.
+    for (const Candidat &c : candidats)
+        demarrer(c.commande);
 
-    std::vector<double> tp, tm, rapports;
     for (int i = 0; i < departs; ++i) {
-        const double p = demarrer(programme);
-        const double m = demarrer(minimal);
-        if (p < 0 || m < 0) {
-            std::fprintf(stderr, "Démarrage %d : pas de première image (%s).\n", i + 1, p < 0 ? PROGRAMME : MINIMAL);
-            return 1;
+        std::printf("start %2d:", i + 1);
+        for (Candidat &c : candidats) {
+            const double ms = demarrer(c.commande);
+            if (ms < 0) {
+                std::fprintf(stderr, "\nDémarrage %d : pas de première image (%s).\n", i + 1, c.commande[0].c_str());
+                return 1;
+            }
+            c.ms.push_back(ms);
+            std::printf("  %s %6.1f ms", c.nom, ms);
         }
-        std::printf("start %2d: program %6.1f ms, minimal %6.1f ms, ratio %.2f\n", i + 1, p, m, p / m);
-        tp.push_back(p);
-        tm.push_back(m);
-        rapports.push_back(p / m);
+        std::printf("\n");
     }
-    const double mp = mediane(tp), mm = mediane(tm);
+    const std::vector<double> &minimal = candidats[1].ms;
     std::printf("exec to first paint, median of %d alternated starts:\n", departs);
-    std::printf("  program %.1f ms (min %.1f, max %.1f)\n", mp, *std::min_element(tp.begin(), tp.end()),
-                *std::max_element(tp.begin(), tp.end()));
-    std::printf("  minimal %.1f ms (min %.1f, max %.1f)\n", mm, *std::min_element(tm.begin(), tm.end()),
-                *std::max_element(tm.begin(), tm.end()));
-    std::printf("  ratio of medians %.2f, median of paired ratios %.2f\n", mp / mm, mediane(rapports));
+    for (const Candidat &c : candidats) {
+        std::vector<double> rapports;
+        for (std::size_t i = 0; i < c.ms.size(); ++i)
+            rapports.push_back(c.ms[i] / minimal[i]);
+        std::printf("  %-15s %6.1f ms (min %5.1f, max %5.1f)  ratio to minimal: of medians %.2f, median of paired %.2f\n",
+                    c.nom, mediane(c.ms), *std::min_element(c.ms.begin(), c.ms.end()),
+                    *std::max_element(c.ms.begin(), c.ms.end()), mediane(c.ms) / mediane(minimal), mediane(rapports));
+    }
     return 0;
 }

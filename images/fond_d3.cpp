@@ -97,11 +97,15 @@ QImage imageFondD3(QSize partie)
             p.save();
             p.translate(x + h.entre(0, 30), y + h.entre(18, 30));
             p.rotate(h.entre(-12, 12));
-            // Drawn only if its widest possible ink reaches the part; the
-            // random draws above are taken all the same.
+            // Drawn only if its ink may reach the part; the random draws above
+            // are taken all the same. The ink of these formulas stays within
+            // 0.8 em above the baseline, 0.3 em below and one em a character:
+            // the box has a margin over that, and two pixels more for hinting.
             const QString formule = QString::fromUtf16(formules[i % std::size(formules)]);
             const qreal em = f.pixelSize();
-            if (p.transform().mapRect(QRectF(-em, -1.5 * em, (formule.size() + 2) * em, 2.5 * em)).intersects(visible))
+            const QRectF encreMax =
+                QRectF(-0.5 * em, -1.1 * em, (formule.size() + 0.5) * em, 1.6 * em).adjusted(-2, -2, 2, 2);
+            if (p.transform().mapRect(encreMax).intersects(visible))
                 p.drawText(0, 0, formule);
             p.restore();
             ++i;

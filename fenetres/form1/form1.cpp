@@ -99,7 +99,7 @@ void Form1::construireControles()
         D[t.ligne] = b;
         connect(b, &QPushButton::clicked, this, [this, ligne = t.ligne] { basculer(ligne); });
     }
-    D[3]->setImage(imageFondD3(D[3]->size())); // the face is inside the button
+    D[3]->setImage(imageFondD3(D[3]->face().size()));
 
     Command1 = creerBouton(this, QStringLiteral("Command1"), QStringLiteral("Enregistrer une séquence"),
                       rectTwips(120, 6480, 2052, 492));
