@@ -3,6 +3,7 @@
 #include "images/schema_geometrie.h"
 
 #include <QFont>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QHash>
 #include <QMutex>
@@ -76,7 +77,10 @@ QRect encreMemorisee(const QString &texte, int pixels)
 
 void peindreTexte(QPainter &peintre, const Primitive &p)
 {
-    const int pixels = p.pixels > 0 ? p.pixels : tailleAjustee(p.texte, p.zone.size());
+    // The kept sizes were fitted with Liberation Sans: a system without it
+    // gets the search.
+    const bool gardee = p.pixels > 0 && QFontInfo(policeTexte(p.pixels)).family() == QLatin1String("Liberation Sans");
+    const int pixels = gardee ? p.pixels : tailleAjustee(p.texte, p.zone.size());
     const QRect r = encreMemorisee(p.texte, pixels);
     if (!r.isValid())
         return;

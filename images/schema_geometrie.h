@@ -48,7 +48,8 @@ struct Primitive {
     int epaisseur = 1;
     QSize taille;
     QString texte;
-    int pixels = 0; // font size of a text, as tailleAjustee finds it; 0: search
+    int pixels = 0; // font size of a text, as tailleAjustee finds it with
+                    // Liberation Sans; 0: search
     Encre encre = Encre::Noir;
 };
 

@@ -2,6 +2,7 @@
 #include "images/images.h"
 #include "images/schema_geometrie.h"
 
+#include <QFontDatabase>
 #include <QPainter>
 #include <QtTest>
 
@@ -377,6 +378,8 @@ void TestImages::textesALaTailleAjustee()
 {
     // The table keeps the sizes that the search finds, and they are the
     // largest: one pixel more overflows the box.
+    if (!QFontDatabase::hasFamily(QStringLiteral("Liberation Sans")))
+        QSKIP("the kept sizes are for Liberation Sans; without it the painter searches");
     for (const Element &e : elements()) {
         for (const Primitive &p : e.primitives) {
             if (p.trace != Trace::Texte)
