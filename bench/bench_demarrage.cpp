@@ -18,6 +18,7 @@
 #include <vector>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,12 +31,17 @@ long long maintenantNs()
     return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
 }
 
-// Milliseconds from just before fork() to the first paint, or -1.
-double demarrer(const std::vector<std::string> &commande)
+struct Mesure
+{
+    double ms = -1;    // from just before fork() to the first paint; -1: none
+    double cpuMs = -1; // user + system time of the whole process, to its end
+};
+
+Mesure demarrer(const std::vector<std::string> &commande)
 {
     int tube[2];
     if (pipe(tube) != 0)
-        return -1;
+        return {};
     std::vector<char *> argv;
     for (const std::string &a : commande)
         argv.push_back(const_cast<char *>(a.c_str()));
@@ -55,7 +61,7 @@ double demarrer(const std::vector<std::string> &commande)
     close(tube[1]);
     if (pid < 0) {
         close(tube[0]);
-        return -1;
+        return {};
     }
     std::string sortie;
     char tampon[256];
@@ -68,12 +74,14 @@ double demarrer(const std::vector<std::string> &commande)
     }
     close(tube[0]);
     int statut = 0;
-    waitpid(pid, &statut, 0);
+    rusage usage{};
+    wait4(pid, &statut, 0, &usage);
     const std::size_t ou = sortie.find("premiere-image ");
     if (ou == std::string::npos)
-        return -1;
+        return {};
     const long long image = std::atoll(sortie.c_str() + ou + std::strlen("premiere-image "));
-    return double(image - debut) / 1e6;
+    const auto ms = [](const timeval &t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    return {double(image - debut) / 1e6, ms(usage.ru_utime) + ms(usage.ru_stime)};
 }
 
 double mediane(std::vector<double> v)
@@ -109,10 +117,11 @@ int main(int argc, char **argv)
         const char *nom;
         std::vector<std::string> commande;
         std::vector<double> ms;
+        std::vector<double> cpuMs;
     };
-    std::vector<Candidat> candidats = {{"program", programme, {}},
-                                       {"minimal", {MINIMAL}, {}},
-                                       {"minimal + text", {MINIMAL, "--texte"}, {}}};
+    std::vector<Candidat> candidats = {{"program", programme, {}, {}},
+                                       {"minimal", {MINIMAL}, {}, {}},
+                                       {"minimal + text", {MINIMAL, "--texte"}, {}, {}}};
 
     // One round first, not counted: it brings the files into the page cache.
     for (const Candidat &c : candidats)
@@ -121,13 +130,14 @@ int main(int argc, char **argv)
     for (int i = 0; i < departs; ++i) {
         std::printf("start %2d:", i + 1);
         for (Candidat &c : candidats) {
-            const double ms = demarrer(c.commande);
-            if (ms < 0) {
+            const Mesure m = demarrer(c.commande);
+            if (m.ms < 0) {
                 std::fprintf(stderr, "\nDémarrage %d : pas de première image (%s).\n", i + 1, c.commande[0].c_str());
                 return 1;
             }
-            c.ms.push_back(ms);
-            std::printf("  %s %6.1f ms", c.nom, ms);
+            c.ms.push_back(m.ms);
+            c.cpuMs.push_back(m.cpuMs);
+            std::printf("  %s %6.1f ms", c.nom, m.ms);
         }
         std::printf("\n");
     }
@@ -141,5 +151,10 @@ int main(int argc, char **argv)
                     c.nom, mediane(c.ms), *std::min_element(c.ms.begin(), c.ms.end()),
                     *std::max_element(c.ms.begin(), c.ms.end()), mediane(c.ms) / mediane(minimal), mediane(rapports));
     }
+    // Less disturbed by other work on the machine than the elapsed time.
+    std::printf("CPU time of the whole process (user + system), median:\n");
+    for (const Candidat &c : candidats)
+        std::printf("  %-15s %6.1f ms  ratio to minimal %.2f\n", c.nom, mediane(c.cpuMs),
+                    mediane(c.cpuMs) / mediane(candidats[1].cpuMs));
     return 0;
 }
