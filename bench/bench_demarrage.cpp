@@ -1,37 +1,160 @@
-// Start-up cost: from an empty process to the main window painted once, on
-// the simulated register (pictures painted, controls built, load run). The
-// process start itself is measured by hand with `hyperfine` (see README).
-#include "fenetres/commun.h"
-#include "fenetres/lancement.h"
-#include "port/registre_simule.h"
-
-#include <QApplication>
+// Cold start-up: alternates starts of the real program and of a minimal Qt
+// program (one window of the main window's client size), each run from exec
+// to the first paint of its first window, flushed. The program under
+// measurement is not changed: the probe library (sonde_premiere_image),
+// preloaded, prints the time of that paint and ends it. A third program, the
+// minimal one with one line of text, shows what the font system costs alone.
+//
+// Usage: bench_demarrage [starts-per-program] [program-argument...]
+// Needs an X display (see bench/demarrage-xvfb).
 
 #include <algorithm>
-#include <chrono>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
 #include <vector>
 
-int main(int argc, char *argv[])
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+long long maintenantNs()
 {
-    QApplication application(argc, argv);
-    moteur::appliquerApparence();
-    std::vector<double> durees;
-    for (int essai = 0; essai < 20; ++essai) {
-        auto dorsal = std::make_unique<moteur::RegistreSimule>();
-        moteur::DorsalPort *actif = dorsal.get();
-        moteur::installerDorsal(std::move(dorsal));
-        const auto debut = std::chrono::steady_clock::now();
-        {
-            const moteur::FenetresDemarrage fenetres = moteur::ouvrirFenetres(actif);
-            fenetres.form1->grab(); // one full paint
-            const std::chrono::duration<double, std::milli> d = std::chrono::steady_clock::now() - debut;
-            durees.push_back(d.count());
-        }
-        moteur::installerDorsal(nullptr);
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+}
+
+struct Mesure
+{
+    double ms = -1;    // from just before fork() to the first paint; -1: none
+    double cpuMs = -1; // user + system time of the whole process, to its end
+};
+
+Mesure demarrer(const std::vector<std::string> &commande)
+{
+    int tube[2];
+    if (pipe(tube) != 0)
+        return {};
+    std::vector<char *> argv;
+    for (const std::string &a : commande)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+
+    const long long debut = maintenantNs();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(tube[1], STDOUT_FILENO);
+        close(tube[0]);
+        close(tube[1]);
+        setenv("LD_PRELOAD", SONDE, 1);
+        alarm(30); // a program that never paints does not hang the run
+        execv(argv[0], argv.data());
+        _exit(127);
     }
-    std::sort(durees.begin(), durees.end());
-    std::printf("main window built, loaded and painted: min %.1f ms, median %.1f ms, max %.1f ms (20 runs)\n",
-                durees.front(), durees[durees.size() / 2], durees.back());
+    close(tube[1]);
+    if (pid < 0) {
+        close(tube[0]);
+        return {};
+    }
+    std::string sortie;
+    char tampon[256];
+    for (;;) {
+        const ssize_t n = read(tube[0], tampon, sizeof tampon);
+        if (n > 0)
+            sortie.append(tampon, std::size_t(n));
+        else if (n == 0 || errno != EINTR)
+            break;
+    }
+    close(tube[0]);
+    int statut = 0;
+    rusage usage{};
+    wait4(pid, &statut, 0, &usage);
+    const std::size_t ou = sortie.find("premiere-image ");
+    if (ou == std::string::npos)
+        return {};
+    const long long image = std::atoll(sortie.c_str() + ou + std::strlen("premiere-image "));
+    const auto ms = [](const timeval &t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    return {double(image - debut) / 1e6, ms(usage.ru_utime) + ms(usage.ru_stime)};
+}
+
+double mediane(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    int departs = 11;
+    if (argc > 1) {
+        char *fin = nullptr;
+        const long n = std::strtol(argv[1], &fin, 10);
+        if (fin == argv[1] || *fin != '\0' || n < 1 || n > 1000) {
+            std::fprintf(stderr, "Nombre de démarrages invalide : « %s » (attendu : un entier de 1 à 1000).\n", argv[1]);
+            return 2;
+        }
+        departs = int(n);
+    }
+    if (!std::getenv("DISPLAY")) {
+        std::fprintf(stderr, "Pas d'écran X (DISPLAY est vide) : lancez bench/demarrage-xvfb.\n");
+        return 2;
+    }
+    std::vector<std::string> programme = {PROGRAMME};
+    for (int i = 2; i < argc; ++i)
+        programme.emplace_back(argv[i]);
+    struct Candidat
+    {
+        const char *nom;
+        std::vector<std::string> commande;
+        std::vector<double> ms;
+        std::vector<double> cpuMs;
+    };
+    std::vector<Candidat> candidats = {{"program", programme, {}, {}},
+                                       {"minimal", {MINIMAL}, {}, {}},
+                                       {"minimal + text", {MINIMAL, "--texte"}, {}, {}}};
+
+    // One round first, not counted: it brings the files into the page cache.
+    for (const Candidat &c : candidats)
+        demarrer(c.commande);
+
+    for (int i = 0; i < departs; ++i) {
+        std::printf("start %2d:", i + 1);
+        for (Candidat &c : candidats) {
+            const Mesure m = demarrer(c.commande);
+            if (m.ms < 0) {
+                std::fprintf(stderr, "\nDémarrage %d : pas de première image (%s).\n", i + 1, c.commande[0].c_str());
+                return 1;
+            }
+            c.ms.push_back(m.ms);
+            c.cpuMs.push_back(m.cpuMs);
+            std::printf("  %s %6.1f ms", c.nom, m.ms);
+        }
+        std::printf("\n");
+    }
+    const std::vector<double> &minimal = candidats[1].ms;
+    std::printf("exec to first paint, median of %d alternated starts:\n", departs);
+    for (const Candidat &c : candidats) {
+        std::vector<double> rapports;
+        for (std::size_t i = 0; i < c.ms.size(); ++i)
+            rapports.push_back(c.ms[i] / minimal[i]);
+        std::printf("  %-15s %6.1f ms (min %5.1f, max %5.1f)  ratio to minimal: of medians %.2f, median of paired %.2f\n",
+                    c.nom, mediane(c.ms), *std::min_element(c.ms.begin(), c.ms.end()),
+                    *std::max_element(c.ms.begin(), c.ms.end()), mediane(c.ms) / mediane(minimal), mediane(rapports));
+    }
+    // Less disturbed by other work on the machine than the elapsed time.
+    std::printf("CPU time of the whole process (user + system), median:\n");
+    for (const Candidat &c : candidats)
+        std::printf("  %-15s %6.1f ms  ratio to minimal %.2f\n", c.nom, mediane(c.cpuMs),
+                    mediane(c.cpuMs) / mediane(candidats[1].cpuMs));
     return 0;
 }

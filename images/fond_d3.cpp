@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <iterator>
 
 namespace moteur {
@@ -51,9 +52,20 @@ void flecheCourbe(QPainter &p, QPointF de, QPointF controle, QPointF vers, qreal
 
 } // namespace
 
-QImage imageFondD3()
+QImage imageFondD3(QSize partie)
 {
-    constexpr int largeur = 554, hauteur = 551;
+    const int largeur = tailleFondD3.width(), hauteur = tailleFondD3.height();
+    partie = partie.boundedTo(tailleFondD3);
+    if (partie.isEmpty())
+        return {};
+    // The part keeps the picture's middle at its own middle, as the button
+    // centres it.
+    const QRect vue(QRect(QPoint(0, 0), tailleFondD3).center() - QRect(QPoint(0, 0), partie).center(), partie);
+    const QRectF visible(vue);
+
+    // Shaping and filling the rotated formulas is the cost, not the canvas.
+    // The whole canvas keeps every stroke as in the whole picture: a line
+    // cut at the edge of a smaller one is antialiased slightly differently.
     QImage image(largeur, hauteur, QImage::Format_RGB32);
     image.fill(QColor(255, 250, 232));
     QPainter p(&image);
@@ -85,26 +97,48 @@ QImage imageFondD3()
             p.save();
             p.translate(x + h.entre(0, 30), y + h.entre(18, 30));
             p.rotate(h.entre(-12, 12));
-            p.drawText(0, 0, QString::fromUtf16(formules[i % std::size(formules)]));
+            // Drawn only if its ink may reach the part; the random draws above
+            // are taken all the same. The ink of these formulas stays within
+            // 0.8 em above the baseline, 0.3 em below and one em a character:
+            // the box has a margin over that, and two pixels more for hinting.
+            const QString formule = QString::fromUtf16(formules[i % std::size(formules)]);
+            const qreal em = f.pixelSize();
+            const QRectF encreMax =
+                QRectF(-0.5 * em, -1.1 * em, (formule.size() + 0.5) * em, 1.6 * em).adjusted(-2, -2, 2, 2);
+            if (p.transform().mapRect(encreMax).intersects(visible))
+                p.drawText(0, 0, formule);
             p.restore();
             ++i;
         }
     }
 
     // Arrows, straight and curved, scattered over the formulas.
+    // A curve lies within the triangle of its ends and control point; the
+    // margin holds the head and the pen.
+    const auto atteint = [&visible](std::initializer_list<QPointF> points, qreal pointe) {
+        QRectF r(*points.begin(), QSizeF());
+        for (const QPointF &q : points)
+            r |= QRectF(q, QSizeF());
+        return r.adjusted(-2 * pointe, -2 * pointe, 2 * pointe, 2 * pointe).intersects(visible);
+    };
     p.setPen(QPen(beige, 2));
     for (int k = 0; k < 18; ++k) {
         const QPointF de(h.entre(0, largeur), h.entre(0, hauteur));
         const QPointF vers = de + QPointF(h.entre(-90, 90), h.entre(-70, 70));
-        if (k % 2)
-            fleche(p, de, vers, 10);
-        else
-            flecheCourbe(p, de, (de + vers) / 2 + QPointF(h.entre(-40, 40), h.entre(-40, 40)), vers, 10);
+        if (k % 2) {
+            if (atteint({de, vers}, 10))
+                fleche(p, de, vers, 10);
+        } else {
+            const QPointF controle = (de + vers) / 2 + QPointF(h.entre(-40, 40), h.entre(-40, 40));
+            if (atteint({de, controle, vers}, 10))
+                flecheCourbe(p, de, controle, vers, 10);
+        }
     }
     // One arrow through the middle, the part the button shows.
     p.setPen(QPen(beigeClair, 2));
     fleche(p, QPointF(236, 290), QPointF(318, 262), 9);
-    return image;
+    p.end();
+    return vue == image.rect() ? image : image.copy(vue);
 }
 
 } // namespace moteur

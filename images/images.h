@@ -14,8 +14,11 @@ QImage imageSchema(bool relais1Excite, bool relais2Excite);
 QImage imageIcone(int taille);
 QIcon iconeFenetre();
 
-// Face of the toggle D3: faint formulas and arrows on cream, 554 x 551.
-QImage imageFondD3();
+// Face of the toggle D3: faint formulas and arrows on cream, 554 x 551, or
+// only its middle `partie`, with the same pixels: a button shows no more of
+// it. Null for an empty part.
+constexpr QSize tailleFondD3(554, 551);
+QImage imageFondD3(QSize partie = tailleFondD3);
 
 // The demonstration bench, 256 x 162, and the maker's logo, 219 x 43.
 QImage imageBanc();

@@ -3,6 +3,7 @@
 #include "images/schema_geometrie.h"
 
 #include <QFont>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QHash>
 #include <QMutex>
@@ -59,50 +60,37 @@ QRect encre(const QString &texte, const QFont &police)
     return QRect(QPoint(x1, y1), QPoint(x2, y2)).translated(-origine);
 }
 
-// Kept by size rather than as a QFont, so that nothing of the font system
-// outlives the application in the cache.
-struct Ajustement {
-    int pixels = 4;
-    QRect encre; // relative to the drawing origin
-};
-
-// The largest size whose ink fits the box. Letter spacing is left alone:
-// fractional spacing rounds unevenly on whole pixels.
-Ajustement ajuster(const QString &texte, QSize boite)
-{
-    for (int pixels = 2 * boite.height() + 2; pixels > 4; --pixels) {
-        const QFont f = policeTexte(pixels);
-        const QRect r = encre(texte, f);
-        if (r.isValid() && r.width() <= boite.width() && r.height() <= boite.height())
-            return {pixels, r};
-    }
-    return {4, encre(texte, policeTexte(4))};
-}
-
-Ajustement ajustementMemorise(const QString &texte, QSize boite)
+// The ink of each text at each size, measured once: kept by size rather
+// than as a QFont, so that nothing of the font system outlives the
+// application in the cache.
+QRect encreMemorisee(const QString &texte, int pixels)
 {
     static QMutex verrou;
-    static QHash<QString, Ajustement> memoire;
-    const QString cle = QStringLiteral("%1|%2x%3").arg(texte).arg(boite.width()).arg(boite.height());
+    static QHash<QString, QRect> memoire;
+    const QString cle = QStringLiteral("%1|%2").arg(texte).arg(pixels);
     QMutexLocker garde(&verrou);
     auto it = memoire.find(cle);
     if (it == memoire.end())
-        it = memoire.insert(cle, ajuster(texte, boite));
+        it = memoire.insert(cle, encre(texte, policeTexte(pixels)));
     return *it;
 }
 
 void peindreTexte(QPainter &peintre, const Primitive &p)
 {
-    const Ajustement a = ajustementMemorise(p.texte, p.zone.size());
-    if (!a.encre.isValid())
+    // The kept sizes were fitted with Liberation Sans: a system without it
+    // gets the search.
+    const bool gardee = p.pixels > 0 && QFontInfo(policeTexte(p.pixels)).family() == QLatin1String("Liberation Sans");
+    const int pixels = gardee ? p.pixels : tailleAjustee(p.texte, p.zone.size());
+    const QRect r = encreMemorisee(p.texte, pixels);
+    if (!r.isValid())
         return;
     // Ink centred in the box, on whole pixels.
-    const QPoint coin(p.zone.left() + (p.zone.width() - a.encre.width()) / 2,
-                      p.zone.top() + (p.zone.height() - a.encre.height()) / 2);
+    const QPoint coin(p.zone.left() + (p.zone.width() - r.width()) / 2,
+                      p.zone.top() + (p.zone.height() - r.height()) / 2);
     peintre.save();
-    peintre.setFont(policeTexte(a.pixels));
+    peintre.setFont(policeTexte(pixels));
     peintre.setPen(QColor(noir));
-    peintre.drawText(coin - a.encre.topLeft(), p.texte);
+    peintre.drawText(coin - r.topLeft(), p.texte);
     peintre.restore();
 }
 
@@ -187,6 +175,18 @@ void peindreLame(QPainter &peintre, const Primitive &p)
 }
 
 } // namespace
+
+// Letter spacing is left alone: fractional spacing rounds unevenly on whole
+// pixels.
+int tailleAjustee(const QString &texte, QSize boite)
+{
+    for (int pixels = 2 * boite.height() + 2; pixels > 4; --pixels) {
+        const QRect r = encre(texte, policeTexte(pixels));
+        if (r.isValid() && r.width() <= boite.width() && r.height() <= boite.height())
+            return pixels;
+    }
+    return 4;
+}
 
 void peindre(QPainter &peintre, const Primitive &p)
 {

@@ -61,12 +61,15 @@ Primitive lame(QPoint pivot, QPoint pointe)
     return p;
 }
 
-Primitive texte(const QString &t, const QRect &zone)
+// `pixels`: the size tailleAjustee finds for that box, kept here because
+// searching it costs a dozen renders at each start.
+Primitive texte(const QString &t, const QRect &zone, int pixels)
 {
     Primitive p;
     p.trace = Trace::Texte;
     p.texte = t;
     p.zone = zone;
+    p.pixels = pixels;
     return p;
 }
 
@@ -147,18 +150,18 @@ std::vector<Element> construire()
 
     // Wiring first, so that the figures and texts lie over its ends.
     l.push_back(composer(QStringLiteral("alimentation haute"),
-                        {texte(QStringLiteral("+V alim"), boite(112, 161, 2, 12)), pave(boite(113, 161, 23, 25))}));
+                        {texte(QStringLiteral("+V alim"), boite(112, 161, 2, 12), 15), pave(boite(113, 161, 23, 25))}));
     l.push_back(composer(QStringLiteral("alimentation basse"),
-                        {texte(QStringLiteral("+V alim"), boite(308, 356, 217, 227)), pave(boite(309, 356, 238, 241))}));
+                        {texte(QStringLiteral("+V alim"), boite(308, 356, 217, 227), 15), pave(boite(309, 356, 238, 241))}));
 
     const int bas = rayonPivot; // wires stop at the pivot rings
     l.push_back(composer(QStringLiteral("RELAIS 2 alimentation"),
                         {pave(boite(45, 45, 111, 121)), pave(boite(45, 186, 111, 112)), pave(boite(136, 136, 23, 112))}));
     l.push_back(composer(QStringLiteral("RELAIS 2 ligne D3"),
-                        {texte(QStringLiteral("D3"), boite(3, 19, 172, 182)), pave(boite(79, 79, 148, 179)),
+                        {texte(QStringLiteral("D3"), boite(3, 19, 172, 182), 15), pave(boite(79, 79, 148, 179)),
                          pave(boite(24, 79, 179, 179))}));
     l.push_back(composer(QStringLiteral("RELAIS 2 ligne D2"),
-                        {texte(QStringLiteral("D2"), boite(3, 19, 223, 233)), pave(boite(24, 147, 229, 230)),
+                        {texte(QStringLiteral("D2"), boite(3, 19, 223, 233), 15), pave(boite(24, 147, 229, 230)),
                          pave(boite(147, 147, 163, 230)), pave(boite(147, 186, 163, 163))}));
     // Top pivot to the far end of BOBINE 2, bottom pivot to its dotted end.
     l.push_back(composer(QStringLiteral("RELAIS 2 fils vers BOBINE 2"),
@@ -169,33 +172,35 @@ std::vector<Element> construire()
     l.push_back(composer(QStringLiteral("RELAIS 1 alimentation"),
                         {pave(boite(241, 241, 327, 336)), pave(boite(241, 381, 327, 327)), pave(boite(332, 332, 238, 327))}));
     l.push_back(composer(QStringLiteral("RELAIS 1 ligne D0"),
-                        {texte(QStringLiteral("D0"), boite(194, 210, 389, 399)), pave(boite(275, 275, 363, 394)),
+                        {texte(QStringLiteral("D0"), boite(194, 210, 389, 399), 15), pave(boite(275, 275, 363, 394)),
                          pave(boite(220, 275, 394, 394))}));
     l.push_back(composer(QStringLiteral("RELAIS 1 ligne D1"),
-                        {texte(QStringLiteral("D1"), boite(195, 210, 430, 440)), pave(boite(220, 343, 445, 445)),
+                        {texte(QStringLiteral("D1"), boite(195, 210, 430, 440), 15), pave(boite(220, 343, 445, 445)),
                          pave(boite(343, 343, 378, 445)), pave(boite(343, 381, 378, 378))}));
     l.push_back(composer(QStringLiteral("RELAIS 1 fils vers BOBINE 1"),
                         {pave(boite(404, 404, 259, 307 - bas)), pave(boite(404, 545, 259, 259)),
                          pave(boite(404 + bas, 499, 397, 397)), pave(boite(499, 499, 290, 397)),
                          pave(boite(499, 545, 290, 290))}));
 
-    l.push_back(composer(QStringLiteral("RELAIS 2"), {texte(QStringLiteral("RELAIS 2"), boite(24, 82, 96, 104))}));
+    l.push_back(composer(QStringLiteral("RELAIS 2"), {texte(QStringLiteral("RELAIS 2"), boite(24, 82, 96, 104), 13)}));
     ajouterFigure(l, 2, QPoint(0, 0));
-    l.push_back(composer(QStringLiteral("RELAIS 1"), {texte(QStringLiteral("RELAIS 1"), boite(220, 277, 312, 320))}));
+    l.push_back(
+        composer(QStringLiteral("RELAIS 1"), {texte(QStringLiteral("RELAIS 1"), boite(220, 277, 312, 320), 13)}));
     ajouterFigure(l, 1, decalageRelais1);
 
     l.push_back(composer(QStringLiteral("BOBINE 2"),
                         {cadre(boite(410, 491, 30, 181), 1), pave(boite(437, 439, 34, 38)),
-                         texte(QStringLiteral("BOBINE 2"), boite(423, 483, 100, 108))}));
+                         texte(QStringLiteral("BOBINE 2"), boite(423, 483, 100, 108), 13)}));
     l.push_back(composer(QStringLiteral("BOBINE 1"),
                         {cadre(boite(545, 695, 233, 315), 1), pave(boite(545, 695, 314, 315)),
-                         pave(boite(550, 554, 289, 291)), texte(QStringLiteral("BOBINE 1"), boite(592, 652, 266, 274))}));
+                         pave(boite(550, 554, 289, 291)),
+                         texte(QStringLiteral("BOBINE 1"), boite(592, 652, 266, 274), 13)}));
 
     // The axes run to the compass centre; the star is drawn over them.
     l.push_back(composer(QStringLiteral("axe de BOBINE 2"), {pave(boite(491, 619, 105, 105))}));
     l.push_back(composer(QStringLiteral("axe de BOBINE 1"), {pave(boite(619, 620, 105, 233))}));
     l.push_back(composer(QStringLiteral("BOUSSOLE"),
-                        {texte(QStringLiteral("BOUSSOLE"), boite(585, 651, 40, 48)), anneau({619, 105}, 27),
+                        {texte(QStringLiteral("BOUSSOLE"), boite(585, 651, 40, 48), 12), anneau({619, 105}, 27),
                          etoile({619, 105}, boite(576, 662, 61, 147), QSize(20, 26))}));
     return l;
 }

@@ -35,7 +35,7 @@ enum class Trace {
     Etoile,    // compass star round `a` filling `zone`; `taille`: widths of its
                // upright and flat diamonds at their middles
     Lame,      // hatched blade from pivot `a` to tip `b`
-    Texte,     // `texte` whose ink fills the box `zone`
+    Texte,     // `texte` whose ink fills the box `zone`, at `pixels`
 };
 
 enum class Encre { Noir, Orange };
@@ -48,6 +48,8 @@ struct Primitive {
     int epaisseur = 1;
     QSize taille;
     QString texte;
+    int pixels = 0; // font size of a text, as tailleAjustee finds it with
+                    // Liberation Sans; 0: search
     Encre encre = Encre::Noir;
 };
 
@@ -78,6 +80,11 @@ constexpr QRect boite(int x1, int x2, int y1, int y2)
 
 // Pixels that a primitive may ink.
 QRect encombrement(const Primitive &p);
+
+// The largest size of the drawing's font, in pixels, at which the ink of
+// `texte` fits `boite` (4 if none does). Trying every size costs a render
+// each: the table keeps the result.
+int tailleAjustee(const QString &texte, QSize boite);
 
 // Paints one primitive, without antialiasing, in black or orange.
 void peindre(QPainter &peintre, const Primitive &p);

@@ -16,6 +16,13 @@ void BoutonGraphique::setImage(const QImage &image)
     update();
 }
 
+QRect BoutonGraphique::face() const
+{
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    return style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+}
+
 void BoutonGraphique::paintEvent(QPaintEvent *)
 {
     QStylePainter p(this);
@@ -24,7 +31,7 @@ void BoutonGraphique::paintEvent(QPaintEvent *)
     p.drawControl(QStyle::CE_PushButtonBevel, option);
     if (!image_.isNull()) {
         // Unscaled: the face shows the middle of the picture.
-        const QRect face = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+        const QRect face = this->face();
         p.save();
         p.setClipRect(face);
         p.drawImage(face.center() - image_.rect().center(), image_);

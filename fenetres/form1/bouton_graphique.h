@@ -18,6 +18,9 @@ public:
     QImage image() const { return image_; }
     QColor fond() const { return fond_; }
 
+    // Where the picture shows, its middle at the middle: the rest is hidden.
+    QRect face() const;
+
 protected:
     void paintEvent(QPaintEvent *evenement) override;
 

@@ -47,17 +47,17 @@ QRect Form1::zoneClient()
 void Form1::construireControles()
 {
     // Created from the bottom of the stack up: a later sibling is drawn above.
-    const QImage schemas[4] = {imageSchema(false, false), imageSchema(true, false), imageSchema(false, true),
-                               imageSchema(true, true)};
+    // Only Image1 shows at start; the others are painted by affichage() when
+    // first needed.
     for (int n = 0; n < 4; ++n) {
         auto *image = new QLabel(this);
         image->setObjectName(QStringLiteral("Image%1").arg(n + 1));
         image->setGeometry(rectTwips(960, 720, 10590, 6720));
-        image->setPixmap(QPixmap::fromImage(schemas[n]));
         image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         image->setVisible(n == 0);
         Image[n] = image;
     }
+    Image[0]->setPixmap(QPixmap::fromImage(imageSchema(false, false)));
 
     const QFont gras825 = police(QStringLiteral("MS Sans Serif"), 8.25, true);
     const int gaucheMot[4] = {8760, 8160, 7560, 6960}; // D0 at the right: D3 D2 D1 D0
@@ -99,7 +99,7 @@ void Form1::construireControles()
         D[t.ligne] = b;
         connect(b, &QPushButton::clicked, this, [this, ligne = t.ligne] { basculer(ligne); });
     }
-    D[3]->setImage(imageFondD3());
+    D[3]->setImage(imageFondD3(D[3]->face().size()));
 
     Command1 = creerBouton(this, QStringLiteral("Command1"), QStringLiteral("Enregistrer une séquence"),
                       rectTwips(120, 6480, 2052, 492));
@@ -202,14 +202,11 @@ void Form1::affichage()
         image->hide();
     const bool relais1 = D[0]->text() == BIT_ACTIF;
     const bool relais2 = D[3]->text() == BIT_ACTIF;
-    if (relais1 && relais2)
-        Image[3]->show();
-    else if (relais1)
-        Image[1]->show();
-    else if (relais2)
-        Image[2]->show();
-    else
-        Image[0]->show();
+    // Image1 to Image4: at rest, RELAIS 1, RELAIS 2, both.
+    QLabel *image = Image[(relais1 ? 1 : 0) + (relais2 ? 2 : 0)];
+    if (image->pixmap().isNull())
+        image->setPixmap(QPixmap::fromImage(imageSchema(relais1, relais2)));
+    image->show();
 }
 
 } // namespace moteur

@@ -2,6 +2,7 @@
 #include "images/images.h"
 #include "images/schema_geometrie.h"
 
+#include <QFontDatabase>
 #include <QPainter>
 #include <QtTest>
 
@@ -45,6 +46,24 @@ QRect encre(const QImage &image)
     return r;
 }
 
+// One primitive alone on a white picture.
+QImage seule(const Primitive &p)
+{
+    QImage image(largeur, hauteur, QImage::Format_RGB32);
+    image.fill(QColor(blanc));
+    QPainter peintre(&image);
+    peindre(peintre, p);
+    return image;
+}
+
+// The middle `taille` of the face of D3, cut from the whole picture.
+QImage milieuFondD3(QSize taille)
+{
+    const QImage tout = imageFondD3();
+    const QRect r(tout.rect().center() - QRect(QPoint(0, 0), taille).center(), taille);
+    return tout.copy(r);
+}
+
 bool noirAutour(const QImage &image, QPoint p)
 {
     for (int dy = -1; dy <= 1; ++dy)
@@ -76,10 +95,14 @@ private slots:
     void relais1EstRelais2Deplace();
     void seulesLesBobinesExciteesSontOrange();
     void textesRemplissentLeurBoite();
+    void textesALaTailleAjustee();
     void icone_data();
     void icone();
     void iconeFenetreDeuxTailles();
     void fondD3Pale();
+    void fondD3MilieuInchange_data();
+    void fondD3MilieuInchange();
+    void fondD3PartieVide();
     void logoBleuSurBlanc();
     void bancEnCouleurs();
 };
@@ -337,12 +360,7 @@ void TestImages::textesRemplissentLeurBoite()
         for (const Primitive &p : e.primitives) {
             if (p.trace != Trace::Texte)
                 continue;
-            QImage image(largeur, hauteur, QImage::Format_RGB32);
-            image.fill(QColor(blanc));
-            {
-                QPainter peintre(&image);
-                peindre(peintre, p);
-            }
+            const QImage image = seule(p);
             const QRect r = encre(image);
             const QString quoi = p.texte + QStringLiteral(" in ") + e.nom;
             QVERIFY2(p.zone.contains(r), qPrintable(quoi));
@@ -354,6 +372,32 @@ void TestImages::textesRemplissentLeurBoite()
                     QVERIFY2(image.pixel(x, y) == blanc || image.pixel(x, y) == noir, qPrintable(quoi));
         }
     }
+}
+
+void TestImages::textesALaTailleAjustee()
+{
+    // The table keeps the sizes that the search finds, and they are the
+    // largest: one pixel more overflows the box.
+    if (!QFontDatabase::hasFamily(QStringLiteral("Liberation Sans")))
+        QSKIP("the kept sizes are for Liberation Sans; without it the painter searches");
+    for (const Element &e : elements()) {
+        for (const Primitive &p : e.primitives) {
+            if (p.trace != Trace::Texte)
+                continue;
+            const QString quoi = p.texte + QStringLiteral(" in ") + e.nom;
+            QVERIFY2(p.pixels > 4, qPrintable(quoi));
+            QVERIFY2(tailleAjustee(p.texte, p.zone.size()) == p.pixels, qPrintable(quoi));
+            Primitive plus = p;
+            ++plus.pixels;
+            const QRect r = encre(seule(plus));
+            QVERIFY2(r.width() > p.zone.width() || r.height() > p.zone.height(), qPrintable(quoi));
+            // Without a kept size the painter searches it.
+            Primitive sansTaille = p;
+            sansTaille.pixels = 0;
+            QVERIFY2(seule(sansTaille) == seule(p), qPrintable(quoi));
+        }
+    }
+    QCOMPARE(tailleAjustee(QStringLiteral("BOUSSOLE"), QSize(3, 2)), 4); // fits nowhere: the smallest
 }
 
 void TestImages::icone_data()
@@ -425,6 +469,38 @@ void TestImages::fondD3Pale()
     // Cream, not grey: more red and green than blue.
     const QColor fond = image.pixelColor(image.width() / 2, 2);
     QVERIFY(fond.red() >= fond.blue() && fond.green() >= fond.blue());
+}
+
+void TestImages::fondD3MilieuInchange_data()
+{
+    QTest::addColumn<QSize>("partie");
+    QTest::addColumn<QSize>("attendue");
+    QTest::newRow("face de D3") << QSize(33, 25) << QSize(33, 25);
+    QTest::newRow("un pixel") << QSize(1, 1) << QSize(1, 1);
+    QTest::newRow("deux sur deux") << QSize(2, 2) << QSize(2, 2);
+    QTest::newRow("bien plus large") << QSize(120, 90) << QSize(120, 90);
+    QTest::newRow("un pixel de moins") << QSize(553, 550) << QSize(553, 550);
+    QTest::newRow("une ligne") << QSize(554, 1) << QSize(554, 1);
+    QTest::newRow("une colonne") << QSize(1, 551) << QSize(1, 551);
+    QTest::newRow("plus grande que l'image") << QSize(600, 300) << QSize(554, 300);
+}
+
+void TestImages::fondD3MilieuInchange()
+{
+    // A part is painted alone, and shows exactly what the whole picture
+    // shows there, to the last bit of antialiasing.
+    QFETCH(QSize, partie);
+    QFETCH(QSize, attendue);
+    const QImage image = imageFondD3(partie);
+    QCOMPARE(image.size(), attendue);
+    QCOMPARE(image.format(), QImage::Format_RGB32);
+    QCOMPARE(image, milieuFondD3(attendue));
+}
+
+void TestImages::fondD3PartieVide()
+{
+    for (const QSize &vide : {QSize(0, 0), QSize(0, 25), QSize(33, 0), QSize(-1, 25), QSize()})
+        QVERIFY(imageFondD3(vide).isNull());
 }
 
 void TestImages::logoBleuSurBlanc()

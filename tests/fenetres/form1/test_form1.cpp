@@ -4,6 +4,7 @@
 #include "fenetres/dispositif/dispositif.h"
 #include "fenetres/form1/bouton_graphique.h"
 #include "fenetres/form1/form1.h"
+#include "images/images.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -31,6 +32,7 @@ struct Banc
     QPushButton *bouton(const QString &nom) const { return fenetre->findChild<QPushButton *>(nom); }
     QString ligne(int i) const { return bouton(QStringLiteral("D%1").arg(i))->text(); }
     QString boite(int i) const { return fenetre->findChild<QLineEdit *>(QStringLiteral("Text1_%1").arg(i))->text(); }
+    QLabel *image(int n) const { return fenetre->findChild<QLabel *>(QStringLiteral("Image%1").arg(n)); }
     QString imageVisible() const
     {
         QStringList visibles;
@@ -67,6 +69,7 @@ private slots:
     void fenetresSecondairesUniques();
     void defautDuPortNeChangeRien();
     void entreeBasculeD3();
+    void faceD3MontreLeMilieuDuFond();
 };
 
 void TestForm1::initTestCase()
@@ -254,6 +257,9 @@ void TestForm1::demarrage()
         QCOMPARE(b.boite(i), QStringLiteral("0"));
     }
     QCOMPARE(b.imageVisible(), QStringLiteral("Image1"));
+    // The hidden schematics are painted when first shown, not at start.
+    for (int n = 2; n <= 4; ++n)
+        QVERIFY(b.image(n)->pixmap().isNull());
 }
 
 void TestForm1::bascules_data()
@@ -316,6 +322,10 @@ void TestForm1::bascules()
     QCOMPARE(captions, mot);
     QCOMPARE(boites, mot);
     QCOMPARE(b.imageVisible(), image);
+    // The label shown holds the schematic of the relays' state: RELAIS 1 on
+    // D0, RELAIS 2 on D3.
+    const QImage affichee = b.image(image.back().digitValue())->pixmap().toImage();
+    QCOMPARE(affichee.convertToFormat(QImage::Format_RGB32), imageSchema(mot[3] == '1', mot[0] == '1'));
 }
 
 void TestForm1::legendeDeConceptionCompteCommeActive()
@@ -440,6 +450,19 @@ void TestForm1::entreeBasculeD3()
     QTest::keyClick(b.bouton("D3"), Qt::Key_Return);
     QTRY_COMPARE(b.ligne(3), QStringLiteral("0"));
     QCOMPARE(b.dorsal->registre(), std::uint8_t(0));
+}
+
+void TestForm1::faceD3MontreLeMilieuDuFond()
+{
+    // D3 is given only the part of its face that shows: on screen, the same
+    // pixels as the whole picture, and not a plain button.
+    Banc b;
+    auto *d3 = b.fenetre->findChild<BoutonGraphique *>(QStringLiteral("D3"));
+    const QImage face = d3->grab().toImage();
+    d3->setImage(imageFondD3());
+    QCOMPARE(d3->grab().toImage(), face);
+    d3->setImage(QImage());
+    QVERIFY(d3->grab().toImage() != face);
 }
 
 QTEST_MAIN(TestForm1)
