@@ -12,7 +12,11 @@ namespace moteur {
 
 QFont police(const QString &famille, double points, bool gras, bool italique)
 {
-    QFont f(famille);
+    // Asked for by the installed look-alike's name: a family that is not
+    // installed costs a font-configuration search at every lookup.
+    QFont f;
+    const QStringList familles = QFont::substitutes(famille);
+    f.setFamilies(familles.isEmpty() ? QStringList{famille} : familles);
     f.setPixelSize(static_cast<int>(std::lround(points * 96.0 / 72.0)));
     f.setBold(gras);
     f.setItalic(italique);
