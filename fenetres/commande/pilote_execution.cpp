@@ -95,6 +95,7 @@ bool PiloteExecution::demarrer(PlanSequence plan)
         return true;
     }
     fil_ = std::thread([this, plan = std::move(plan), cadence = cadence_, arret = arret_] {
+        reveilsPrecis();
         const FinSequence fin = jouerSequence(plan, *cadence, *arret);
         // Queued to this object, which joins the thread before it goes away.
         QMetaObject::invokeMethod(this, [this, fin] { terminer(fin); }, Qt::QueuedConnection);
