@@ -57,8 +57,8 @@ std::chrono::steady_clock::time_point echeancePas(std::chrono::steady_clock::tim
 // The monotonic clock of the system. The thread sleeps until `avance` before
 // the deadline and spins the rest: a sleeping thread wakes tens of
 // microseconds late, more on a loaded machine. With reveilsPrecis() on the
-// thread, 50 us of spin keep the error under 0.1 ms at a quarter of the
-// processor time of 200 us (bench/README.md).
+// thread, 50 us of spin keep the error well under 0.1 ms for about a third
+// of the processor time of 200 us (bench/README.md).
 class CadenceReelle : public Cadence
 {
 public:
