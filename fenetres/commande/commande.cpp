@@ -4,15 +4,12 @@
 #include "fenetres/commun.h"
 #include "port/port.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRadioButton>
-#include <QShortcutEvent>
 
 #include <limits>
 
@@ -21,9 +18,6 @@ namespace moteur {
 namespace {
 
 const QString TITRE = QStringLiteral("Commande automatique");
-// Shown in the title bar for the length of a run only; the hint comes first
-// so that the narrow window's title bar does not elide it.
-const QString TITRE_EN_COURS = QStringLiteral("Échap pour arrêter — Commande automatique");
 const QString TITRE_AVERTISSEMENT = QStringLiteral("Avertissement");
 const QString MESSAGE_TEMPORISATION = QStringLiteral("la temporisation doit être comprise entre 0 et 2147483647 ms !");
 
@@ -36,44 +30,10 @@ QLineEdit *zoneTexte(QWidget *parent, const QString &nom, const QString &texte, 
     return t;
 }
 
-// Input that would let the user act while a run holds the program.
-bool estUneEntree(QEvent::Type type)
-{
-    switch (type) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::NonClientAreaMouseButtonPress:
-    case QEvent::NonClientAreaMouseButtonRelease:
-    case QEvent::NonClientAreaMouseButtonDblClick:
-    case QEvent::Wheel:
-    case QEvent::ContextMenu:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::Shortcut:
-    case QEvent::InputMethod:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::TouchCancel:
-    case QEvent::TabletPress:
-    case QEvent::TabletMove:
-    case QEvent::TabletRelease:
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop:
-    case QEvent::NativeGesture:
-    case QEvent::Gesture:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
-Commande::Commande(QWidget *parent) : QWidget(parent), cadence_(std::make_shared<CadenceReelle>())
+Commande::Commande(QWidget *parent, OptionsExecution execution)
+    : QWidget(parent), pilote_(this, std::move(execution))
 {
     setObjectName(QStringLiteral("Commande"));
     setWindowTitle(TITRE);
@@ -82,24 +42,7 @@ Commande::Commande(QWidget *parent) : QWidget(parent), cadence_(std::make_shared
     p.setColor(QPalette::Window, rgb(192, 255, 255));
     setPalette(p);
     setAutoFillBackground(true);
-}
-
-Commande::~Commande()
-{
-    if (fil_.joinable()) {
-        arret_->demander();
-        fil_.join();
-    }
-    if (enCours_) {
-        if (QCoreApplication *application = QCoreApplication::instance())
-            application->removeEventFilter(this);
-    }
-}
-
-void Commande::definirCadence(std::shared_ptr<Cadence> cadence)
-{
-    if (cadence && !enCours_)
-        cadence_ = std::move(cadence);
+    connect(&pilote_, &PiloteExecution::terminee, this, &Commande::finExecution);
 }
 
 void Commande::afficherFenetre()
@@ -236,7 +179,7 @@ void Commande::Command2_Click()
 
 void Commande::closeEvent(QCloseEvent *evenement)
 {
-    if (enCours_) {
+    if (pilote_.enCours()) {
         evenement->ignore();
         return;
     }
@@ -320,7 +263,7 @@ std::optional<PlanSequence> Commande::preparerPlan() const
 
 void Commande::Command1_Click()
 {
-    if (enCours_)
+    if (pilote_.enCours())
         return;
     message_non_numerique = QStringLiteral("entrée non numérique !");
     message_hors_limites = QStringLiteral("l'entier doit être compris entre 0 et 15 !");
@@ -337,60 +280,18 @@ void Commande::Command1_Click()
 
 void Commande::demarrerExecution(PlanSequence plan)
 {
-    enCours_ = true;
     // Disabling the focused button moves the focus on; it comes back after.
     focusSurExecuter_ = focusWidget() == Command1;
     Command1->setEnabled(false);
-    setWindowTitle(TITRE_EN_COURS);
-    minuterie_.emplace();
-    qApp->installEventFilter(this);
-
-    arret_ = std::make_shared<ArretSequence>();
-    if (synchrone_) {
-        terminerExecution(jouerSequence(plan, *cadence_, *arret_));
-        return;
-    }
-    fil_ = std::thread([this, plan = std::move(plan), cadence = cadence_, arret = arret_] {
-        const FinSequence fin = jouerSequence(plan, *cadence, *arret);
-        // Queued to the window, which joins this thread before it goes away.
-        QMetaObject::invokeMethod(this, [this, fin] { terminerExecution(fin); }, Qt::QueuedConnection);
-    });
+    pilote_.demarrer(std::move(plan));
 }
 
-void Commande::terminerExecution(FinSequence fin)
+void Commande::finExecution()
 {
-    if (fil_.joinable())
-        fil_.join();
-    qApp->removeEventFilter(this);
-    minuterie_.reset();
-    enCours_ = false;
-    setWindowTitle(TITRE);
     Command1->setEnabled(true);
     if (focusSurExecuter_)
         Command1->setFocus();
-    derniereFin_ = fin;
     emit executionTerminee();
-}
-
-bool Commande::eventFilter(QObject *objet, QEvent *evenement)
-{
-    if (!enCours_)
-        return QWidget::eventFilter(objet, evenement);
-    const QEvent::Type type = evenement->type();
-    if (type == QEvent::Close) {
-        evenement->ignore();
-        return true;
-    }
-    if (!estUneEntree(type))
-        return false;
-    bool echap = false;
-    if (type == QEvent::KeyPress)
-        echap = static_cast<QKeyEvent *>(evenement)->key() == Qt::Key_Escape;
-    else if (type == QEvent::Shortcut)
-        echap = static_cast<QShortcutEvent *>(evenement)->key() == QKeySequence(Qt::Key_Escape);
-    if (echap && arret_)
-        arret_->demander();
-    return true;
 }
 
 } // namespace moteur

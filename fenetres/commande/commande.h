@@ -3,19 +3,18 @@
 // values (four in full step, eight in half step), a delay and a number of
 // cycles, and "Exécuter" plays it on the port.
 //
-// A run is timed on a worker thread so that every window keeps painting;
-// meanwhile the program takes no input but Escape, which stops the run.
+// A run is played by a PiloteExecution: on a worker thread, so that every
+// window keeps painting, while the program takes no input but Escape, which
+// stops the run.
 
+#include "fenetres/commande/pilote_execution.h"
 #include "fenetres/commande/sequence.h"
-#include "port/minuterie.h"
 
 #include <QString>
 #include <QWidget>
 
 #include <array>
-#include <memory>
 #include <optional>
-#include <thread>
 
 class QGroupBox;
 class QLabel;
@@ -29,20 +28,17 @@ class Commande : public QWidget
 {
     Q_OBJECT
 public:
-    explicit Commande(QWidget *parent = nullptr);
-    ~Commande() override;
+    // `execution`: the clock of the runs and where they play (tests).
+    explicit Commande(QWidget *parent = nullptr, OptionsExecution execution = {});
 
     // Shows the window without blocking; loads it first when it is not
     // loaded (never opened, or closed), else only brings it to the front.
     void afficherFenetre();
 
-    bool executionEnCours() const { return enCours_; }
-    // Stops a run in progress as Escape does (0 written); executionTerminee() follows.
-    void arreterExecution()
-    {
-        if (enCours_ && arret_)
-            arret_->demander();
-    }
+    bool executionEnCours() const { return pilote_.enCours(); }
+    // Stops a run in progress as Escape does: the closing 0 is written and
+    // executionTerminee() follows. Nothing without a run.
+    void arreterExecution() { pilote_.arreter(); }
 
 signals:
     // A run has ended ("Exécuter" is enabled again).
@@ -52,14 +48,7 @@ protected:
     // Shows a bad-input warning and returns once the user has closed it.
     virtual void avertir(const QString &message);
 
-    // The clock of the runs (the system's by default).
-    void definirCadence(std::shared_ptr<Cadence> cadence);
-    // True: a run plays inside the click, on the calling thread.
-    void definirExecutionSynchrone(bool synchrone) { synchrone_ = synchrone; }
-    FinSequence derniereFin() const { return derniereFin_; }
-
     void closeEvent(QCloseEvent *evenement) override;
-    bool eventFilter(QObject *objet, QEvent *evenement) override;
 
 private:
     void charger();
@@ -76,7 +65,7 @@ private:
     void avertirEtInvalider(const QString &message);
     std::optional<PlanSequence> preparerPlan() const;
     void demarrerExecution(PlanSequence plan);
-    void terminerExecution(FinSequence fin);
+    void finExecution();
 
     // Window variables.
     bool pas_entier = true;
@@ -100,15 +89,9 @@ private:
 
     bool charge_ = false;
 
-    // The run in progress.
-    std::shared_ptr<Cadence> cadence_;
-    bool synchrone_ = false;
-    bool enCours_ = false;
     bool focusSurExecuter_ = false;
-    std::shared_ptr<ArretSequence> arret_;
-    std::thread fil_;
-    std::optional<ResolutionMinuterieFine> minuterie_;
-    FinSequence derniereFin_ = FinSequence::Terminee;
+    // Stops and joins a run in progress when the window goes.
+    PiloteExecution pilote_;
 };
 
 } // namespace moteur

@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <optional>
 
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
+
 namespace moteur {
 
 using Horloge = std::chrono::steady_clock;
@@ -67,6 +71,14 @@ bool CadenceReelle::attendrePas(std::uint64_t numero, std::chrono::milliseconds 
             return false;
     }
     return !arret.demande();
+}
+
+void reveilsPrecis()
+{
+#ifdef __linux__
+    // In nanoseconds. A failure only leaves the default slack.
+    prctl(PR_SET_TIMERSLACK, 1000UL, 0UL, 0UL, 0UL);
+#endif
 }
 
 FinSequence jouerSequence(const PlanSequence &plan, Cadence &cadence, ArretSequence &arret, const EcritureOctet &ecrire)

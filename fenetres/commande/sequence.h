@@ -56,11 +56,14 @@ std::chrono::steady_clock::time_point echeancePas(std::chrono::steady_clock::tim
 
 // The monotonic clock of the system. The thread sleeps until `avance` before
 // the deadline and spins the rest: a sleeping thread wakes tens of
-// microseconds late, more on a loaded machine.
+// microseconds late, more on a loaded machine. With reveilsPrecis() on the
+// thread, 50 us of spin keep the error well under 0.1 ms for about a third
+// of the processor time of 200 us (bench/README.md).
 class CadenceReelle : public Cadence
 {
 public:
-    explicit CadenceReelle(std::chrono::microseconds avance = std::chrono::microseconds(200));
+    static constexpr std::chrono::microseconds AVANCE{50};
+    explicit CadenceReelle(std::chrono::microseconds avance = AVANCE);
     void demarrer() override;
     bool attendrePas(std::uint64_t numero, std::chrono::milliseconds delai, ArretSequence &arret) override;
 
@@ -68,6 +71,11 @@ private:
     std::chrono::microseconds avance_;
     std::chrono::steady_clock::time_point debut_{};
 };
+
+// For the calling thread, for as long as it lives: asks the system to wake it
+// within 1 us of the time it sleeps to, not up to 50 us later (Linux's
+// default). Nothing on other systems. Meant for the thread that plays a run.
+void reveilsPrecis();
 
 enum class FinSequence {
     Terminee,      // played to its end, 0 written

@@ -5,6 +5,7 @@
 #include "port/port.h"
 
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace moteur {
@@ -38,7 +39,9 @@ public:
     bool ecrireDonnees(std::uint8_t octet) override
     {
         std::lock_guard<std::mutex> garde(verrou_);
-        if (echoue())
+        const bool echec = echoue();
+        journal_.push_back(std::to_string(octet) + (echec ? "!" : ""));
+        if (echec)
             return false;
         registre_ = octet;
         traces_.push_back({Acces::Ecriture, octet});
@@ -75,10 +78,26 @@ public:
         return octets;
     }
 
+    // Every write in the order it came, "5" or "5!" when it failed, with
+    // what the test notes itself in between (a clock's waits, say).
+    std::vector<std::string> journal() const
+    {
+        std::lock_guard<std::mutex> garde(verrou_);
+        return journal_;
+    }
+
+    // From any thread.
+    void noter(const std::string &entree)
+    {
+        std::lock_guard<std::mutex> garde(verrou_);
+        journal_.push_back(entree);
+    }
+
     void oublier()
     {
         std::lock_guard<std::mutex> garde(verrou_);
         traces_.clear();
+        journal_.clear();
     }
 
 private:
@@ -93,6 +112,7 @@ private:
     mutable std::mutex verrou_;
     std::uint8_t registre_;
     std::vector<Trace> traces_;
+    std::vector<std::string> journal_;
     int echecAPartirDe_ = -1;
     int acces_ = 0;
 };

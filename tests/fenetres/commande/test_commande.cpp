@@ -1,3 +1,4 @@
+#include "commun/faux_dorsal.h"
 #include "fenetres/commande/commande.h"
 #include "fenetres/commun.h"
 #include "fenetres/form1/form1.h"
@@ -17,65 +18,22 @@ using namespace moteur;
 
 namespace {
 
-// A port that keeps every byte written ("5", or "5!" for a write it fails)
-// and the waits of the test clock ("t250"), in the order they happen.
-class FauxPort : public DorsalPort
+FauxDorsal *dorsal = nullptr;
+
+// The back end's journal: the bytes written ("5", or "5!" for a write that
+// failed) and the waits of the test clock ("t250"), in the order they happen.
+QStringList journal()
 {
-public:
-    std::string nom() const override { return "faux port"; }
-    bool ouvrir() override { return true; }
-    bool lireDonnees(std::uint8_t &octet) override
-    {
-        std::lock_guard<std::mutex> garde(verrou_);
-        octet = valeur_;
-        return true;
-    }
-    bool ecrireDonnees(std::uint8_t octet) override
-    {
-        std::lock_guard<std::mutex> garde(verrou_);
-        const bool echec = ++ecritures_ == echecA;
-        journal_ << QString::number(octet) + (echec ? QStringLiteral("!") : QString());
-        if (echec) {
-            definirErreur(ErreurPort::ErreurEntreeSortie, "");
-            return false;
-        }
-        valeur_ = octet;
-        return true;
-    }
-    void fermer() override {}
+    QStringList j;
+    for (const std::string &entree : dorsal->journal())
+        j << QString::fromStdString(entree);
+    return j;
+}
 
-    void noter(const QString &entree)
-    {
-        std::lock_guard<std::mutex> garde(verrou_);
-        journal_ << entree;
-    }
-    QStringList journal() const
-    {
-        std::lock_guard<std::mutex> garde(verrou_);
-        return journal_;
-    }
-    QString texteJournal() const { return journal().join(QLatin1Char(' ')); }
-    std::uint8_t valeur() const
-    {
-        std::lock_guard<std::mutex> garde(verrou_);
-        return valeur_;
-    }
-    void effacerJournal()
-    {
-        std::lock_guard<std::mutex> garde(verrou_);
-        journal_.clear();
-    }
-
-    int echecA = 0; // the write that fails (1 for the first), 0: none
-
-private:
-    mutable std::mutex verrou_;
-    QStringList journal_;
-    std::uint8_t valeur_ = 0;
-    int ecritures_ = 0;
-};
-
-FauxPort *fauxPort = nullptr;
+QString texteJournal()
+{
+    return journal().join(QLatin1Char(' '));
+}
 
 // A clock that never sleeps and notes each wait it is asked for.
 class CadenceEssai : public Cadence
@@ -84,26 +42,25 @@ public:
     void demarrer() override {}
     bool attendrePas(std::uint64_t, std::chrono::milliseconds delai, ArretSequence &arret) override
     {
-        fauxPort->noter(QStringLiteral("t%1").arg(delai.count()));
+        dorsal->noter("t" + std::to_string(delai.count()));
         return !arret.demande();
     }
 };
 
-// The window with its warnings noted instead of shown.
+// Waits noted in the journal instead of slept; `synchrone` plays the run
+// inside the click.
+OptionsExecution attentesNotees(bool synchrone)
+{
+    return {std::make_shared<CadenceEssai>(), synchrone};
+}
+
+// The window with its warnings noted instead of shown; the system's clock
+// unless told otherwise.
 class CommandeEssai : public Commande
 {
 public:
-    CommandeEssai() = default;
-    using Commande::derniereFin;
+    explicit CommandeEssai(OptionsExecution execution = {}) : Commande(nullptr, std::move(execution)) {}
     QStringList avertissements;
-
-    // Waits noted in the port's journal instead of slept; `synchrone` plays
-    // the run inside the click.
-    void noterLesAttentes(bool synchrone)
-    {
-        definirCadence(std::make_shared<CadenceEssai>());
-        definirExecutionSynchrone(synchrone);
-    }
 
 protected:
     void avertir(const QString &message) override { avertissements << message; }
@@ -168,7 +125,12 @@ QStringList textes(QWidget &c)
 
 const QStringList defauts = {"0", "0", "0", "0", "0", "0", "0", "0", "1000", "1"};
 
+// How a run is stopped from outside its thread.
+enum class FaconDArreter { EchapDansLaFenetre, EchapAilleurs, ParLeProgramme };
+
 } // namespace
+
+Q_DECLARE_METATYPE(FaconDArreter)
 
 class TestCommande : public QObject
 {
@@ -199,8 +161,8 @@ private slots:
     void reouvertureSansChangement();
     void uneSeuleFenetre();
 
-    void arretParEchap_data();
-    void arretParEchap();
+    void arret_data();
+    void arret();
     void echecDEcriturePendantUneExecution();
     void destructionPendantUneExecution();
 };
@@ -213,16 +175,16 @@ void TestCommande::initTestCase()
 
 void TestCommande::init()
 {
-    auto port = std::make_unique<FauxPort>();
-    fauxPort = port.get();
-    installerDorsal(std::move(port));
+    auto d = std::make_unique<FauxDorsal>();
+    dorsal = d.get();
+    installerDorsal(std::move(d));
 }
 
 void TestCommande::cleanup()
 {
     definirGestionnaireDefaut({});
     installerDorsal(nullptr);
-    fauxPort = nullptr;
+    dorsal = nullptr;
 }
 
 void TestCommande::controles_data()
@@ -310,7 +272,7 @@ void TestCommande::fenetre()
     QVERIFY(!trouver<QRadioButton>(c, QStringLiteral("Option1_1"))->isChecked());
     QCOMPARE(c.focusWidget(), entree(c, 0));
     // Opening writes nothing.
-    QCOMPARE(fauxPort->texteJournal(), QString());
+    QCOMPARE(texteJournal(), QString());
 }
 
 void TestCommande::couleursEtEmpilement()
@@ -419,8 +381,7 @@ void TestCommande::execution()
     QFETCH(QList<int>, octets);
     QFETCH(qint64, attente);
 
-    CommandeEssai c;
-    c.noterLesAttentes(true);
+    CommandeEssai c(attentesNotees(true));
     c.afficherFenetre();
     remplir(c, demiPas, entrees, delai, cycles);
     const QStringList avant = textes(c);
@@ -435,11 +396,11 @@ void TestCommande::execution()
         if (i + 1 < octets.size())
             attendu << QStringLiteral("t%1").arg(attente);
     }
-    QCOMPARE(fauxPort->journal(), attendu);
+    QCOMPARE(journal(), attendu);
     QCOMPARE(c.avertissements, QStringList());
     QCOMPARE(fin.count(), 1);
     QCOMPARE(c.derniereFin(), FinSequence::Terminee);
-    QCOMPARE(fauxPort->valeur(), std::uint8_t(0));
+    QCOMPARE(dorsal->registre(), std::uint8_t(0));
     QVERIFY(trouver(c, QStringLiteral("Command1"))->isEnabled());
     QVERIFY(!c.executionEnCours());
     QCOMPARE(c.windowTitle(), QStringLiteral("Commande automatique"));
@@ -449,8 +410,7 @@ void TestCommande::execution()
 
 void TestCommande::executionSurLeFil()
 {
-    CommandeEssai c;
-    c.noterLesAttentes(false);
+    CommandeEssai c(attentesNotees(false));
     c.afficherFenetre();
     remplir(c, false, {"1", "2", "4", "8"}, "250", "2");
     QSignalSpy fin(&c, &Commande::executionTerminee);
@@ -458,7 +418,7 @@ void TestCommande::executionSurLeFil()
     executer->setFocus();
     QTest::keyClick(executer, Qt::Key_Space);
     QVERIFY(fin.count() == 1 || fin.wait());
-    QCOMPARE(fauxPort->texteJournal(), QStringLiteral("1 t250 2 t250 4 t250 8 t250 1 t250 2 t250 4 t250 8 t250 1 t250 0"));
+    QCOMPARE(texteJournal(), QStringLiteral("1 t250 2 t250 4 t250 8 t250 1 t250 2 t250 4 t250 8 t250 1 t250 0"));
     QVERIFY(executer->isEnabled());
     QCOMPARE(c.focusWidget(), executer);
     QCOMPARE(c.windowTitle(), QStringLiteral("Commande automatique"));
@@ -517,8 +477,7 @@ void TestCommande::controle()
     QFETCH(QString, cycles);
     QFETCH(QString, message);
 
-    CommandeEssai c;
-    c.noterLesAttentes(true);
+    CommandeEssai c(attentesNotees(true));
     c.afficherFenetre();
     remplir(c, demiPas, entrees, delai, cycles);
     const QStringList avant = textes(c);
@@ -527,7 +486,7 @@ void TestCommande::controle()
     QTest::mouseClick(trouver(c, QStringLiteral("Command1")), Qt::LeftButton);
 
     QCOMPARE(c.avertissements, QStringList{message});
-    QCOMPARE(fauxPort->journal(), QStringList());
+    QCOMPARE(journal(), QStringList());
     QCOMPARE(fin.count(), 0);
     QVERIFY(trouver(c, QStringLiteral("Command1"))->isEnabled());
     QCOMPARE(textes(c), avant);
@@ -535,7 +494,7 @@ void TestCommande::controle()
     // The same boxes warn again on the next click: nothing was kept.
     QTest::mouseClick(trouver(c, QStringLiteral("Command1")), Qt::LeftButton);
     QCOMPARE(c.avertissements, (QStringList{message, message}));
-    QCOMPARE(fauxPort->journal(), QStringList());
+    QCOMPARE(journal(), QStringList());
 }
 
 void TestCommande::boiteDAvertissement()
@@ -572,7 +531,7 @@ void TestCommande::boiteDAvertissement()
     QCOMPARE(icone, QMessageBox::NoIcon);
     QCOMPARE(boutons.size(), 1);
     QVERIFY(modale);
-    QCOMPARE(fauxPort->journal(), QStringList());
+    QCOMPARE(journal(), QStringList());
     QVERIFY(trouver(c, QStringLiteral("Command1"))->isEnabled());
 }
 
@@ -607,16 +566,15 @@ void TestCommande::changementDeMode()
     QTest::mouseClick(demiPas, Qt::LeftButton);
     QCOMPARE(visibles(), montrees);
     QCOMPARE(entree(c, 6)->text(), QStringLiteral("07"));
-    QCOMPARE(fauxPort->journal(), QStringList());
+    QCOMPARE(journal(), QStringList());
 }
 
 void TestCommande::remiseAZero()
 {
     CommandeEssai c;
     c.afficherFenetre();
-    fauxPort->echecA = 0;
     DlPortWritePortUchar(ADRESSE_PORT, 9);
-    fauxPort->effacerJournal();
+    dorsal->oublier();
 
     // Full step: the hidden entries are cleared too.
     remplir(c, true, {"1", "2", "3", "4", "5", "6", "7", "8"}, "5", "3");
@@ -636,13 +594,13 @@ void TestCommande::remiseAZero()
     QCOMPARE(textes(c), attendu);
     QVERIFY(entree(c, 7)->isVisible());
     QVERIFY(trouver<QRadioButton>(c, QStringLiteral("Option1_1"))->isChecked());
-    QCOMPARE(fauxPort->journal(), QStringList());
-    QCOMPARE(fauxPort->valeur(), std::uint8_t(9));
+    QCOMPARE(journal(), QStringList());
+    QCOMPARE(dorsal->registre(), std::uint8_t(9));
 }
 
 void TestCommande::fin()
 {
-    CommandeEssai c;
+    CommandeEssai c(attentesNotees(true));
     c.afficherFenetre();
     DlPortWritePortUchar(ADRESSE_PORT, 6);
     remplir(c, true, {"1", "2", "3", "4", "5", "6", "7", "8"}, "5", "3");
@@ -650,8 +608,8 @@ void TestCommande::fin()
     c.resize(300, 400);
 
     QTest::mouseClick(trouver(c, QStringLiteral("Command2")), Qt::LeftButton);
-    QCOMPARE(fauxPort->texteJournal(), QStringLiteral("6 0"));
-    QCOMPARE(fauxPort->valeur(), std::uint8_t(0));
+    QCOMPARE(texteJournal(), QStringLiteral("6 0"));
+    QCOMPARE(dorsal->registre(), std::uint8_t(0));
     QVERIFY(!c.isVisible());
 
     // Back with the layout's contents, in full step, where the layout puts it.
@@ -664,14 +622,13 @@ void TestCommande::fin()
         QCOMPARE(entree(c, n)->isVisible(), n < 4);
     QCOMPARE(c.geometry(), QRect(197, 82, 249, 339));
     QCOMPARE(c.focusWidget(), entree(c, 0));
-    QCOMPARE(fauxPort->texteJournal(), QStringLiteral("6 0"));
+    QCOMPARE(texteJournal(), QStringLiteral("6 0"));
 
     // Full step again: a run plays four entries.
-    c.noterLesAttentes(true);
     remplir(c, false, {"1", "2", "3", "4"}, "0", "1");
-    fauxPort->effacerJournal();
+    dorsal->oublier();
     QTest::mouseClick(trouver(c, QStringLiteral("Command1")), Qt::LeftButton);
-    QCOMPARE(fauxPort->texteJournal(), QStringLiteral("1 t0 2 t0 3 t0 4 t0 1 t0 0"));
+    QCOMPARE(texteJournal(), QStringLiteral("1 t0 2 t0 3 t0 4 t0 1 t0 0"));
 }
 
 void TestCommande::finQuandLEcritureEchoue()
@@ -681,9 +638,9 @@ void TestCommande::finQuandLEcritureEchoue()
     QStringList defautsSignales;
     definirGestionnaireDefaut([&](ErreurPort, const std::string &, const std::string &) { defautsSignales << "x"; });
     entree(c, 0)->setText(QStringLiteral("5"));
-    fauxPort->echecA = 1;
+    dorsal->echouerAPartirDe(0);
     QTest::mouseClick(trouver(c, QStringLiteral("Command2")), Qt::LeftButton);
-    QCOMPARE(fauxPort->texteJournal(), QStringLiteral("0!"));
+    QCOMPARE(texteJournal(), QStringLiteral("0!"));
     QCOMPARE(defautsSignales.size(), 1);
     // Still open and as it was: the lines are not known to be clear.
     QVERIFY(c.isVisible());
@@ -698,14 +655,14 @@ void TestCommande::fermetureParLaBarreDeTitre()
     remplir(c, true, {"1", "2"}, "5", "3");
     QVERIFY(c.close());
     QVERIFY(!c.isVisible());
-    QCOMPARE(fauxPort->texteJournal(), QStringLiteral("6"));
-    QCOMPARE(fauxPort->valeur(), std::uint8_t(6));
+    QCOMPARE(texteJournal(), QStringLiteral("6"));
+    QCOMPARE(dorsal->registre(), std::uint8_t(6));
 
     c.afficherFenetre();
     QCOMPARE(textes(c), defauts);
     QVERIFY(trouver<QRadioButton>(c, QStringLiteral("Option1_0"))->isChecked());
     QVERIFY(!entree(c, 4)->isVisible());
-    QCOMPARE(fauxPort->texteJournal(), QStringLiteral("6"));
+    QCOMPARE(texteJournal(), QStringLiteral("6"));
 }
 
 void TestCommande::reouvertureSansChangement()
@@ -728,7 +685,7 @@ void TestCommande::reouvertureSansChangement()
     QVERIFY(trouver<QRadioButton>(c, QStringLiteral("Option1_1"))->isChecked());
     QVERIFY(entree(c, 7)->isVisible());
     QCOMPARE(c.focusWidget(), focus);
-    QCOMPARE(fauxPort->journal(), QStringList());
+    QCOMPARE(journal(), QStringList());
 }
 
 void TestCommande::uneSeuleFenetre()
@@ -752,16 +709,17 @@ void TestCommande::uneSeuleFenetre()
     QVERIFY(!premiere->parentWidget());
 }
 
-void TestCommande::arretParEchap_data()
+void TestCommande::arret_data()
 {
-    QTest::addColumn<bool>("dansLAutreFenetre");
-    QTest::newRow("Échap dans la fenêtre") << false;
-    QTest::newRow("Échap dans une autre fenêtre") << true;
+    QTest::addColumn<FaconDArreter>("facon");
+    QTest::newRow("Échap dans la fenêtre") << FaconDArreter::EchapDansLaFenetre;
+    QTest::newRow("Échap dans une autre fenêtre") << FaconDArreter::EchapAilleurs;
+    QTest::newRow("arreterExecution()") << FaconDArreter::ParLeProgramme;
 }
 
-void TestCommande::arretParEchap()
+void TestCommande::arret()
 {
-    QFETCH(bool, dansLAutreFenetre);
+    QFETCH(FaconDArreter, facon);
 
     CommandeEssai c; // the system's clock: a minute per step
     c.afficherFenetre();
@@ -773,7 +731,7 @@ void TestCommande::arretParEchap()
     auto *executer = trouver<QPushButton>(c, QStringLiteral("Command1"));
 
     QTest::mouseClick(executer, Qt::LeftButton);
-    QTRY_COMPARE(fauxPort->texteJournal(), QStringLiteral("1"));
+    QTRY_COMPARE(texteJournal(), QStringLiteral("1"));
     QVERIFY(c.executionEnCours());
     QVERIFY(!executer->isEnabled());
     QVERIFY(c.windowTitle().contains(QStringLiteral("Échap")));
@@ -794,17 +752,27 @@ void TestCommande::arretParEchap()
     QTest::mouseClick(trouver(c, QStringLiteral("Command3")), Qt::LeftButton);
     QCOMPARE(entree(c, 0)->text(), QStringLiteral("1"));
     QVERIFY(c.isVisible());
-    QCOMPARE(fauxPort->texteJournal(), QStringLiteral("1"));
+    QCOMPARE(texteJournal(), QStringLiteral("1"));
     QCOMPARE(fin.count(), 0);
 
-    QTest::keyClick(dansLAutreFenetre ? static_cast<QWidget *>(&autre) : entree(c, 0), Qt::Key_Escape);
+    if (facon == FaconDArreter::ParLeProgramme)
+        c.arreterExecution();
+    else
+        QTest::keyClick(facon == FaconDArreter::EchapAilleurs ? static_cast<QWidget *>(&autre) : entree(c, 0),
+                        Qt::Key_Escape);
     QVERIFY(fin.count() == 1 || fin.wait());
-    QCOMPARE(fauxPort->texteJournal(), QStringLiteral("1 0"));
-    QCOMPARE(fauxPort->valeur(), std::uint8_t(0));
+    QCOMPARE(texteJournal(), QStringLiteral("1 0"));
+    QCOMPARE(dorsal->registre(), std::uint8_t(0));
     QCOMPARE(c.derniereFin(), FinSequence::Arretee);
     QVERIFY(executer->isEnabled());
     QVERIFY(!c.executionEnCours());
     QCOMPARE(c.windowTitle(), QStringLiteral("Commande automatique"));
+
+    // With no run, a stop request does nothing.
+    c.arreterExecution();
+    QCoreApplication::processEvents();
+    QCOMPARE(fin.count(), 1);
+    QCOMPARE(texteJournal(), QStringLiteral("1 0"));
 
     // Usable again, every window.
     QTest::mouseClick(&autre, Qt::LeftButton);
@@ -816,8 +784,7 @@ void TestCommande::arretParEchap()
 
 void TestCommande::echecDEcriturePendantUneExecution()
 {
-    CommandeEssai c;
-    c.noterLesAttentes(false);
+    CommandeEssai c(attentesNotees(false));
     c.afficherFenetre();
     remplir(c, false, {"1", "2", "4", "8"}, "250", "5");
     QStringList defautsSignales;
@@ -826,12 +793,12 @@ void TestCommande::echecDEcriturePendantUneExecution()
         std::lock_guard<std::mutex> garde(verrou);
         defautsSignales << "x";
     });
-    fauxPort->echecA = 3;
+    dorsal->echouerAPartirDe(2); // the third write
     QSignalSpy fin(&c, &Commande::executionTerminee);
 
     QTest::mouseClick(trouver(c, QStringLiteral("Command1")), Qt::LeftButton);
     QVERIFY(fin.count() == 1 || fin.wait());
-    QCOMPARE(fauxPort->texteJournal(), QStringLiteral("1 t250 2 t250 4!"));
+    QCOMPARE(texteJournal(), QStringLiteral("1 t250 2 t250 4!"));
     QCOMPARE(c.derniereFin(), FinSequence::EchecEcriture);
     QCOMPARE(defautsSignales.size(), 1);
     QVERIFY(trouver(c, QStringLiteral("Command1"))->isEnabled());
@@ -845,10 +812,10 @@ void TestCommande::destructionPendantUneExecution()
     c->afficherFenetre();
     remplir(*c, false, {"1", "2", "4", "8"}, "60000", "1000");
     QTest::mouseClick(trouver(*c, QStringLiteral("Command1")), Qt::LeftButton);
-    QTRY_COMPARE(fauxPort->texteJournal(), QStringLiteral("1"));
+    QTRY_COMPARE(texteJournal(), QStringLiteral("1"));
     c.reset();
     // The run was stopped and the lines cleared; the program takes input again.
-    QCOMPARE(fauxPort->texteJournal(), QStringLiteral("1 0"));
+    QCOMPARE(texteJournal(), QStringLiteral("1 0"));
     QPushButton autre(QStringLiteral("autre"));
     autre.show();
     QSignalSpy clics(&autre, &QPushButton::clicked);

@@ -1,0 +1,140 @@
+#include "fenetres/commande/pilote_execution.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QShortcutEvent>
+#include <QWidget>
+
+namespace moteur {
+
+namespace {
+
+// First, so that a narrow title bar does not elide it.
+const QString INDICATION_TITRE = QStringLiteral("Échap pour arrêter — ");
+
+// Input that would let the user act while a run holds the program.
+bool estUneEntree(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonRelease:
+    case QEvent::NonClientAreaMouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::InputMethod:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::NativeGesture:
+    case QEvent::Gesture:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool estEchap(QEvent *evenement)
+{
+    if (evenement->type() == QEvent::KeyPress)
+        return static_cast<QKeyEvent *>(evenement)->key() == Qt::Key_Escape;
+    if (evenement->type() == QEvent::Shortcut)
+        return static_cast<QShortcutEvent *>(evenement)->key() == QKeySequence(Qt::Key_Escape);
+    return false;
+}
+
+} // namespace
+
+PiloteExecution::PiloteExecution(QWidget *fenetre, OptionsExecution options)
+    : fenetre_(fenetre),
+      cadence_(options.cadence ? std::move(options.cadence) : std::make_shared<CadenceReelle>()),
+      synchrone_(options.synchrone)
+{
+}
+
+PiloteExecution::~PiloteExecution()
+{
+    if (fil_.joinable()) {
+        arret_->demander();
+        fil_.join();
+    }
+    // Posted ends die with this object; the filter must not outlive it.
+    if (enCours_) {
+        if (QCoreApplication *application = QCoreApplication::instance())
+            application->removeEventFilter(this);
+    }
+}
+
+bool PiloteExecution::demarrer(PlanSequence plan)
+{
+    if (enCours_)
+        return false;
+    enCours_ = true;
+    titre_ = fenetre_->windowTitle();
+    fenetre_->setWindowTitle(INDICATION_TITRE + titre_);
+    minuterie_.emplace();
+    QCoreApplication::instance()->installEventFilter(this);
+
+    arret_ = std::make_shared<ArretSequence>();
+    if (synchrone_) {
+        terminer(jouerSequence(plan, *cadence_, *arret_));
+        return true;
+    }
+    fil_ = std::thread([this, plan = std::move(plan), cadence = cadence_, arret = arret_] {
+        reveilsPrecis();
+        const FinSequence fin = jouerSequence(plan, *cadence, *arret);
+        // Queued to this object, which joins the thread before it goes away.
+        QMetaObject::invokeMethod(this, [this, fin] { terminer(fin); }, Qt::QueuedConnection);
+    });
+    return true;
+}
+
+void PiloteExecution::arreter()
+{
+    if (enCours_ && arret_)
+        arret_->demander();
+}
+
+void PiloteExecution::terminer(FinSequence fin)
+{
+    if (fil_.joinable())
+        fil_.join();
+    QCoreApplication::instance()->removeEventFilter(this);
+    minuterie_.reset();
+    enCours_ = false;
+    fenetre_->setWindowTitle(titre_);
+    derniereFin_ = fin;
+    emit terminee(fin);
+}
+
+bool PiloteExecution::eventFilter(QObject *objet, QEvent *evenement)
+{
+    if (!enCours_)
+        return QObject::eventFilter(objet, evenement);
+    const QEvent::Type type = evenement->type();
+    if (type == QEvent::Close) {
+        evenement->ignore();
+        return true;
+    }
+    if (!estUneEntree(type))
+        return false;
+    if (estEchap(evenement))
+        arreter();
+    return true;
+}
+
+} // namespace moteur

@@ -1,0 +1,130 @@
+#include "commun/faux_dorsal.h"
+#include "fenetres/commande/pilote_execution.h"
+
+#include <QPushButton>
+#include <QShortcut>
+#include <QtTest>
+
+using namespace moteur;
+
+namespace {
+
+// A run that waits a minute after its first write: it lasts until stopped.
+PlanSequence planLong()
+{
+    return PlanSequence{{1, 2}, 100, std::chrono::milliseconds(60000)};
+}
+
+} // namespace
+
+// The controller on its own, with any window: what the sequence window's
+// tests do not show.
+class TestPiloteExecution : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void titreEtDeuxiemeDemarrage();
+    void echapAvantLesRaccourcis();
+    void destructionSansSignal();
+
+private:
+    FauxDorsal *dorsal = nullptr;
+};
+
+void TestPiloteExecution::init()
+{
+    auto d = std::make_unique<FauxDorsal>();
+    dorsal = d.get();
+    installerDorsal(std::move(d));
+}
+
+void TestPiloteExecution::cleanup()
+{
+    installerDorsal(nullptr);
+    dorsal = nullptr;
+}
+
+void TestPiloteExecution::titreEtDeuxiemeDemarrage()
+{
+    QWidget fenetre;
+    fenetre.setWindowTitle(QStringLiteral("Banc d'essai"));
+    fenetre.show();
+    PiloteExecution pilote(&fenetre);
+    QSignalSpy fin(&pilote, &PiloteExecution::terminee);
+
+    QVERIFY(pilote.demarrer(planLong()));
+    QTRY_COMPARE(dorsal->ecritures(), std::vector<int>{1});
+    QVERIFY(pilote.enCours());
+    QCOMPARE(fenetre.windowTitle(), QStringLiteral("Échap pour arrêter — Banc d'essai"));
+
+    // A second run is refused and leaves the first alone.
+    QVERIFY(!pilote.demarrer(PlanSequence{{7}, 1, std::chrono::milliseconds(0)}));
+    QCOMPARE(fenetre.windowTitle(), QStringLiteral("Échap pour arrêter — Banc d'essai"));
+
+    pilote.arreter();
+    QVERIFY(fin.count() == 1 || fin.wait());
+    QCOMPARE(fin.at(0).at(0).value<FinSequence>(), FinSequence::Arretee);
+    QCOMPARE(pilote.derniereFin(), FinSequence::Arretee);
+    QVERIFY(!pilote.enCours());
+    QCOMPARE(dorsal->ecritures(), (std::vector<int>{1, 0}));
+    QCOMPARE(fenetre.windowTitle(), QStringLiteral("Banc d'essai"));
+
+    // And the next one plays.
+    QVERIFY(pilote.demarrer(PlanSequence{{7}, 1, std::chrono::milliseconds(0)}));
+    QVERIFY(fin.count() == 2 || fin.wait());
+    QCOMPARE(pilote.derniereFin(), FinSequence::Terminee);
+    QCOMPARE(dorsal->ecritures(), (std::vector<int>{1, 0, 7, 7, 0}));
+}
+
+void TestPiloteExecution::echapAvantLesRaccourcis()
+{
+    // A window whose own shortcut is Escape: during a run Escape stops the
+    // run and the shortcut does not fire; after, the shortcut is its own.
+    QWidget fenetre;
+    QShortcut raccourci(QKeySequence(Qt::Key_Escape), &fenetre);
+    QSignalSpy active(&raccourci, &QShortcut::activated);
+    fenetre.show();
+    QApplication::setActiveWindow(&fenetre);
+    QVERIFY(QTest::qWaitForWindowActive(&fenetre));
+    PiloteExecution pilote(&fenetre);
+    QSignalSpy fin(&pilote, &PiloteExecution::terminee);
+
+    QVERIFY(pilote.demarrer(planLong()));
+    QTRY_COMPARE(dorsal->ecritures(), std::vector<int>{1});
+    QTest::keyClick(&fenetre, Qt::Key_Escape);
+    QVERIFY(fin.count() == 1 || fin.wait());
+    QCOMPARE(pilote.derniereFin(), FinSequence::Arretee);
+    QCOMPARE(active.count(), 0);
+
+    QTest::keyClick(&fenetre, Qt::Key_Escape);
+    QCOMPARE(active.count(), 1);
+    QCOMPARE(dorsal->ecritures(), (std::vector<int>{1, 0}));
+}
+
+void TestPiloteExecution::destructionSansSignal()
+{
+    QWidget fenetre;
+    fenetre.setWindowTitle(QStringLiteral("Banc d'essai"));
+    auto pilote = std::make_unique<PiloteExecution>(&fenetre);
+    QSignalSpy fin(pilote.get(), &PiloteExecution::terminee);
+    QVERIFY(pilote->demarrer(planLong()));
+    QTRY_COMPARE(dorsal->ecritures(), std::vector<int>{1});
+
+    pilote.reset();
+    // Stopped and joined: the closing 0 is written, no end is announced
+    // later, and input reaches the windows again.
+    QCOMPARE(dorsal->ecritures(), (std::vector<int>{1, 0}));
+    QCoreApplication::processEvents();
+    QCOMPARE(fin.count(), 0);
+    QPushButton autre(QStringLiteral("autre"));
+    autre.show();
+    QSignalSpy clics(&autre, &QPushButton::clicked);
+    QTest::mouseClick(&autre, Qt::LeftButton);
+    QCOMPARE(clics.count(), 1);
+}
+
+QTEST_MAIN(TestPiloteExecution)
+#include "test_pilote_execution.moc"
