@@ -39,6 +39,8 @@ public:
     // Stops a run in progress as Escape does: the closing 0 is written and
     // executionTerminee() follows. Nothing without a run.
     void arreterExecution() { pilote_.arreter(); }
+    // How the last run ended.
+    FinSequence derniereFin() const { return pilote_.derniereFin(); }
 
 signals:
     // A run has ended ("Exécuter" is enabled again).

@@ -113,8 +113,9 @@ void TestDispositif::controles_data()
     QTest::addColumn<bool>("gras");
     QTest::addColumn<bool>("bleu");
 
-    const QString sans = QStringLiteral("MS Sans Serif");
-    const QString comic = QStringLiteral("Comic Sans MS");
+    // The installed look-alikes of MS Sans Serif and Comic Sans MS.
+    const QString sans = QStringLiteral("Liberation Sans");
+    const QString comic = QStringLiteral("Comic Neue");
     QTest::newRow("Label1") << "Label1" << QRect(56, 168, 193, 17) << "Module TOUK4  KX40322" << sans << true << false;
     QTest::newRow("Label2") << "Label2" << QRect(56, 192, 193, 17) << "Module LUXIN4  KX40321" << sans << true << false;
     QTest::newRow("Label3") << "Label3" << QRect(64, 216, 193, 17) << "Module DUOKAP  KX40320" << sans << true << true;
@@ -140,7 +141,7 @@ void TestDispositif::controles()
     QCOMPARE(l->text(), texte);
     QCOMPARE(l->textFormat(), Qt::PlainText);
     QCOMPARE(l->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
-    QCOMPARE(l->font().family(), famille);
+    QCOMPARE(QFontInfo(l->font()).family(), famille);
     QCOMPARE(l->font().pixelSize(), 11); // 8.25 pt
     QCOMPARE(l->font().bold(), gras);
     QVERIFY(!l->font().italic());
