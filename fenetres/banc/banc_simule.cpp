@@ -4,6 +4,7 @@
 #include "fenetres/reveil_journal.h"
 
 #include <QGuiApplication>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
@@ -15,6 +16,14 @@
 namespace moteur {
 
 namespace {
+
+// Parts of the picture, so that a change repaints only its own: the lines
+// and the byte, the count of writes, the relays, wires and coils, and the
+// compass (its box, the field and the needle).
+const QRect ZONE_LIGNES(0, 0, 200, 92);
+const QRect ZONE_ECRITURES(10, 92, 180, 16);
+const QRect ZONE_CIRCUIT(0, 56, 340, 224);
+const QRect ZONE_BOUSSOLE(289, 25, 147, 147);
 
 // Room for the window frames between the two client areas.
 constexpr int ECART_DROITE = 16;
@@ -166,7 +175,8 @@ QPointF direction(double degres)
     return QPointF(std::sin(a), -std::cos(a));
 }
 
-void boussole(QPainter &p, QPointF centre, double rayon, double aiguille, const ChampBanc &champ, bool courant)
+// The compass's box and dial, which never change.
+void cadranBoussole(QPainter &p, QPointF centre, double rayon)
 {
     QRadialGradient boitier(centre, rayon + 6);
     boitier.setColorAt(0.9, QColor(120, 120, 120));
@@ -189,7 +199,10 @@ void boussole(QPainter &p, QPointF centre, double rayon, double aiguille, const 
         const QPointF c = centre + direction(90.0 * n) * (rayon - 17);
         p.drawText(QRectF(c.x() - 8, c.y() - 8, 16, 16), Qt::AlignCenter, points[n]);
     }
+}
 
+void boussole(QPainter &p, QPointF centre, double rayon, double aiguille, const ChampBanc &champ, bool courant)
+{
     // The field the needle is drawn to: strong while a coil carries current.
     if (champ.intensite() > 0) {
         QColor bleu = CHAMP;
@@ -296,10 +309,14 @@ void BancSimule::avancerJusqua(std::int64_t instantNs)
         instantModeleNs_ = instantNs;
     }
 
-    const bool change = !dessine_ || modele_.octet() != octetDessine_ || ecritures_ != ecrituresDessinees_
-                        || std::abs(modele_.angleCumule() - angleDessine_) > 0.05;
-    if (change)
+    if (!dessine_ || modele_.octet() != octetDessine_) {
         update();
+        return;
+    }
+    if (ecritures_ != ecrituresDessinees_)
+        update(ZONE_ECRITURES);
+    if (std::abs(modele_.angleCumule() - angleDessine_) > 0.05)
+        update(ZONE_BOUSSOLE);
 }
 
 void BancSimule::tic()
@@ -331,83 +348,116 @@ void BancSimule::hideEvent(QHideEvent *evenement)
     minuterie_.stop();
 }
 
-void BancSimule::paintEvent(QPaintEvent *)
+// Geometry of the picture: the lamps top left, the relays below them, the
+// compass right, BOBINE 2 to its left on the horizontal axis, BOBINE 1 below
+// it on the vertical one.
+namespace {
+const QPointF CENTRE(362, 98);
+constexpr double RAYON = 66;
+const QRectF BOBINE2(218, 78, 64, 40);
+const QRectF BOBINE1(342, 188, 40, 64);
+const QRectF RELAIS2(10, 122, 176, 46);
+const QRectF RELAIS1(10, 196, 176, 46);
+} // namespace
+
+void BancSimule::dessinerFond(QPainter &p)
 {
-    octetDessine_ = modele_.octet();
-    ecrituresDessinees_ = ecritures_;
-    angleDessine_ = modele_.angleCumule();
-    dessine_ = true;
-
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(rect(), FOND);
-    const CircuitBanc &c = modele_.circuit();
-    const std::uint8_t octet = modele_.octet();
-
-    // The lines, D3 to D0 left to right as in the main window's binary word.
     p.setPen(TRAIT);
     p.setFont(policeBanc(12, true));
     p.drawText(QRectF(10, 6, 170, 16), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Lignes du port"));
-    for (int ligne = 3; ligne >= 0; --ligne)
-        lampe(p, QPointF(28 + (3 - ligne) * 42, 42), (octet >> ligne) & 1, QStringLiteral("D%1").arg(ligne));
-    p.setPen(TRAIT);
-    p.setFont(policeBanc(11, false));
-    const QString binaire = QStringLiteral("%1").arg(octet & 0x0F, 4, 2, QLatin1Char('0'));
-    p.drawText(QRectF(10, 76, 180, 16), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("octet %1 (%2)").arg(octet).arg(binaire));
-    p.drawText(QRectF(10, 92, 180, 16), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("écritures : %1").arg(ecritures_));
-
-    // Geometry of the right half: the compass, BOBINE 2 to its left on the
-    // horizontal axis, BOBINE 1 below it on the vertical one.
-    const QPointF centre(362, 98);
-    const double rayon = 66;
-    const QRectF zoneBobine2(218, 78, 64, 40);
-    const QRectF zoneBobine1(342, 188, 40, 64);
-    const QRectF zoneRelais2(10, 122, 176, 46);
-    const QRectF zoneRelais1(10, 196, 176, 46);
 
     // Wires from each relay's changeover to its coil, and the coils' axes.
     p.setPen(QPen(QColor(30, 130, 60), 2));
     p.setBrush(Qt::NoBrush);
     QPainterPath fils2;
-    fils2.moveTo(zoneRelais2.right(), zoneRelais2.top() + 14);
-    fils2.lineTo(200, zoneRelais2.top() + 14);
-    fils2.lineTo(200, zoneBobine2.bottom() - 8);
-    fils2.lineTo(zoneBobine2.left(), zoneBobine2.bottom() - 8);
+    fils2.moveTo(RELAIS2.right(), RELAIS2.top() + 14);
+    fils2.lineTo(200, RELAIS2.top() + 14);
+    fils2.lineTo(200, BOBINE2.bottom() - 8);
+    fils2.lineTo(BOBINE2.left(), BOBINE2.bottom() - 8);
     QPainterPath fils1;
-    fils1.moveTo(zoneRelais1.right(), zoneRelais1.top() + 38);
-    fils1.lineTo(zoneBobine1.left(), zoneRelais1.top() + 38);
+    fils1.moveTo(RELAIS1.right(), RELAIS1.top() + 38);
+    fils1.lineTo(BOBINE1.left(), RELAIS1.top() + 38);
     p.drawPath(fils2);
     p.drawPath(fils1);
     p.setPen(QPen(TRAIT, 1, Qt::DashLine));
-    p.drawLine(QPointF(zoneBobine2.right(), centre.y()), QPointF(centre.x() - rayon - 6, centre.y()));
-    p.drawLine(QPointF(centre.x(), zoneBobine1.top()), QPointF(centre.x(), centre.y() + rayon + 6));
+    p.drawLine(QPointF(BOBINE2.right(), CENTRE.y()), QPointF(CENTRE.x() - RAYON - 6, CENTRE.y()));
+    p.drawLine(QPointF(CENTRE.x(), BOBINE1.top()), QPointF(CENTRE.x(), CENTRE.y() + RAYON + 6));
 
-    relais(p, zoneRelais2, QStringLiteral("RELAIS 2"), QStringLiteral("D3"), c.relais2);
-    relais(p, zoneRelais1, QStringLiteral("RELAIS 1"), QStringLiteral("D0"), c.relais1);
-
-    bobine(p, zoneBobine2, false, c.courant2);
-    bobine(p, zoneBobine1, true, c.courant1);
     p.setPen(TRAIT);
     p.setFont(policeBanc(12, true));
-    p.drawText(QRectF(zoneBobine2.left() - 20, zoneBobine2.top() - 20, zoneBobine2.width() + 40, 16), Qt::AlignCenter,
+    p.drawText(QRectF(BOBINE2.left() - 20, BOBINE2.top() - 20, BOBINE2.width() + 40, 16), Qt::AlignCenter,
                QStringLiteral("BOBINE 2"));
-    p.drawText(QRectF(zoneBobine1.left() - 110, zoneBobine1.top() + 2, 104, 16), Qt::AlignRight | Qt::AlignVCenter,
+    p.drawText(QRectF(BOBINE1.left() - 110, BOBINE1.top() + 2, 104, 16), Qt::AlignRight | Qt::AlignVCenter,
                QStringLiteral("BOBINE 1"));
-    p.setFont(policeBanc(11, false));
-    p.setPen(c.courant2 != 0 ? COURANT : TRAIT);
-    p.drawText(QRectF(zoneBobine2.left() - 30, zoneBobine2.bottom() + 4, zoneBobine2.width() + 60, 16),
-               Qt::AlignCenter, texteCourant(c.courant2));
-    p.setPen(c.courant1 != 0 ? COURANT : TRAIT);
-    p.drawText(QRectF(zoneBobine1.left() - 110, zoneBobine1.top() + 19, 104, 16), Qt::AlignRight | Qt::AlignVCenter,
-               texteCourant(c.courant1));
-
-    boussole(p, centre, rayon, modele_.angle(), modele_.champ(), c.courant1 != 0 || c.courant2 != 0);
+    cadranBoussole(p, CENTRE, RAYON);
     p.setPen(TRAIT);
     p.setFont(policeBanc(12, true));
-    p.drawText(QRectF(centre.x() + 26, centre.y() + rayon + 8, 80, 16), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(QRectF(CENTRE.x() + 26, CENTRE.y() + RAYON + 8, 80, 16), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("BOUSSOLE"));
+}
+
+void BancSimule::paintEvent(QPaintEvent *evenement)
+{
+    // Only the parts that meet the area to repaint are drawn, over a ground
+    // painted once: during a run at a steady byte only the count of writes
+    // changes from frame to frame.
+    const QRect zone = evenement->rect();
+    const auto montre = [&zone](const QRect &partie) { return zone.intersects(partie); };
+    if (zone.contains(rect()))
+        octetDessine_ = modele_.octet();
+    if (montre(ZONE_ECRITURES))
+        ecrituresDessinees_ = ecritures_;
+    if (montre(ZONE_BOUSSOLE))
+        angleDessine_ = modele_.angleCumule();
+    dessine_ = dessine_ || zone.contains(rect());
+
+    const qreal ratio = devicePixelRatioF();
+    if (fond_.isNull() || fond_.devicePixelRatio() != ratio) {
+        fond_ = QPixmap(size() * ratio);
+        fond_.setDevicePixelRatio(ratio);
+        QPainter pf(&fond_);
+        pf.setRenderHint(QPainter::Antialiasing);
+        dessinerFond(pf);
+    }
+
+    QPainter p(this);
+    p.drawPixmap(zone, fond_, QRectF(QPointF(zone.topLeft()) * ratio, QSizeF(zone.size()) * ratio));
+    p.setRenderHint(QPainter::Antialiasing);
+    const CircuitBanc &c = modele_.circuit();
+    const std::uint8_t octet = modele_.octet();
+
+    if (montre(ZONE_LIGNES)) {
+        // The lines, D3 to D0 left to right as in the main window's binary word.
+        for (int ligne = 3; ligne >= 0; --ligne)
+            lampe(p, QPointF(28 + (3 - ligne) * 42, 42), (octet >> ligne) & 1, QStringLiteral("D%1").arg(ligne));
+        p.setPen(TRAIT);
+        p.setFont(policeBanc(11, false));
+        const QString binaire = QStringLiteral("%1").arg(octet & 0x0F, 4, 2, QLatin1Char('0'));
+        p.drawText(QRectF(10, 76, 180, 16), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("octet %1 (%2)").arg(octet).arg(binaire));
+    }
+    if (montre(ZONE_ECRITURES)) {
+        p.setPen(TRAIT);
+        p.setFont(policeBanc(11, false));
+        p.drawText(QRectF(ZONE_ECRITURES), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("écritures : %1").arg(ecritures_));
+    }
+    if (montre(ZONE_CIRCUIT)) {
+        relais(p, RELAIS2, QStringLiteral("RELAIS 2"), QStringLiteral("D3"), c.relais2);
+        relais(p, RELAIS1, QStringLiteral("RELAIS 1"), QStringLiteral("D0"), c.relais1);
+        bobine(p, BOBINE2, false, c.courant2);
+        bobine(p, BOBINE1, true, c.courant1);
+        p.setFont(policeBanc(11, false));
+        p.setPen(c.courant2 != 0 ? COURANT : TRAIT);
+        p.drawText(QRectF(BOBINE2.left() - 30, BOBINE2.bottom() + 4, BOBINE2.width() + 60, 16), Qt::AlignCenter,
+                   texteCourant(c.courant2));
+        p.setPen(c.courant1 != 0 ? COURANT : TRAIT);
+        p.drawText(QRectF(BOBINE1.left() - 110, BOBINE1.top() + 19, 104, 16), Qt::AlignRight | Qt::AlignVCenter,
+                   texteCourant(c.courant1));
+    }
+    if (montre(ZONE_BOUSSOLE))
+        boussole(p, CENTRE, RAYON, modele_.angle(), modele_.champ(), c.courant1 != 0 || c.courant2 != 0);
 }
 
 } // namespace moteur

@@ -8,10 +8,13 @@
 #include "fenetres/banc/modele_banc.h"
 #include "port/journal.h"
 
+#include <QPixmap>
 #include <QTimer>
 #include <QWidget>
 
 #include <cstdint>
+
+class QPainter;
 
 namespace moteur {
 
@@ -59,6 +62,8 @@ protected:
 private:
     void tic();
     void reveiller();
+    // What never changes: the ground, the wires, the labels, the compass's dial.
+    void dessinerFond(QPainter &p);
 
     const JournalEcritures &journal_;
     LecteurJournal lecteur_;
@@ -68,6 +73,7 @@ private:
     std::uint64_t ecritures_ = 0;
     std::uint64_t perdues_ = 0;
     QTimer minuterie_;
+    QPixmap fond_; // dessinerFond() at the screen's pixel ratio
 
     // What the last paint showed, so that a still bench is not repainted.
     bool dessine_ = false;
