@@ -397,6 +397,26 @@ void BancSimule::dessinerFond(QPainter &p)
                QStringLiteral("BOUSSOLE"));
 }
 
+const QPixmap &BancSimule::vignette(const QString &cle, const QRect &zone,
+                                    const std::function<void(QPainter &)> &dessin)
+{
+    const qreal ratio = devicePixelRatioF();
+    QPixmap &v = vignettes_[cle];
+    if (v.isNull() || v.devicePixelRatio() != ratio) {
+        // Over the ground, so that antialiased edges blend as they would on screen.
+        v = QPixmap(zone.size() * ratio);
+        v.setDevicePixelRatio(ratio);
+        v.fill(Qt::transparent);
+        QPainter p(&v);
+        p.drawPixmap(QRectF(QPointF(0, 0), QSizeF(zone.size())), fond_,
+                     QRectF(QPointF(zone.topLeft()) * ratio, QSizeF(zone.size()) * ratio));
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(-zone.topLeft());
+        dessin(p);
+    }
+    return v;
+}
+
 void BancSimule::paintEvent(QPaintEvent *evenement)
 {
     // Only the parts that meet the area to repaint are drawn, over a ground
@@ -429,8 +449,15 @@ void BancSimule::paintEvent(QPaintEvent *evenement)
 
     if (montre(ZONE_LIGNES)) {
         // The lines, D3 to D0 left to right as in the main window's binary word.
-        for (int ligne = 3; ligne >= 0; --ligne)
-            lampe(p, QPointF(28 + (3 - ligne) * 42, 42), (octet >> ligne) & 1, QStringLiteral("D%1").arg(ligne));
+        for (int ligne = 3; ligne >= 0; --ligne) {
+            const bool allumee = (octet >> ligne) & 1;
+            const QPointF centre(28 + (3 - ligne) * 42, 42);
+            const QRect zoneLampe = QRectF(centre.x() - 22, centre.y() - 22, 44, 52).toAlignedRect();
+            p.drawPixmap(zoneLampe.topLeft(), vignette(QStringLiteral("lampe%1%2").arg(ligne).arg(allumee), zoneLampe,
+                                                       [&](QPainter &v) {
+                                                           lampe(v, centre, allumee, QStringLiteral("D%1").arg(ligne));
+                                                       }));
+        }
         p.setPen(TRAIT);
         p.setFont(policeBanc(11, false));
         const QString binaire = QStringLiteral("%1").arg(octet & 0x0F, 4, 2, QLatin1Char('0'));
@@ -444,17 +471,36 @@ void BancSimule::paintEvent(QPaintEvent *evenement)
                    QStringLiteral("écritures : %1").arg(ecritures_));
     }
     if (montre(ZONE_CIRCUIT)) {
-        relais(p, RELAIS2, QStringLiteral("RELAIS 2"), QStringLiteral("D3"), c.relais2);
-        relais(p, RELAIS1, QStringLiteral("RELAIS 1"), QStringLiteral("D0"), c.relais1);
-        bobine(p, BOBINE2, false, c.courant2);
-        bobine(p, BOBINE1, true, c.courant1);
-        p.setFont(policeBanc(11, false));
-        p.setPen(c.courant2 != 0 ? COURANT : TRAIT);
-        p.drawText(QRectF(BOBINE2.left() - 30, BOBINE2.bottom() + 4, BOBINE2.width() + 60, 16), Qt::AlignCenter,
-                   texteCourant(c.courant2));
-        p.setPen(c.courant1 != 0 ? COURANT : TRAIT);
-        p.drawText(QRectF(BOBINE1.left() - 110, BOBINE1.top() + 19, 104, 16), Qt::AlignRight | Qt::AlignVCenter,
-                   texteCourant(c.courant1));
+        // Each relay and coil has two or three looks: each is painted once.
+        const auto relaisVignette = [&](const QRectF &zone, const QString &nom, const QString &ligne, bool excite) {
+            const QRect z = zone.toAlignedRect();
+            p.drawPixmap(z.topLeft(), vignette(nom + QString::number(excite), z, [&](QPainter &v) {
+                             relais(v, zone, nom, ligne, excite);
+                         }));
+        };
+        relaisVignette(RELAIS2, QStringLiteral("RELAIS 2"), QStringLiteral("D3"), c.relais2);
+        relaisVignette(RELAIS1, QStringLiteral("RELAIS 1"), QStringLiteral("D0"), c.relais1);
+        const QRect zoneBobine2 = QRectF(BOBINE2.left() - 30, BOBINE2.top(), BOBINE2.width() + 60, BOBINE2.height() + 21)
+                                      .toAlignedRect();
+        p.drawPixmap(zoneBobine2.topLeft(),
+                     vignette(QStringLiteral("bobine2%1").arg(c.courant2), zoneBobine2, [&](QPainter &v) {
+                         bobine(v, BOBINE2, false, c.courant2);
+                         v.setFont(policeBanc(11, false));
+                         v.setPen(c.courant2 != 0 ? COURANT : TRAIT);
+                         v.drawText(QRectF(BOBINE2.left() - 30, BOBINE2.bottom() + 4, BOBINE2.width() + 60, 16),
+                                    Qt::AlignCenter, texteCourant(c.courant2));
+                     }));
+        const QRect zoneBobine1 = QRectF(BOBINE1.left() - 110, BOBINE1.top(), BOBINE1.right() - BOBINE1.left() + 110,
+                                         BOBINE1.height())
+                                      .toAlignedRect();
+        p.drawPixmap(zoneBobine1.topLeft(),
+                     vignette(QStringLiteral("bobine1%1").arg(c.courant1), zoneBobine1, [&](QPainter &v) {
+                         bobine(v, BOBINE1, true, c.courant1);
+                         v.setFont(policeBanc(11, false));
+                         v.setPen(c.courant1 != 0 ? COURANT : TRAIT);
+                         v.drawText(QRectF(BOBINE1.left() - 110, BOBINE1.top() + 19, 104, 16),
+                                    Qt::AlignRight | Qt::AlignVCenter, texteCourant(c.courant1));
+                     }));
     }
     if (montre(ZONE_BOUSSOLE))
         boussole(p, CENTRE, RAYON, modele_.angle(), modele_.champ(), c.courant1 != 0 || c.courant2 != 0);

@@ -8,11 +8,13 @@
 #include "fenetres/banc/modele_banc.h"
 #include "port/journal.h"
 
+#include <QHash>
 #include <QPixmap>
 #include <QTimer>
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 
 class QPainter;
 
@@ -64,6 +66,9 @@ private:
     void reveiller();
     // What never changes: the ground, the wires, the labels, the compass's dial.
     void dessinerFond(QPainter &p);
+    // A part of the picture in one of its looks, painted once over the
+    // ground (`cle` names the part and its look) and kept.
+    const QPixmap &vignette(const QString &cle, const QRect &zone, const std::function<void(QPainter &)> &dessin);
 
     const JournalEcritures &journal_;
     LecteurJournal lecteur_;
@@ -74,6 +79,7 @@ private:
     std::uint64_t perdues_ = 0;
     QTimer minuterie_;
     QPixmap fond_; // dessinerFond() at the screen's pixel ratio
+    QHash<QString, QPixmap> vignettes_;
 
     // What the last paint showed, so that a still bench is not repainted.
     bool dessine_ = false;
