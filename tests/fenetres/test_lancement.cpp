@@ -3,6 +3,9 @@
 #include "fenetres/commande/commande.h"
 #include "fenetres/lancement.h"
 #include "fenetres/signaux.h"
+#include "port/journal.h"
+#include "port/processus.h"
+#include "port/trace.h"
 #include "port/registre_simule.h"
 
 #include <QLineEdit>
@@ -11,6 +14,8 @@
 #include <QtTest>
 
 #include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 #include <thread>
 
 using namespace moteur;
@@ -60,6 +65,7 @@ private slots:
     void bancSimuleSeulementSansPortReel();
     void signalDeFin_data();
     void signalDeFin();
+    void traceBloqueeEchapArrete();
 };
 
 void TestLancement::cleanup()
@@ -266,6 +272,44 @@ void TestLancement::signalDeFin()
     QCOMPARE(QApplication::exec(), 0);
     QVERIFY(!commande->executionEnCours());
     QCOMPARE(dorsal->ecritures(), enExecution ? std::vector<int>{0} : std::vector<int>{});
+}
+
+// `--trace | sleep 120`: nobody reads the trace; a delay-0 run fills the
+// pipe, and Escape still stops it at once with 0 on the lines.
+void TestLancement::traceBloqueeEchapArrete()
+{
+    auto r = std::make_unique<RegistreSimule>();
+    RegistreSimule *registre = r.get();
+    installerDorsal(std::move(r));
+    preparerProcessus(); // as the program does first: no death by SIGPIPE
+    int tuyau[2];
+    QCOMPARE(::pipe(tuyau), 0);
+    ::fcntl(tuyau[1], F_SETPIPE_SZ, 4096);
+    const int nul = ::open("/dev/null", O_WRONLY);
+    auto trace = std::make_unique<Trace>(tuyau[1], std::chrono::steady_clock::now(), journalEcritures(), nul);
+
+    Form1 form1;
+    form1.show();
+    form1.findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+    Commande *commande = form1.commande();
+    commande->findChild<QLineEdit *>(QStringLiteral("Text1_0"))->setText(QStringLiteral("5"));
+    commande->findChild<QLineEdit *>(QStringLiteral("Text2"))->setText(QStringLiteral("0"));
+    commande->findChild<QLineEdit *>(QStringLiteral("Text3"))->setText(QStringLiteral("1000000000"));
+    QSignalSpy fin(commande, &Commande::executionTerminee);
+    const std::uint64_t avant = journalEcritures().total();
+    commande->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+    QVERIFY(commande->executionEnCours());
+    // Far more writes than lines the pipe can hold: the trace is stuck.
+    QTRY_VERIFY(journalEcritures().total() - avant > 100000);
+    QTest::keyClick(commande, Qt::Key_Escape);
+    QTRY_COMPARE(fin.count(), 1);
+    QCOMPARE(commande->derniereFin(), FinSequence::Arretee);
+    QCOMPARE(registre->valeur(), std::uint8_t(0));
+    QCOMPARE(int(journalEcritures().derniere()->octet), 0);
+    ::close(tuyau[0]); // the trace then fails and ends at once
+    trace.reset();
+    ::close(tuyau[1]);
+    ::close(nul);
 }
 
 QTEST_MAIN(TestLancement)
