@@ -83,8 +83,7 @@ QImage imageFondD3(QSize partie)
         u"F = q·v ∧ B",        u"Γ = m ∧ B",          u"n = f / p",       u"dθ = 90°",
     };
     Hasard h(0x5EED);
-    QFont f;
-    f.setFamilies({QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")});
+    QFont f = policeDessin({QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")});
     f.setItalic(true);
 
     // Formulas in a loose grid, each a little tilted.

@@ -1,10 +1,16 @@
 #pragma once
 // The program's pictures, painted by code at their natural sizes.
 
+#include <QFont>
 #include <QIcon>
 #include <QImage>
+#include <QStringList>
 
 namespace moteur {
+
+// A font of the pictures: `familles`, and every other attribute at its plain
+// value, so that no desktop font setting reaches a picture.
+QFont policeDessin(const QStringList &familles);
 
 // Bench schematic, 706 x 448: white ground, black drawing, orange coil of
 // each energised relay (RELAIS 1 on line D0, RELAIS 2 on line D3).

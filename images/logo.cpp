@@ -25,8 +25,7 @@ QImage imageLogo()
 
     const QString nom = QStringLiteral("BANC DIDACTIQUE");
     const QRect place(marque.right() + 7, 0, largeur - marque.right() - 7 - 4, hauteur);
-    QFont f;
-    f.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    QFont f = policeDessin({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
     f.setWeight(QFont::Black);
     // The largest size that fits the room left by the mark.
     for (int pixels = 30; pixels >= 8; --pixels) {

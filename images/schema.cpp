@@ -19,8 +19,7 @@ namespace {
 
 QFont policeTexte(int pixels)
 {
-    QFont f;
-    f.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    QFont f = policeDessin({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
     f.setPixelSize(pixels);
     f.setBold(true);
     // Plain black pixels only: the pictures have three colours.

@@ -1,5 +1,6 @@
 #include "fenetres/banc/banc_simule.h"
 
+#include "fenetres/commande/commande.h"
 #include "fenetres/commun.h"
 #include "fenetres/reveil_journal.h"
 
@@ -226,6 +227,7 @@ BancSimule::BancSimule(const JournalEcritures &journal, const QRect &principale,
 {
     setObjectName(QStringLiteral("BancSimule"));
     setWindowTitle(QStringLiteral("Banc simulé"));
+    appliquerApparenceFenetre(this);
     // A view only: it never takes the focus from the main window. Fixed
     // size, so no maximise button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint
@@ -240,7 +242,9 @@ BancSimule::BancSimule(const JournalEcritures &journal, const QRect &principale,
         QRect ecran(0, 0, 800, 600);
         if (const QScreen *s = QGuiApplication::primaryScreen())
             ecran = s->availableGeometry();
-        placerZoneClient(this, QRect(positionPres(ecran, principale, size()), size()));
+        const QRect place = placePres(ecran, principale, Commande::zoneClient());
+        if (place.isValid())
+            placer(place);
     }
 
     // The bench starts from the byte on the lines now.
@@ -257,20 +261,36 @@ BancSimule::BancSimule(const JournalEcritures &journal, const QRect &principale,
 
 BancSimule::~BancSimule() = default;
 
-QPoint BancSimule::positionPres(const QRect &ecran, const QRect &principale, const QSize &taille)
+QRect BancSimule::placePres(const QRect &ecran, const QRect &principale, const QRect &sequence)
 {
-    const auto tient = [&](QPoint coin) { return ecran.contains(QRect(coin, taille)); };
-    const QPoint aDroite(principale.right() + 1 + ECART_DROITE, principale.top());
-    if (tient(aDroite))
-        return aDroite;
-    const QPoint dessous(principale.left(), principale.bottom() + 1 + ECART_BAS);
-    if (tient(dessous))
-        return dessous;
-    // Too small a screen: the bottom-right corner, which keeps the main
-    // window's title bar, toggles and buttons in sight.
-    const int x = std::max(ecran.left(), ecran.right() + 1 - taille.width());
-    const int y = std::max(ecran.top(), ecran.bottom() + 1 - taille.height());
-    return QPoint(x, y);
+    // What a frame adds round a client area: the two gaps above are made of it.
+    const QMargins cadre(ECART_DROITE / 2, ECART_BAS - ECART_DROITE / 2, ECART_DROITE / 2, ECART_DROITE / 2);
+    const QPoint coins[2] = {QPoint(principale.right() + 1 + ECART_DROITE, principale.top()),
+                             QPoint(principale.left(), principale.bottom() + 1 + ECART_BAS)};
+    QRect place;
+    for (QPoint coin : coins) {
+        coin = QPoint(std::max(coin.x(), ecran.left()), std::max(coin.y(), ecran.top()));
+        const double echelle = std::min({1.0, double(ecran.right() + 1 - coin.x()) / LARGEUR,
+                                         double(ecran.bottom() + 1 - coin.y()) / HAUTEUR});
+        if (echelle < ECHELLE_MIN - 1e-9)
+            continue;
+        // Rounded down, so that it stays on the screen.
+        const QRect zone(coin, QSize(int(std::floor(LARGEUR * echelle + 1e-9)), int(std::floor(HAUTEUR * echelle + 1e-9))));
+        const QRect avecCadre = zone.marginsAdded(cadre);
+        if (avecCadre.intersects(principale.marginsAdded(cadre))
+            || (sequence.isValid() && avecCadre.intersects(sequence.marginsAdded(cadre))))
+            continue;
+        if (zone.width() > place.width())
+            place = zone;
+    }
+    return place;
+}
+
+void BancSimule::placer(const QRect &zone)
+{
+    setFixedSize(zone.size());
+    placerZoneClient(this, zone);
+    update();
 }
 
 void BancSimule::avancerJusqua(std::int64_t instantNs)
@@ -341,6 +361,8 @@ void BancSimule::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(rect(), FOND);
+    // Drawn at full scale, shrunk to the client area when the screen is small.
+    p.scale(width() / double(LARGEUR), height() / double(HAUTEUR));
     const CircuitBanc &c = modele_.circuit();
     const std::uint8_t octet = modele_.octet();
 

@@ -70,6 +70,7 @@ Dispositif::Dispositif(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Dispositif"));
     setWindowTitle(QStringLiteral("Dispositif"));
+    appliquerApparenceFenetre(this);
     // A tool window has no taskbar entry even without an owner; only the
     // title and the close box, no minimise or maximise.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);

@@ -1,6 +1,7 @@
 #include "fenetres/form1/bouton_graphique.h"
 
 #include <QStyleOptionButton>
+#include <QStyleOptionFocusRect>
 #include <QStylePainter>
 
 namespace moteur {
@@ -38,6 +39,13 @@ void BoutonGraphique::paintEvent(QPaintEvent *)
         p.restore();
     }
     p.drawControl(QStyle::CE_PushButtonLabel, option);
+    // What CE_PushButton would add: the frame that shows where Space acts.
+    if (option.state & QStyle::State_HasFocus) {
+        QStyleOptionFocusRect cadre;
+        cadre.QStyleOption::operator=(option);
+        cadre.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, this);
+        p.drawPrimitive(QStyle::PE_FrameFocusRect, cadre);
+    }
 }
 
 } // namespace moteur
