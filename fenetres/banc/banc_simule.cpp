@@ -237,6 +237,7 @@ BancSimule::BancSimule(const JournalEcritures &journal, const QRect &principale,
     // not keep it running.
     setAttribute(Qt::WA_QuitOnClose, false);
     setFocusPolicy(Qt::NoFocus);
+    setAccessibleName(QStringLiteral("Banc simulé"));
     setFixedSize(LARGEUR, HAUTEUR);
     if (!parent && principale.isValid()) {
         QRect ecran(0, 0, 800, 600);
@@ -251,6 +252,7 @@ BancSimule::BancSimule(const JournalEcritures &journal, const QRect &principale,
     if (const std::optional<Ecriture> derniere = journal_.derniere())
         modele_.appliquerOctet(derniere->octet);
     ecritures_ = lecteur_.prochain();
+    setAccessibleDescription(etatTexte());
 
     minuterie_.setInterval(PERIODE_MS);
     minuterie_.setTimerType(Qt::PreciseTimer);
@@ -318,8 +320,27 @@ void BancSimule::avancerJusqua(std::int64_t instantNs)
 
     const bool change = !dessine_ || modele_.octet() != octetDessine_ || ecritures_ != ecrituresDessinees_
                         || std::abs(modele_.angleCumule() - angleDessine_) > 0.05;
-    if (change)
+    if (change) {
         update();
+        // Said again only when it changes: a screen reader announces each change.
+        const QString etat = etatTexte();
+        if (etat != accessibleDescription())
+            setAccessibleDescription(etat);
+    }
+}
+
+QString BancSimule::etatTexte() const
+{
+    const CircuitBanc &c = modele_.circuit();
+    const auto relaisTexte = [](bool excite) { return excite ? QStringLiteral("excité") : QStringLiteral("au repos"); };
+    static const char *const points[8] = {"vers le nord", "vers le nord-est", "vers l'est",   "vers le sud-est",
+                                          "vers le sud",  "vers le sud-ouest", "vers l'ouest", "vers le nord-ouest"};
+    const int huitieme = int(std::lround(modele_.angle() / 45.0)) % 8;
+    return QStringLiteral("Lignes D3 D2 D1 D0 : %1. RELAIS 1 %2, RELAIS 2 %3. BOBINE 1 : %4, BOBINE 2 : %5. "
+                          "Aiguille de la boussole %6.")
+        .arg(QStringLiteral("%1").arg(modele_.octet() & 0x0F, 4, 2, QLatin1Char('0')), relaisTexte(c.relais1),
+             relaisTexte(c.relais2), texteCourant(c.courant1), texteCourant(c.courant2),
+             QString::fromLatin1(points[(huitieme + 8) % 8]));
 }
 
 void BancSimule::tic()

@@ -48,6 +48,8 @@ public:
     std::uint64_t ecrituresPerdues() const { return perdues_; }
     // The display timer runs: shown, and the needle moving or writes coming.
     bool suiviActif() const { return minuterie_.isActive(); }
+    // What the view shows, in words: its accessible description.
+    QString etatTexte() const;
 
     // The client area beside the main window's client area `principale`,
     // clear of it and of `sequence` with their frames: to its right or below

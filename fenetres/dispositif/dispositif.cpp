@@ -99,6 +99,8 @@ void Dispositif::construireControles()
 
     auto *image1 = new ImageCliquable(imageBanc(), clic, controles);
     image1->setObjectName(QStringLiteral("Image1"));
+    image1->setAccessibleName(QStringLiteral("Photographie du banc de démonstration"));
+    image1->setAccessibleDescription(QStringLiteral("Un clic ferme la fenêtre"));
     image1->setGeometry(rectTwips(480, 0, 3900, 2490));
 
     etiquette(controles, QStringLiteral("Label1"), QStringLiteral("Module TOUK4  KX40322"),
@@ -114,6 +116,8 @@ void Dispositif::construireControles()
 
     auto *image2 = new ImageCliquable(imageLogo(), clic, controles);
     image2->setObjectName(QStringLiteral("Image2"));
+    image2->setAccessibleName(QStringLiteral("Logo BANC DIDACTIQUE"));
+    image2->setAccessibleDescription(QStringLiteral("Un clic ferme la fenêtre"));
     image2->setGeometry(rectTwips(720, 4320, 3345, 705));
 
     etiquette(controles, QStringLiteral("Label5"), QString(), rectTwips(1800, 5040, 1215, 255),
