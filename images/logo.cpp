@@ -8,10 +8,10 @@
 
 namespace moteur {
 
-QImage imageLogo()
+QImage imageLogo(qreal dpr)
 {
     constexpr int largeur = 219, hauteur = 43;
-    QImage image(largeur, hauteur, QImage::Format_RGB32);
+    QImage image = toile(QSize(largeur, hauteur), dpr, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);

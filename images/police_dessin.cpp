@@ -27,4 +27,11 @@ QFont policeDessin(const QStringList &familles)
     return f;
 }
 
+QImage toile(QSize logique, qreal dpr, QImage::Format format)
+{
+    QImage image((QSizeF(logique) * dpr).toSize(), format);
+    image.setDevicePixelRatio(dpr);
+    return image;
+}
+
 } // namespace moteur

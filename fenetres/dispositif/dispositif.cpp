@@ -97,7 +97,8 @@ void Dispositif::construireControles()
     const QColor bleu = rgb(0, 0, 255);
     const auto clic = [this] { Image_Click(); };
 
-    auto *image1 = new ImageCliquable(imageBanc(), clic, controles);
+    // At the screen's pixel ratio: sharp on a scaled screen, same logical size.
+    auto *image1 = new ImageCliquable(imageBanc(devicePixelRatioF()), clic, controles);
     image1->setObjectName(QStringLiteral("Image1"));
     image1->setAccessibleName(QStringLiteral("Photographie du banc de démonstration"));
     image1->setAccessibleDescription(QStringLiteral("Un clic ferme la fenêtre"));
@@ -114,7 +115,7 @@ void Dispositif::construireControles()
                            rectTwips(840, 3720, 3015, 375), gras),
                  bleu);
 
-    auto *image2 = new ImageCliquable(imageLogo(), clic, controles);
+    auto *image2 = new ImageCliquable(imageLogo(devicePixelRatioF()), clic, controles);
     image2->setObjectName(QStringLiteral("Image2"));
     image2->setAccessibleName(QStringLiteral("Logo BANC DIDACTIQUE"));
     image2->setAccessibleDescription(QStringLiteral("Un clic ferme la fenêtre"));

@@ -35,7 +35,8 @@ void BoutonGraphique::paintEvent(QPaintEvent *)
         const QRect face = this->face();
         p.save();
         p.setClipRect(face);
-        p.drawImage(face.center() - image_.rect().center(), image_);
+        const QRect logique(QPoint(0, 0), image_.deviceIndependentSize().toSize());
+        p.drawImage(face.center() - logique.center(), image_);
         p.restore();
     }
     p.drawControl(QStyle::CE_PushButtonLabel, option);

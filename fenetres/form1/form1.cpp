@@ -67,7 +67,8 @@ void Form1::construireControles()
                                                  n & 2 ? QStringLiteral("excité") : QStringLiteral("au repos")));
         Image[n] = image;
     }
-    Image[0]->setPixmap(QPixmap::fromImage(imageSchema(false, false)));
+    // At the screen's pixel ratio: sharp on a scaled screen, same logical size.
+    Image[0]->setPixmap(QPixmap::fromImage(imageSchema(false, false, devicePixelRatioF())));
 
     const QFont gras825 = police(QStringLiteral("MS Sans Serif"), 8.25, true);
     const int gaucheMot[4] = {8760, 8160, 7560, 6960}; // D0 at the right: D3 D2 D1 D0
@@ -111,7 +112,7 @@ void Form1::construireControles()
         D[t.ligne] = b;
         connect(b, &QPushButton::clicked, this, [this, ligne = t.ligne] { basculer(ligne); });
     }
-    D[3]->setImage(imageFondD3(D[3]->face().size()));
+    D[3]->setImage(imageFondD3(D[3]->face().size(), devicePixelRatioF()));
 
     Command1 = creerBouton(this, QStringLiteral("Command1"), QStringLiteral("Enregistrer une séquence"),
                       rectTwips(120, 6480, 2052, 492));
@@ -240,7 +241,7 @@ void Form1::affichage()
     // Image1 to Image4: at rest, RELAIS 1, RELAIS 2, both.
     QLabel *image = Image[(relais1 ? 1 : 0) + (relais2 ? 2 : 0)];
     if (image->pixmap().isNull())
-        image->setPixmap(QPixmap::fromImage(imageSchema(relais1, relais2)));
+        image->setPixmap(QPixmap::fromImage(imageSchema(relais1, relais2, devicePixelRatioF())));
     image->show();
 }
 
