@@ -1,9 +1,12 @@
 #include "fenetres/commun.h"
 
+#include "images/images.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
+#include <QStyle>
 #include <QStyleFactory>
 #include <QWidget>
 #include <cmath>
@@ -13,10 +16,10 @@ namespace moteur {
 QFont police(const QString &famille, double points, bool gras, bool italique)
 {
     // Asked for by the installed look-alike's name: a family that is not
-    // installed costs a font-configuration search at every lookup.
-    QFont f;
+    // installed costs a font-configuration search at every lookup. Every
+    // attribute is set: the desktop's font settings change none of them.
     const QStringList familles = QFont::substitutes(famille);
-    f.setFamilies(familles.isEmpty() ? QStringList{famille} : familles);
+    QFont f = policeDessin(familles.isEmpty() ? QStringList{famille} : familles);
     f.setPixelSize(static_cast<int>(std::lround(points * 96.0 / 72.0)));
     f.setBold(gras);
     f.setItalic(italique);
@@ -61,8 +64,9 @@ void placerZoneClient(QWidget *fenetre, const QRect &zone)
 
 void BoutonPoussoir::keyPressEvent(QKeyEvent *evenement)
 {
+    // The keypad's Enter comes with the keypad modifier.
     if ((evenement->key() == Qt::Key_Return || evenement->key() == Qt::Key_Enter)
-        && evenement->modifiers() == Qt::NoModifier) {
+        && (evenement->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         animateClick();
         return;
     }
@@ -112,6 +116,27 @@ void appliquerApparence()
     if (QStyle *style = QStyleFactory::create(QStringLiteral("Windows")))
         QApplication::setStyle(style);
     QApplication::setFont(police(QStringLiteral("MS Sans Serif"), 8.25));
+}
+
+QPalette paletteProgramme()
+{
+    const QPalette modele = QApplication::style()->standardPalette();
+    QPalette p;
+    for (int g = 0; g < QPalette::NColorGroups; ++g) {
+        for (int r = 0; r < QPalette::NColorRoles; ++r) {
+            const auto groupe = QPalette::ColorGroup(g);
+            const auto role = QPalette::ColorRole(r);
+            if (role != QPalette::NoRole)
+                p.setBrush(groupe, role, modele.brush(groupe, role));
+        }
+    }
+    return p;
+}
+
+void appliquerApparenceFenetre(QWidget *fenetre)
+{
+    fenetre->setPalette(paletteProgramme());
+    fenetre->setFont(police(QStringLiteral("MS Sans Serif"), 8.25));
 }
 
 } // namespace moteur

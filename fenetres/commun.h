@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <QPushButton>
 #include <QRect>
 #include <QString>
@@ -75,5 +76,14 @@ QPushButton *creerBouton(QWidget *parent, const QString &nom, const QString &tex
 // Style, palette and fonts of the whole program; called once by main() and
 // by the tests, so both see the same widgets.
 void appliquerApparence();
+
+// The colours of the style the windows were laid out with, every role of
+// every group set: nothing left for a desktop theme to fill in.
+QPalette paletteProgramme();
+
+// Gives a window, before its own colours, the program's palette and font:
+// set explicitly, they pass to every control inside and win over the
+// desktop's palette and fonts, even those a theme gives per kind of control.
+void appliquerApparenceFenetre(QWidget *fenetre);
 
 } // namespace moteur

@@ -1,5 +1,7 @@
 #include "fenetres/defaut_port.h"
 
+#include "fenetres/commun.h"
+
 #include <QMessageBox>
 
 namespace moteur {
@@ -44,6 +46,7 @@ void SignaleurDefauts::signaler(const QString &nom, const QString &raison)
     const QString texte = message(nom, raison, defauts_ > 1);
     emit defautSignale(texte);
     boite_ = new QMessageBox(QMessageBox::Warning, QStringLiteral("Port parallèle"), texte, QMessageBox::Ok);
+    appliquerApparenceFenetre(boite_);
     boite_->setAttribute(Qt::WA_DeleteOnClose);
     boite_->setWindowModality(Qt::ApplicationModal);
     boite_->show();

@@ -1,13 +1,16 @@
 #include "fenetres/lancement.h"
 
 #include "fenetres/commande/commande.h"
+#include "fenetres/commun.h"
 #include "port/journal.h"
 #include "port/registre_simule.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 
 #include <cstdio>
 #include <cstdlib>
@@ -138,6 +141,7 @@ QString messageEchecOuverture(const QString &nom, ErreurPort erreur, const QStri
 bool proposerSimulationBoite(const QString &message)
 {
     QMessageBox boite(QMessageBox::Warning, QStringLiteral("Port parallèle"), message);
+    appliquerApparenceFenetre(&boite);
     QPushButton *continuer = boite.addButton(QStringLiteral("Continuer en simulation"), QMessageBox::AcceptRole);
     boite.addButton(QStringLiteral("Quitter"), QMessageBox::RejectRole);
     boite.setDefaultButton(continuer);
@@ -159,15 +163,52 @@ std::unique_ptr<DorsalPort> ouvrirDorsal(std::unique_ptr<DorsalPort> dorsal, con
     return simule;
 }
 
+namespace {
+
+// Room a frame takes round a client area, title bar included.
+constexpr int CADRE_LARGEUR = 16;
+constexpr int CADRE_HAUTEUR = 40;
+
+bool principaleTient(const QRect &ecran)
+{
+    const QSize taille = Form1::zoneClient().size();
+    return ecran.width() >= taille.width() + CADRE_LARGEUR && ecran.height() >= taille.height() + CADRE_HAUTEUR;
+}
+
+} // namespace
+
+DispositionDemarrage disposerFenetres(const QRect &ecran)
+{
+    DispositionDemarrage d;
+    d.principaleAgrandie = !principaleTient(ecran);
+    // A maximised main window leaves no room: the view opens minimised.
+    if (!d.principaleAgrandie)
+        d.banc = BancSimule::placePres(ecran, Form1::zoneClient(), Commande::zoneClient());
+    return d;
+}
+
 FenetresDemarrage ouvrirFenetres(DorsalPort *dorsal, ReveilJournal *reveil)
 {
+    QRect ecran(QPoint(0, 0), Form1::zoneClient().size());
+    if (const QScreen *s = QGuiApplication::primaryScreen())
+        ecran = s->availableGeometry();
+    const DispositionDemarrage disposition = disposerFenetres(ecran);
+
     FenetresDemarrage fenetres;
     fenetres.form1 = std::make_unique<Form1>();
-    fenetres.form1->show();
+    if (disposition.principaleAgrandie)
+        fenetres.form1->showMaximized();
+    else
+        fenetres.form1->show();
     if (dorsal && dorsal->estSimule()) {
-        fenetres.banc = std::make_unique<BancSimule>(journalEcritures(), Form1::zoneClient(), reveil);
+        fenetres.banc = std::make_unique<BancSimule>(journalEcritures(), QRect(), reveil);
         fenetres.banc->setAttribute(Qt::WA_ShowWithoutActivating);
-        fenetres.banc->show();
+        if (disposition.banc.isValid()) {
+            fenetres.banc->placer(disposition.banc);
+            fenetres.banc->show();
+        } else {
+            fenetres.banc->showMinimized();
+        }
     }
     return fenetres;
 }

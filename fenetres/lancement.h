@@ -61,6 +61,16 @@ struct FenetresDemarrage
 };
 FenetresDemarrage ouvrirFenetres(DorsalPort *dorsal, ReveilJournal *reveil = nullptr);
 
+// How the start's windows share a screen of available area `ecran`: the main
+// window maximised when its layout's size does not fit; the bench view's
+// client area beside it, null when it opens minimised.
+struct DispositionDemarrage
+{
+    bool principaleAgrandie = false;
+    QRect banc;
+};
+DispositionDemarrage disposerFenetres(const QRect &ecran);
+
 // An end signal (SIGTERM, SIGINT, SIGHUP): a run in progress stops as on
 // Escape, 0 written, then the program ends; at rest it ends at once without
 // a write, as "Quitter" does.

@@ -113,17 +113,17 @@ void boussole(QPainter &p, QPointF c, qreal rayon)
 
 } // namespace
 
-QImage imageBanc()
+QImage imageBanc(qreal dpr)
 {
     constexpr int largeur = 256, hauteur = 162;
-    QImage image(largeur, hauteur, QImage::Format_RGB32);
+    QImage image = toile(QSize(largeur, hauteur), dpr, QImage::Format_RGB32);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);
 
     QLinearGradient fond(0, 0, 0, hauteur);
     fond.setColorAt(0, QColor(238, 240, 238));
     fond.setColorAt(1, QColor(214, 216, 210));
-    p.fillRect(image.rect(), fond);
+    p.fillRect(QRect(0, 0, largeur, hauteur), fond);
 
     // Right: the large white module, with its shadow.
     const QRectF module(156, 20, 94, 122);

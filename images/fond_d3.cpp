@@ -52,7 +52,7 @@ void flecheCourbe(QPainter &p, QPointF de, QPointF controle, QPointF vers, qreal
 
 } // namespace
 
-QImage imageFondD3(QSize partie)
+QImage imageFondD3(QSize partie, qreal dpr)
 {
     const int largeur = tailleFondD3.width(), hauteur = tailleFondD3.height();
     partie = partie.boundedTo(tailleFondD3);
@@ -66,7 +66,7 @@ QImage imageFondD3(QSize partie)
     // Shaping and filling the rotated formulas is the cost, not the canvas.
     // The whole canvas keeps every stroke as in the whole picture: a line
     // cut at the edge of a smaller one is antialiased slightly differently.
-    QImage image(largeur, hauteur, QImage::Format_RGB32);
+    QImage image = toile(QSize(largeur, hauteur), dpr, QImage::Format_RGB32);
     image.fill(QColor(255, 250, 232));
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -83,8 +83,7 @@ QImage imageFondD3(QSize partie)
         u"F = q·v ∧ B",        u"Γ = m ∧ B",          u"n = f / p",       u"dθ = 90°",
     };
     Hasard h(0x5EED);
-    QFont f;
-    f.setFamilies({QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")});
+    QFont f = policeDessin({QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")});
     f.setItalic(true);
 
     // Formulas in a loose grid, each a little tilted.
@@ -138,7 +137,11 @@ QImage imageFondD3(QSize partie)
     p.setPen(QPen(beigeClair, 2));
     fleche(p, QPointF(236, 290), QPointF(318, 262), 9);
     p.end();
-    return vue == image.rect() ? image : image.copy(vue);
+    if (vue == QRect(0, 0, largeur, hauteur))
+        return image;
+    QImage partieVue = image.copy(QRectF(QPointF(vue.topLeft()) * dpr, QSizeF(vue.size()) * dpr).toRect());
+    partieVue.setDevicePixelRatio(dpr);
+    return partieVue;
 }
 
 } // namespace moteur

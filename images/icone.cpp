@@ -45,8 +45,8 @@ QImage imageIcone(int taille)
 QIcon iconeFenetre()
 {
     QIcon icone;
-    icone.addPixmap(QPixmap::fromImage(imageIcone(32)));
-    icone.addPixmap(QPixmap::fromImage(imageIcone(16)));
+    for (int taille : {16, 24, 32, 48, 64, 128, 256})
+        icone.addPixmap(QPixmap::fromImage(imageIcone(taille)));
     return icone;
 }
 

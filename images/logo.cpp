@@ -8,10 +8,10 @@
 
 namespace moteur {
 
-QImage imageLogo()
+QImage imageLogo(qreal dpr)
 {
     constexpr int largeur = 219, hauteur = 43;
-    QImage image(largeur, hauteur, QImage::Format_RGB32);
+    QImage image = toile(QSize(largeur, hauteur), dpr, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -25,8 +25,7 @@ QImage imageLogo()
 
     const QString nom = QStringLiteral("BANC DIDACTIQUE");
     const QRect place(marque.right() + 7, 0, largeur - marque.right() - 7 - 4, hauteur);
-    QFont f;
-    f.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    QFont f = policeDessin({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
     f.setWeight(QFont::Black);
     // The largest size that fits the room left by the mark.
     for (int pixels = 30; pixels >= 8; --pixels) {

@@ -19,8 +19,7 @@ namespace {
 
 QFont policeTexte(int pixels)
 {
-    QFont f;
-    f.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    QFont f = policeDessin({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
     f.setPixelSize(pixels);
     f.setBold(true);
     // Plain black pixels only: the pictures have three colours.
@@ -230,10 +229,10 @@ void peindre(QPainter &peintre, const Primitive &p)
 
 } // namespace schema
 
-QImage imageSchema(bool relais1Excite, bool relais2Excite)
+QImage imageSchema(bool relais1Excite, bool relais2Excite, qreal dpr)
 {
     using namespace schema;
-    QImage image(largeur, hauteur, QImage::Format_RGB32);
+    QImage image = toile(QSize(largeur, hauteur), dpr, QImage::Format_RGB32);
     image.fill(QColor(blanc));
     QPainter peintre(&image);
     peintre.setRenderHint(QPainter::Antialiasing, false);

@@ -1,5 +1,6 @@
 #include "fenetres/banc/banc_simule.h"
 
+#include "fenetres/commande/commande.h"
 #include "fenetres/commun.h"
 #include "fenetres/reveil_journal.h"
 
@@ -239,6 +240,7 @@ BancSimule::BancSimule(const JournalEcritures &journal, const QRect &principale,
 {
     setObjectName(QStringLiteral("BancSimule"));
     setWindowTitle(QStringLiteral("Banc simulé"));
+    appliquerApparenceFenetre(this);
     // A view only: it never takes the focus from the main window. Fixed
     // size, so no maximise button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint
@@ -248,18 +250,22 @@ BancSimule::BancSimule(const JournalEcritures &journal, const QRect &principale,
     // not keep it running.
     setAttribute(Qt::WA_QuitOnClose, false);
     setFocusPolicy(Qt::NoFocus);
+    setAccessibleName(QStringLiteral("Banc simulé"));
     setFixedSize(LARGEUR, HAUTEUR);
     if (!parent && principale.isValid()) {
         QRect ecran(0, 0, 800, 600);
         if (const QScreen *s = QGuiApplication::primaryScreen())
             ecran = s->availableGeometry();
-        placerZoneClient(this, QRect(positionPres(ecran, principale, size()), size()));
+        const QRect place = placePres(ecran, principale, Commande::zoneClient());
+        if (place.isValid())
+            placer(place);
     }
 
     // The bench starts from the byte on the lines now.
     if (const std::optional<Ecriture> derniere = journal_.derniere())
         modele_.appliquerOctet(derniere->octet);
     ecritures_ = lecteur_.prochain();
+    setAccessibleDescription(etatTexte());
 
     minuterie_.setInterval(PERIODE_MS);
     minuterie_.setTimerType(Qt::PreciseTimer);
@@ -270,20 +276,36 @@ BancSimule::BancSimule(const JournalEcritures &journal, const QRect &principale,
 
 BancSimule::~BancSimule() = default;
 
-QPoint BancSimule::positionPres(const QRect &ecran, const QRect &principale, const QSize &taille)
+QRect BancSimule::placePres(const QRect &ecran, const QRect &principale, const QRect &sequence)
 {
-    const auto tient = [&](QPoint coin) { return ecran.contains(QRect(coin, taille)); };
-    const QPoint aDroite(principale.right() + 1 + ECART_DROITE, principale.top());
-    if (tient(aDroite))
-        return aDroite;
-    const QPoint dessous(principale.left(), principale.bottom() + 1 + ECART_BAS);
-    if (tient(dessous))
-        return dessous;
-    // Too small a screen: the bottom-right corner, which keeps the main
-    // window's title bar, toggles and buttons in sight.
-    const int x = std::max(ecran.left(), ecran.right() + 1 - taille.width());
-    const int y = std::max(ecran.top(), ecran.bottom() + 1 - taille.height());
-    return QPoint(x, y);
+    // What a frame adds round a client area: the two gaps above are made of it.
+    const QMargins cadre(ECART_DROITE / 2, ECART_BAS - ECART_DROITE / 2, ECART_DROITE / 2, ECART_DROITE / 2);
+    const QPoint coins[2] = {QPoint(principale.right() + 1 + ECART_DROITE, principale.top()),
+                             QPoint(principale.left(), principale.bottom() + 1 + ECART_BAS)};
+    QRect place;
+    for (QPoint coin : coins) {
+        coin = QPoint(std::max(coin.x(), ecran.left()), std::max(coin.y(), ecran.top()));
+        const double echelle = std::min({1.0, double(ecran.right() + 1 - coin.x()) / LARGEUR,
+                                         double(ecran.bottom() + 1 - coin.y()) / HAUTEUR});
+        if (echelle < ECHELLE_MIN - 1e-9)
+            continue;
+        // Rounded down, so that it stays on the screen.
+        const QRect zone(coin, QSize(int(std::floor(LARGEUR * echelle + 1e-9)), int(std::floor(HAUTEUR * echelle + 1e-9))));
+        const QRect avecCadre = zone.marginsAdded(cadre);
+        if (avecCadre.intersects(principale.marginsAdded(cadre))
+            || (sequence.isValid() && avecCadre.intersects(sequence.marginsAdded(cadre))))
+            continue;
+        if (zone.width() > place.width())
+            place = zone;
+    }
+    return place;
+}
+
+void BancSimule::placer(const QRect &zone)
+{
+    setFixedSize(zone.size());
+    placerZoneClient(this, zone);
+    update();
 }
 
 void BancSimule::avancerJusqua(std::int64_t instantNs)
@@ -309,14 +331,47 @@ void BancSimule::avancerJusqua(std::int64_t instantNs)
         instantModeleNs_ = instantNs;
     }
 
-    if (!dessine_ || modele_.octet() != octetDessine_) {
+    const bool octetChange = !dessine_ || modele_.octet() != octetDessine_;
+    const bool aiguilleBouge = std::abs(modele_.angleCumule() - angleDessine_) > 0.05;
+    if (octetChange) {
         update();
-        return;
+    } else {
+        if (ecritures_ != ecrituresDessinees_)
+            update(versEcran(ZONE_ECRITURES));
+        if (aiguilleBouge)
+            update(versEcran(ZONE_BOUSSOLE));
     }
-    if (ecritures_ != ecrituresDessinees_)
-        update(ZONE_ECRITURES);
-    if (std::abs(modele_.angleCumule() - angleDessine_) > 0.05)
-        update(ZONE_BOUSSOLE);
+    if (octetChange || aiguilleBouge) {
+        // Said again only when it changes: a screen reader announces each change.
+        const QString etat = etatTexte();
+        if (etat != accessibleDescription())
+            setAccessibleDescription(etat);
+    }
+}
+
+double BancSimule::echelle() const
+{
+    return width() / double(LARGEUR);
+}
+
+QRect BancSimule::versEcran(const QRect &zone) const
+{
+    const double e = echelle();
+    return QRectF(zone.x() * e, zone.y() * e, zone.width() * e, zone.height() * e).toAlignedRect().adjusted(-1, -1, 1, 1);
+}
+
+QString BancSimule::etatTexte() const
+{
+    const CircuitBanc &c = modele_.circuit();
+    const auto relaisTexte = [](bool excite) { return excite ? QStringLiteral("excité") : QStringLiteral("au repos"); };
+    static const char *const points[8] = {"vers le nord", "vers le nord-est", "vers l'est",   "vers le sud-est",
+                                          "vers le sud",  "vers le sud-ouest", "vers l'ouest", "vers le nord-ouest"};
+    const int huitieme = int(std::lround(modele_.angle() / 45.0)) % 8;
+    return QStringLiteral("Lignes D3 D2 D1 D0 : %1. RELAIS 1 %2, RELAIS 2 %3. BOBINE 1 : %4, BOBINE 2 : %5. "
+                          "Aiguille de la boussole %6.")
+        .arg(QStringLiteral("%1").arg(modele_.octet() & 0x0F, 4, 2, QLatin1Char('0')), relaisTexte(c.relais1),
+             relaisTexte(c.relais2), texteCourant(c.courant1), texteCourant(c.courant2),
+             QString::fromLatin1(points[(huitieme + 8) % 8]));
 }
 
 void BancSimule::tic()
@@ -362,7 +417,7 @@ const QRectF RELAIS1(10, 196, 176, 46);
 
 void BancSimule::dessinerFond(QPainter &p)
 {
-    p.fillRect(rect(), FOND);
+    p.fillRect(QRect(0, 0, LARGEUR, HAUTEUR), FOND);
     p.setPen(TRAIT);
     p.setFont(policeBanc(12, true));
     p.drawText(QRectF(10, 6, 170, 16), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Lignes du port"));
@@ -400,7 +455,7 @@ void BancSimule::dessinerFond(QPainter &p)
 const QPixmap &BancSimule::vignette(const QString &cle, const QRect &zone,
                                     const std::function<void(QPainter &)> &dessin)
 {
-    const qreal ratio = devicePixelRatioF();
+    const qreal ratio = fond_.devicePixelRatio();
     QPixmap &v = vignettes_[cle];
     if (v.isNull() || v.devicePixelRatio() != ratio) {
         // Over the ground, so that antialiased edges blend as they would on screen.
@@ -423,7 +478,7 @@ void BancSimule::paintEvent(QPaintEvent *evenement)
     // painted once: during a run at a steady byte only the count of writes
     // changes from frame to frame.
     const QRect zone = evenement->rect();
-    const auto montre = [&zone](const QRect &partie) { return zone.intersects(partie); };
+    const auto montre = [&](const QRect &partie) { return zone.intersects(versEcran(partie)); };
     if (zone.contains(rect()))
         octetDessine_ = modele_.octet();
     if (montre(ZONE_ECRITURES))
@@ -432,17 +487,22 @@ void BancSimule::paintEvent(QPaintEvent *evenement)
         angleDessine_ = modele_.angleCumule();
     dessine_ = dessine_ || zone.contains(rect());
 
-    const qreal ratio = devicePixelRatioF();
+    // Painted at full scale, in device pixels, shrunk with the view on a
+    // small screen.
+    const qreal ratio = devicePixelRatioF() * std::max(1.0, 1.0 / echelle());
     if (fond_.isNull() || fond_.devicePixelRatio() != ratio) {
-        fond_ = QPixmap(size() * ratio);
+        fond_ = QPixmap(QSize(LARGEUR, HAUTEUR) * ratio);
         fond_.setDevicePixelRatio(ratio);
         QPainter pf(&fond_);
         pf.setRenderHint(QPainter::Antialiasing);
         dessinerFond(pf);
+        vignettes_.clear();
     }
 
     QPainter p(this);
-    p.drawPixmap(zone, fond_, QRectF(QPointF(zone.topLeft()) * ratio, QSizeF(zone.size()) * ratio));
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.scale(echelle(), echelle());
+    p.drawPixmap(QPointF(0, 0), fond_);
     p.setRenderHint(QPainter::Antialiasing);
     const CircuitBanc &c = modele_.circuit();
     const std::uint8_t octet = modele_.octet();

@@ -27,16 +27,19 @@ class BancSimule : public QWidget
     Q_OBJECT
 public:
     // `principale`: the main window's client area, which the view keeps
-    // clear of when the screen allows. With `reveil`, the view sleeps while
-    // the needle is at rest and nothing is written.
+    // clear of, with the sequence window's stored place, when the screen
+    // allows (see placePres). With `reveil`, the view sleeps while the needle
+    // is at rest and nothing is written.
     explicit BancSimule(const JournalEcritures &journal, const QRect &principale = QRect(),
                         ReveilJournal *reveil = nullptr, QWidget *parent = nullptr);
     ~BancSimule() override;
 
-    // Display rate, and the window's fixed client size.
+    // Display rate, and the window's client size at full scale; the picture
+    // is painted, so a smaller client area shows all of it, down to 60 %.
     static constexpr int PERIODE_MS = 16;
     static constexpr int LARGEUR = 470;
     static constexpr int HAUTEUR = 280;
+    static constexpr double ECHELLE_MIN = 0.6;
 
     // Takes the writes recorded since the last call, each at its own time,
     // and brings the bench to `instantNs` (steady clock). The timer calls it
@@ -50,11 +53,17 @@ public:
     std::uint64_t ecrituresPerdues() const { return perdues_; }
     // The display timer runs: shown, and the needle moving or writes coming.
     bool suiviActif() const { return minuterie_.isActive(); }
+    // What the view shows, in words: its accessible description.
+    QString etatTexte() const;
 
-    // Top-left corner of the client area for a window of `taille` beside the
-    // main window's client area `principale`: to its right, else below it,
-    // else as near as the screen allows.
-    static QPoint positionPres(const QRect &ecranDisponible, const QRect &principale, const QSize &taille);
+    // The client area beside the main window's client area `principale`,
+    // clear of it and of `sequence` with their frames: to its right or below
+    // it, at full size or shrunk to no less than ECHELLE_MIN, whichever is
+    // larger (to the right on a tie). Null when neither fits on the screen.
+    static QRect placePres(const QRect &ecranDisponible, const QRect &principale, const QRect &sequence);
+
+    // Gives the view the client area `zone`, its picture scaled to fill it.
+    void placer(const QRect &zone);
 
 protected:
     void paintEvent(QPaintEvent *evenement) override;
@@ -66,6 +75,9 @@ private:
     void reveiller();
     // What never changes: the ground, the wires, the labels, the compass's dial.
     void dessinerFond(QPainter &p);
+    // The drawing is made at LARGEUR x HAUTEUR and shrunk to the view's size.
+    double echelle() const;
+    QRect versEcran(const QRect &zone) const;
     // A part of the picture in one of its looks, painted once over the
     // ground (`cle` names the part and its look) and kept.
     const QPixmap &vignette(const QString &cle, const QRect &zone, const std::function<void(QPainter &)> &dessin);

@@ -37,6 +37,7 @@ Commande::Commande(QWidget *parent, OptionsExecution execution)
 {
     setObjectName(QStringLiteral("Commande"));
     setWindowTitle(TITRE);
+    appliquerApparenceFenetre(this);
     // Only the window's own ground: the boxes and buttons keep the standard colours.
     QPalette p = palette();
     p.setColor(QPalette::Window, rgb(192, 255, 255));
@@ -52,6 +53,11 @@ void Commande::afficherFenetre()
     ramenerAuPremierPlan(this);
 }
 
+QRect Commande::zoneClient()
+{
+    return rectTwips(2955, 1230, 3735, 5085);
+}
+
 void Commande::charger()
 {
     // Built afresh from the layout: nothing typed before an unload survives.
@@ -60,7 +66,7 @@ void Commande::charger()
     construireControles();
     setWindowTitle(TITRE);
     setWindowState(Qt::WindowNoState);
-    placerZoneClient(this, rectTwips(2955, 1230, 3735, 5085));
+    placerZoneClient(this, zoneClient());
     Form_Load();
     Text1[0]->setFocus();
     charge_ = true;
@@ -103,15 +109,27 @@ void Commande::construireControles()
     }
     Option1[0]->setChecked(true);
 
-    for (int n = 0; n < 8; ++n)
+    for (int n = 0; n < 8; ++n) {
         Text1[n] = zoneTexte(this, nomIndice("Text1", n), QStringLiteral("0"), rectTwips(720, 720 + 480 * n, 372, 372));
+        // No label of their own: named for screen readers.
+        Text1[n]->setAccessibleName(QStringLiteral("Pas %1 du cycle").arg(n + 1));
+        Text1[n]->setAccessibleDescription(QStringLiteral("Valeur écrite sur le port, en décimal, de 0 à 15"));
+    }
     Text2 = zoneTexte(this, QStringLiteral("Text2"), QStringLiteral("1000"), rectTwips(3000, 2520, 492, 288));
     Text3 = zoneTexte(this, QStringLiteral("Text3"), QStringLiteral("1"), rectTwips(3000, 3000, 492, 288));
+    Label1->setBuddy(Text2);
+    Label2->setBuddy(Text3);
 
     Command1 = creerBouton(this, QStringLiteral("Command1"), QStringLiteral("Exécuter"), rectTwips(2040, 3600, 1092, 372));
     Command3 = creerBouton(this, QStringLiteral("Command3"), QStringLiteral("Remise à zéro"),
                       rectTwips(240, 4680, 1212, 372));
     Command2 = creerBouton(this, QStringLiteral("Command2"), QStringLiteral("Fin"), rectTwips(2040, 4680, 1092, 372));
+    // In the free room between "Exécuter" and "Fin", as wide as "Exécuter":
+    // the mouse's way to stop a run, the one control that takes input then.
+    Arreter = creerBouton(this, QStringLiteral("Arreter"), QStringLiteral("Arrêter"), rectTwips(2040, 4080, 1092, 372));
+    Arreter->hide();
+    pilote_.exempter(Arreter);
+    connect(Arreter, &QPushButton::clicked, &pilote_, &PiloteExecution::arreter);
     connect(Command1, &QPushButton::clicked, this, &Commande::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &Commande::Command2_Click);
     connect(Command3, &QPushButton::clicked, this, &Commande::Command3_Click);
@@ -119,7 +137,7 @@ void Commande::construireControles()
     QList<QWidget *> ordre;
     for (QLineEdit *t : Text1)
         ordre << t;
-    ordre << Command1 << Command2 << Command3 << Option1[0] << Option1[1] << Text2 << Text3;
+    ordre << Command1 << Arreter << Command2 << Command3 << Option1[0] << Option1[1] << Text2 << Text3;
     for (int i = 0; i + 1 < ordre.size(); ++i)
         setTabOrder(ordre[i], ordre[i + 1]);
 }
@@ -191,6 +209,7 @@ void Commande::closeEvent(QCloseEvent *evenement)
 void Commande::avertir(const QString &message)
 {
     QMessageBox boite(QMessageBox::NoIcon, TITRE_AVERTISSEMENT, message, QMessageBox::Ok, this);
+    appliquerApparenceFenetre(&boite);
     boite.exec();
 }
 
@@ -282,6 +301,9 @@ void Commande::demarrerExecution(PlanSequence plan)
 {
     // Disabling the focused button moves the focus on; it comes back after.
     focusSurExecuter_ = focusWidget() == Command1;
+    Arreter->show();
+    if (focusSurExecuter_)
+        Arreter->setFocus();
     Command1->setEnabled(false);
     pilote_.demarrer(std::move(plan));
 }
@@ -289,6 +311,7 @@ void Commande::demarrerExecution(PlanSequence plan)
 void Commande::finExecution()
 {
     Command1->setEnabled(true);
+    Arreter->hide();
     if (focusSurExecuter_)
         Command1->setFocus();
     emit executionTerminee();

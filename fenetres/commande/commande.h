@@ -5,7 +5,8 @@
 //
 // A run is played by a PiloteExecution: on a worker thread, so that every
 // window keeps painting, while the program takes no input but Escape, which
-// stops the run.
+// stops the run, as does the button "Arrêter" shown under "Exécuter" for the
+// length of a run.
 
 #include "fenetres/commande/pilote_execution.h"
 #include "fenetres/commande/sequence.h"
@@ -34,6 +35,8 @@ public:
     // Shows the window without blocking; loads it first when it is not
     // loaded (never opened, or closed), else only brings it to the front.
     void afficherFenetre();
+    // Where the layout puts the client area on the screen.
+    static QRect zoneClient();
 
     bool executionEnCours() const { return pilote_.enCours(); }
     // Stops a run in progress as Escape does: the closing 0 is written and
@@ -88,6 +91,7 @@ private:
     QPushButton *Command1 = nullptr;
     QPushButton *Command2 = nullptr;
     QPushButton *Command3 = nullptr;
+    QPushButton *Arreter = nullptr; // shown during a run only
 
     bool charge_ = false;
 

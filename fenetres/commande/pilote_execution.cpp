@@ -3,8 +3,10 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QShortcutEvent>
 #include <QWidget>
+#include <QWindow>
 
 namespace moteur {
 
@@ -132,9 +134,41 @@ bool PiloteExecution::eventFilter(QObject *objet, QEvent *evenement)
     }
     if (!estUneEntree(type))
         return false;
-    if (estEchap(evenement))
+    if (estEchap(evenement)) {
         arreter();
-    return true;
+        return true;
+    }
+    return !pourLeBoutonArret(objet, evenement);
+}
+
+bool PiloteExecution::pourLeBoutonArret(QObject *objet, QEvent *evenement) const
+{
+    QWidget *bouton = boutonArret_;
+    if (!bouton || !bouton->isVisible() || !bouton->isEnabled())
+        return false;
+    // The window's surface gets the event first, then hands it to the widget.
+    const QWindow *surface = bouton->window()->windowHandle();
+    switch (evenement->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: {
+        if (objet == bouton)
+            return true;
+        if (!surface || objet != surface)
+            return false;
+        const QPoint ou = static_cast<QMouseEvent *>(evenement)->position().toPoint();
+        return bouton->window()->childAt(ou) == bouton;
+    }
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        const int touche = static_cast<QKeyEvent *>(evenement)->key();
+        const bool clique = touche == Qt::Key_Space || touche == Qt::Key_Return || touche == Qt::Key_Enter;
+        return clique && bouton->hasFocus() && (objet == bouton || (surface && objet == surface));
+    }
+    default:
+        return false;
+    }
 }
 
 } // namespace moteur

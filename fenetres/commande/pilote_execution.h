@@ -2,12 +2,14 @@
 // The control of a sequence run, apart from the window that starts it. For
 // the length of a run it holds: the worker thread that plays it, a filter on
 // the whole program's input (only Escape acts, and stops the run; no window
-// closes), the fine timer resolution and the hint in the window's title.
+// closes; one stop button may be exempted), the fine timer resolution and the
+// hint in the window's title.
 
 #include "fenetres/commande/sequence.h"
 #include "port/minuterie.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -44,6 +46,11 @@ public:
     // Asks the run in progress to stop, as Escape does; the engine writes
     // the closing 0 and `terminee` follows. Nothing without a run.
     void arreter();
+    // The one control that takes input during a run, a stop button: a mouse
+    // pointer over it, and the keys that click it while it has the focus.
+    // Its click must call arreter(). Forgotten when it is deleted.
+    void exempter(QWidget *boutonArret) { boutonArret_ = boutonArret; }
+
     // How the last run ended (Terminee before any).
     FinSequence derniereFin() const { return derniereFin_; }
 
@@ -56,12 +63,14 @@ protected:
 
 private:
     void terminer(FinSequence fin);
+    bool pourLeBoutonArret(QObject *objet, QEvent *evenement) const;
 
     QWidget *fenetre_;
     std::shared_ptr<Cadence> cadence_;
     bool synchrone_;
     bool enCours_ = false;
     QString titre_; // the window's title before the hint
+    QPointer<QWidget> boutonArret_;
     std::shared_ptr<ArretSequence> arret_;
     std::thread fil_;
     std::optional<ResolutionMinuterieFine> minuterie_;

@@ -70,6 +70,7 @@ Dispositif::Dispositif(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Dispositif"));
     setWindowTitle(QStringLiteral("Dispositif"));
+    appliquerApparenceFenetre(this);
     // A tool window has no taskbar entry even without an owner; only the
     // title and the close box, no minimise or maximise.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -96,8 +97,11 @@ void Dispositif::construireControles()
     const QColor bleu = rgb(0, 0, 255);
     const auto clic = [this] { Image_Click(); };
 
-    auto *image1 = new ImageCliquable(imageBanc(), clic, controles);
+    // At the screen's pixel ratio: sharp on a scaled screen, same logical size.
+    auto *image1 = new ImageCliquable(imageBanc(devicePixelRatioF()), clic, controles);
     image1->setObjectName(QStringLiteral("Image1"));
+    image1->setAccessibleName(QStringLiteral("Photographie du banc de démonstration"));
+    image1->setAccessibleDescription(QStringLiteral("Un clic ferme la fenêtre"));
     image1->setGeometry(rectTwips(480, 0, 3900, 2490));
 
     etiquette(controles, QStringLiteral("Label1"), QStringLiteral("Module TOUK4  KX40322"),
@@ -111,8 +115,10 @@ void Dispositif::construireControles()
                            rectTwips(840, 3720, 3015, 375), gras),
                  bleu);
 
-    auto *image2 = new ImageCliquable(imageLogo(), clic, controles);
+    auto *image2 = new ImageCliquable(imageLogo(devicePixelRatioF()), clic, controles);
     image2->setObjectName(QStringLiteral("Image2"));
+    image2->setAccessibleName(QStringLiteral("Logo BANC DIDACTIQUE"));
+    image2->setAccessibleDescription(QStringLiteral("Un clic ferme la fenêtre"));
     image2->setGeometry(rectTwips(720, 4320, 3345, 705));
 
     etiquette(controles, QStringLiteral("Label5"), QString(), rectTwips(1800, 5040, 1215, 255),

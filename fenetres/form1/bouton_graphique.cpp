@@ -1,6 +1,7 @@
 #include "fenetres/form1/bouton_graphique.h"
 
 #include <QStyleOptionButton>
+#include <QStyleOptionFocusRect>
 #include <QStylePainter>
 
 namespace moteur {
@@ -34,10 +35,18 @@ void BoutonGraphique::paintEvent(QPaintEvent *)
         const QRect face = this->face();
         p.save();
         p.setClipRect(face);
-        p.drawImage(face.center() - image_.rect().center(), image_);
+        const QRect logique(QPoint(0, 0), image_.deviceIndependentSize().toSize());
+        p.drawImage(face.center() - logique.center(), image_);
         p.restore();
     }
     p.drawControl(QStyle::CE_PushButtonLabel, option);
+    // What CE_PushButton would add: the frame that shows where Space acts.
+    if (option.state & QStyle::State_HasFocus) {
+        QStyleOptionFocusRect cadre;
+        cadre.QStyleOption::operator=(option);
+        cadre.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, this);
+        p.drawPrimitive(QStyle::PE_FrameFocusRect, cadre);
+    }
 }
 
 } // namespace moteur

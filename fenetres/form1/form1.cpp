@@ -23,6 +23,10 @@ const QString BIT_ACTIF = QStringLiteral("1");
 constexpr std::uint8_t MASQUE_MISE[4] = {0x01, 0x02, 0x04, 0x08};
 constexpr std::uint8_t MASQUE_EFFACEMENT[4] = {0x0E, 0x0D, 0x0B, 0x07};
 
+// What each line drives on the bench, for screen readers.
+const QString NOMS_ACCESSIBLES[4] = {QStringLiteral("D0, relais 1"), QStringLiteral("D1, bobine 1"),
+                                     QStringLiteral("D2, bobine 2"), QStringLiteral("D3, relais 2")};
+
 } // namespace
 
 Form1::Form1(QWidget *parent) : QWidget(parent)
@@ -30,6 +34,7 @@ Form1::Form1(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Moteur pas à pas"));
     setWindowIcon(iconeFenetre());
+    appliquerApparenceFenetre(this);
     colorerFond(this, Qt::white);
     placerZoneClient(this, zoneClient());
 
@@ -55,9 +60,15 @@ void Form1::construireControles()
         image->setGeometry(rectTwips(960, 720, 10590, 6720));
         image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         image->setVisible(n == 0);
+        // What a screen reader says of the picture: which relays it shows energised.
+        image->setAccessibleName(QStringLiteral("Schéma du banc"));
+        image->setAccessibleDescription(QStringLiteral("RELAIS 1 %1, RELAIS 2 %2")
+                                            .arg(n & 1 ? QStringLiteral("excité") : QStringLiteral("au repos"),
+                                                 n & 2 ? QStringLiteral("excité") : QStringLiteral("au repos")));
         Image[n] = image;
     }
-    Image[0]->setPixmap(QPixmap::fromImage(imageSchema(false, false)));
+    // At the screen's pixel ratio: sharp on a scaled screen, same logical size.
+    Image[0]->setPixmap(QPixmap::fromImage(imageSchema(false, false, devicePixelRatioF())));
 
     const QFont gras825 = police(QStringLiteral("MS Sans Serif"), 8.25, true);
     const int gaucheMot[4] = {8760, 8160, 7560, 6960}; // D0 at the right: D3 D2 D1 D0
@@ -72,7 +83,7 @@ void Form1::construireControles()
                              Qt::AlignHCenter);
     colorerTexte(label2, rgb(192, 64, 0));
 
-    creerEtiquette(this, QStringLiteral("Label3"), QStringLiteral("mot binaire"), rectTwips(7080, 7680, 2295, 255),
+    Label3 = creerEtiquette(this, QStringLiteral("Label3"), QStringLiteral("mot binaire"), rectTwips(7080, 7680, 2295, 255),
               police(QStringLiteral("MS Sans Serif"), 9.75), Qt::AlignHCenter);
 
     auto *label4 = creerEtiquette(this, QStringLiteral("Label4"), QStringLiteral("Win XP / 98"),
@@ -96,10 +107,12 @@ void Form1::construireControles()
         b->setText(QStringLiteral("Command1")); // the design caption, replaced at load
         b->setGeometry(rectTwips(t.gauche, t.haut, 492, 372));
         b->setAutoDefault(false);
+        // Its caption alone, "0" or "1", says nothing of what it drives.
+        b->setAccessibleName(NOMS_ACCESSIBLES[t.ligne]);
         D[t.ligne] = b;
         connect(b, &QPushButton::clicked, this, [this, ligne = t.ligne] { basculer(ligne); });
     }
-    D[3]->setImage(imageFondD3(D[3]->face().size()));
+    D[3]->setImage(imageFondD3(D[3]->face().size(), devicePixelRatioF()));
 
     Command1 = creerBouton(this, QStringLiteral("Command1"), QStringLiteral("Enregistrer une séquence"),
                       rectTwips(120, 6480, 2052, 492));
@@ -112,6 +125,16 @@ void Form1::construireControles()
         t->setFont(police975);
         t->setAlignment(Qt::AlignCenter);
         t->setFocusPolicy(Qt::NoFocus);
+        t->setAccessibleName(QStringLiteral("D%1 du mot binaire").arg(n));
+        // Disabled, yet the figure the lesson is about: black on white, and
+        // the sunken border's light edges grey enough to show on the white
+        // window.
+        QPalette p = t->palette();
+        p.setColor(QPalette::Disabled, QPalette::Text, Qt::black);
+        p.setColor(QPalette::Disabled, QPalette::Base, Qt::white);
+        p.setColor(QPalette::Light, rgb(160, 160, 160));
+        p.setColor(QPalette::Midlight, rgb(212, 208, 200));
+        t->setPalette(p);
         Text1[n] = t;
     }
 
@@ -140,6 +163,7 @@ void Form1::Form_Load()
     montrerSchemaAuRepos();
     for (int n = 0; n < 4; ++n)
         D[n]->setText(BIT_CLAIR);
+    decrireEtat();
 }
 
 void Form1::Command2_Click()
@@ -150,6 +174,7 @@ void Form1::Command2_Click()
     for (int n = 0; n < 4; ++n)
         Text1[n]->setText(BIT_CLAIR);
     montrerSchemaAuRepos();
+    decrireEtat();
 }
 
 void Form1::montrerSchemaAuRepos()
@@ -194,6 +219,17 @@ void Form1::basculer(int ligne)
     D[ligne]->setText(bit);
     Text1[ligne]->setText(bit);
     affichage();
+    decrireEtat();
+}
+
+void Form1::decrireEtat()
+{
+    QString mot;
+    for (int n = 3; n >= 0; --n) {
+        D[n]->setAccessibleDescription(QStringLiteral("état %1").arg(D[n]->text()));
+        mot += Text1[n]->text();
+    }
+    Label3->setAccessibleName(QStringLiteral("Mot binaire D3 D2 D1 D0 : %1").arg(mot));
 }
 
 void Form1::affichage()
@@ -205,7 +241,7 @@ void Form1::affichage()
     // Image1 to Image4: at rest, RELAIS 1, RELAIS 2, both.
     QLabel *image = Image[(relais1 ? 1 : 0) + (relais2 ? 2 : 0)];
     if (image->pixmap().isNull())
-        image->setPixmap(QPixmap::fromImage(imageSchema(relais1, relais2)));
+        image->setPixmap(QPixmap::fromImage(imageSchema(relais1, relais2, devicePixelRatioF())));
     image->show();
 }
 

@@ -42,11 +42,13 @@ private:
     void basculer(int ligne);
     void affichage();
     void montrerSchemaAuRepos();
+    void decrireEtat();
 
     std::array<BoutonGraphique *, 4> D{};
     std::array<QLineEdit *, 4> Text1{};
     std::array<QLabel *, 4> Label1{};
     std::array<QLabel *, 4> Image{}; // Image1 to Image4
+    QLabel *Label3 = nullptr;         // "mot binaire"
     QPushButton *Command1 = nullptr;
     QPushButton *Command2 = nullptr;
     QPushButton *Command3 = nullptr;

@@ -63,6 +63,8 @@ private slots:
     void defautSignaleDepuisUnAutreFil();
     void bancSimuleSeulementSansPortReel_data();
     void bancSimuleSeulementSansPortReel();
+    void disposition_data();
+    void disposition();
     void signalDeFin_data();
     void signalDeFin();
     void traceBloqueeEchapArrete();
@@ -222,13 +224,52 @@ void TestLancement::bancSimuleSeulementSansPortReel()
     const FenetresDemarrage fenetres = ouvrirFenetres(dorsal);
     QVERIFY(fenetres.form1 && fenetres.form1->isVisible());
     QCOMPARE(bool(fenetres.banc), simule);
+    // As the screen allows (the headless screen: 800 x 600).
+    const DispositionDemarrage place = disposerFenetres(QGuiApplication::primaryScreen()->availableGeometry());
+    QCOMPARE(fenetres.form1->isMaximized(), place.principaleAgrandie);
     if (simule) {
+        QCOMPARE(fenetres.banc->isMinimized(), !place.banc.isValid());
         QVERIFY(fenetres.banc->isVisible());
         QVERIFY(fenetres.banc->testAttribute(Qt::WA_ShowWithoutActivating));
         QVERIFY(!fenetres.banc->parentWidget());
     }
     // The main window keeps the focus on D3 either way.
     QCOMPARE(fenetres.form1->focusWidget(), fenetres.form1->findChild<QWidget *>(QStringLiteral("D3")));
+}
+
+// Common screens, by their available area: the main window maximised only
+// where its layout does not fit; the bench view beside it where it fits at
+// 60 % or more, else minimised (a null place).
+void TestLancement::disposition_data()
+{
+    QTest::addColumn<QRect>("ecran");
+    QTest::addColumn<bool>("agrandie");
+    QTest::addColumn<QRect>("banc");
+    QTest::newRow("800x600") << QRect(0, 0, 800, 600) << true << QRect();
+    QTest::newRow("1024x768") << QRect(0, 0, 1024, 768) << false << QRect(9, 600, 282, 168);
+    QTest::newRow("1024x768, barre des tâches") << QRect(0, 0, 1024, 738) << false << QRect();
+    QTest::newRow("1280x800") << QRect(0, 0, 1280, 800) << false << QRect(850, 28, 430, 256);
+    QTest::newRow("1366x768") << QRect(0, 0, 1366, 768) << false << QRect(850, 28, 470, 280);
+    QTest::newRow("1280x1024") << QRect(0, 0, 1280, 1024) << false << QRect(9, 600, 470, 280);
+    QTest::newRow("1920x1080, barre des tâches") << QRect(0, 0, 1920, 1040) << false << QRect(850, 28, 470, 280);
+    QTest::newRow("juste trop étroit") << QRect(0, 0, 840, 1024) << true << QRect();
+    QTest::newRow("juste assez") << QRect(0, 0, 841, 572) << false << QRect();
+}
+
+void TestLancement::disposition()
+{
+    QFETCH(QRect, ecran);
+    QFETCH(bool, agrandie);
+    QFETCH(QRect, banc);
+    const DispositionDemarrage d = disposerFenetres(ecran);
+    QCOMPARE(d.principaleAgrandie, agrandie);
+    QCOMPARE(d.banc, banc);
+    if (d.banc.isValid()) {
+        QVERIFY(ecran.contains(d.banc));
+        QVERIFY(!d.banc.intersects(Form1::zoneClient()));
+        QVERIFY(!d.banc.intersects(Commande::zoneClient()));
+        QVERIFY(d.banc.width() >= BancSimule::LARGEUR * BancSimule::ECHELLE_MIN);
+    }
 }
 
 // An end signal during a run stops it as Escape does, 0 written, then the

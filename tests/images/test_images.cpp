@@ -4,6 +4,7 @@
 
 #include <QFontDatabase>
 #include <QPainter>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 using namespace moteur;
@@ -98,7 +99,10 @@ private slots:
     void textesALaTailleAjustee();
     void icone_data();
     void icone();
-    void iconeFenetreDeuxTailles();
+    void iconeFenetreDe16A256();
+    void resolution_data();
+    void resolution();
+    void iconeVectorielle();
     void fondD3Pale();
     void fondD3MilieuInchange_data();
     void fondD3MilieuInchange();
@@ -444,11 +448,98 @@ void TestImages::icone()
     QVERIFY(imageIcone(0).isNull());
 }
 
-void TestImages::iconeFenetreDeuxTailles()
+void TestImages::iconeFenetreDe16A256()
 {
     const QList<QSize> tailles = iconeFenetre().availableSizes();
-    QVERIFY(tailles.contains(QSize(32, 32)));
-    QVERIFY(tailles.contains(QSize(16, 16)));
+    for (int taille : {16, 24, 32, 48, 64, 128, 256})
+        QVERIFY2(tailles.contains(QSize(taille, taille)), qPrintable(QString::number(taille)));
+}
+
+// Each picture at a screen's pixel ratio: the same logical size, the ratio
+// set, that many more pixels, and more detail than the 1x picture enlarged.
+void TestImages::resolution_data()
+{
+    QTest::addColumn<int>("image");
+    QTest::addColumn<qreal>("dpr");
+    QTest::addColumn<QSize>("logique");
+    const char *noms[] = {"schéma", "schéma RELAIS 1", "fond D3", "partie du fond D3", "banc", "logo"};
+    const QSize tailles[] = {{706, 448}, {706, 448}, {554, 551}, {30, 22}, {256, 162}, {219, 43}};
+    for (int i = 0; i < 6; ++i)
+        for (qreal dpr : {1.5, 2.0})
+            QTest::newRow(qPrintable(QStringLiteral("%1 à %2").arg(QString::fromUtf8(noms[i])).arg(dpr))) << i << dpr
+                                                                                                          << tailles[i];
+}
+
+namespace {
+
+QImage peinte(int image, qreal dpr)
+{
+    switch (image) {
+    case 0:
+        return imageSchema(false, false, dpr);
+    case 1:
+        return imageSchema(true, false, dpr);
+    case 2:
+        return imageFondD3(tailleFondD3, dpr);
+    case 3:
+        return imageFondD3(QSize(30, 22), dpr);
+    case 4:
+        return imageBanc(dpr);
+    default:
+        return imageLogo(dpr);
+    }
+}
+
+} // namespace
+
+void TestImages::resolution()
+{
+    QFETCH(int, image);
+    QFETCH(qreal, dpr);
+    QFETCH(QSize, logique);
+    const QImage fine = peinte(image, dpr);
+    QCOMPARE(fine.devicePixelRatio(), dpr);
+    QCOMPARE(fine.deviceIndependentSize().toSize(), logique);
+    QCOMPARE(fine.size(), (QSizeF(logique) * dpr).toSize());
+
+    const QImage simple = peinte(image, 1.0);
+    QCOMPARE(simple.size(), logique);
+    QCOMPARE(simple.devicePixelRatio(), 1.0);
+    const QImage agrandie = simple.scaled(fine.size()).convertToFormat(fine.format());
+    QVERIFY(fine != agrandie);
+    if (dpr == 2.0 && image != 3) {
+        // Nearly the same picture, seen from afar.
+        const QImage reduite = QImage(fine).scaled(logique, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        double somme = 0;
+        for (int y = 0; y < logique.height(); ++y)
+            for (int x = 0; x < logique.width(); ++x) {
+                const QRgb a = reduite.pixel(x, y), b = simple.pixel(x, y);
+                somme += qAbs(qGray(a) - qGray(b));
+            }
+        QVERIFY2(somme / (logique.width() * logique.height()) < 16, qPrintable(QString::number(somme)));
+    }
+}
+
+void TestImages::iconeVectorielle()
+{
+    // Installed for the desktop at every size: well formed, square, and the
+    // same arrowhead in the same three greys.
+    QFile svg(QStringLiteral(MOTEUR_SOURCES "/packaging/fr.bancdidactique.MoteurPasAPas.svg"));
+    QVERIFY(svg.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&svg);
+    QStringList couleurs;
+    QString cadre;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("svg"))
+            cadre = xml.attributes().value(QLatin1String("viewBox")).toString();
+        else if (xml.name() == QLatin1String("polygon"))
+            couleurs << xml.attributes().value(QLatin1String("fill")).toString();
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QCOMPARE(cadre, QStringLiteral("0 0 256 256"));
+    QCOMPARE(couleurs, (QStringList{"#c0c0c0", "#000000", "#808080"}));
 }
 
 void TestImages::fondD3Pale()

@@ -55,6 +55,8 @@ private slots:
     void fenetre();
     void position_data();
     void position();
+    void evitLaFenetreDeSequence();
+    void reduitMontreToutLeBanc();
     void suitLeJournal();
     void chaqueEcritureASonInstant_data();
     void chaqueEcritureASonInstant();
@@ -87,35 +89,81 @@ void TestBancSimule::fenetre()
     QVERIFY(!banc.suiviActif()); // the timer runs only while it is shown
 }
 
-// Beside the main window (client area 9, 28, 825 x 532): to its right when
-// the screen is wide enough, else below, else in the screen's bottom-right
-// corner, clear of the main window's title bar.
+// Beside the main window (client area 9, 28, 825 x 532) and clear of it
+// with the frames: to its right, else below, shrunk if need be down to 60 %;
+// null where even that does not fit.
 void TestBancSimule::position_data()
 {
     QTest::addColumn<QRect>("ecran");
-    QTest::addColumn<QPoint>("attendu");
+    QTest::addColumn<QRect>("attendu");
 
     const int l = BancSimule::LARGEUR;
     const int h = BancSimule::HAUTEUR;
-    QTest::newRow("1920x1080, a droite") << QRect(0, 0, 1920, 1040) << QPoint(850, 28);
-    QTest::newRow("1366x768 avec barre en haut") << QRect(0, 27, 1366, 741) << QPoint(850, 28);
-    QTest::newRow("juste assez large") << QRect(0, 0, 850 + l, 768) << QPoint(850, 28);
-    QTest::newRow("1280x1024, dessous") << QRect(0, 0, 1280, 1024) << QPoint(9, 600);
-    QTest::newRow("1280x800, coin") << QRect(0, 0, 1280, 800) << QPoint(1280 - l, 800 - h);
-    QTest::newRow("1024x768, coin") << QRect(0, 0, 1024, 768) << QPoint(1024 - l, 768 - h);
-    QTest::newRow("800x600") << QRect(0, 0, 800, 600) << QPoint(800 - l, 600 - h);
-    QTest::newRow("plus petit que la fenetre") << QRect(10, 20, 300, 200) << QPoint(10, 20);
+    QTest::newRow("1920x1080, a droite") << QRect(0, 0, 1920, 1040) << QRect(850, 28, l, h);
+    QTest::newRow("1366x768 avec barre en haut") << QRect(0, 27, 1366, 741) << QRect(850, 28, l, h);
+    QTest::newRow("juste assez large") << QRect(0, 0, 850 + l, 768) << QRect(850, 28, l, h);
+    QTest::newRow("1280x1024, dessous") << QRect(0, 0, 1280, 1024) << QRect(9, 600, l, h);
+    QTest::newRow("1280x800, reduit a droite") << QRect(0, 0, 1280, 800) << QRect(850, 28, 430, 256);
+    QTest::newRow("1024x768, 60 % dessous") << QRect(0, 0, 1024, 768) << QRect(9, 600, 282, 168);
+    QTest::newRow("1024x768 avec barre en bas") << QRect(0, 0, 1024, 738) << QRect();
+    QTest::newRow("800x600") << QRect(0, 0, 800, 600) << QRect();
+    QTest::newRow("plus petit que la fenetre") << QRect(10, 20, 300, 200) << QRect();
 }
 
 void TestBancSimule::position()
 {
     QFETCH(QRect, ecran);
-    QFETCH(QPoint, attendu);
-    const QSize taille(BancSimule::LARGEUR, BancSimule::HAUTEUR);
-    const QPoint coin = BancSimule::positionPres(ecran, QRect(9, 28, 825, 532), taille);
-    QCOMPARE(coin, attendu);
-    if (ecran.width() >= taille.width() && ecran.height() >= taille.height())
-        QVERIFY(ecran.contains(QRect(coin, taille)));
+    QFETCH(QRect, attendu);
+    const QRect principale(9, 28, 825, 532);
+    const QRect place = BancSimule::placePres(ecran, principale, QRect(197, 82, 249, 339));
+    QCOMPARE(place, attendu);
+    if (place.isValid()) {
+        QVERIFY(ecran.contains(place));
+        QVERIFY(!place.adjusted(-8, -32, 8, 8).intersects(principale.adjusted(-8, -32, 8, 8)));
+        // The picture keeps its proportions.
+        QVERIFY(qAbs(place.width() * BancSimule::HAUTEUR - place.height() * BancSimule::LARGEUR)
+                < BancSimule::LARGEUR);
+    }
+}
+
+// The sequence window's stored place is kept clear as well, wherever it is.
+void TestBancSimule::evitLaFenetreDeSequence()
+{
+    const QRect principale(9, 28, 825, 532);
+    // Moved to the right of the main window: the view goes below.
+    QCOMPARE(BancSimule::placePres(QRect(0, 0, 1920, 1040), principale, QRect(900, 100, 249, 339)),
+             QRect(9, 600, 470, 280));
+    // Below it, where the view would go full size: shrunk to the right.
+    QCOMPARE(BancSimule::placePres(QRect(0, 0, 1280, 1024), principale, QRect(300, 620, 249, 339)),
+             QRect(850, 28, 430, 256));
+    // Both ways blocked.
+    QCOMPARE(BancSimule::placePres(QRect(0, 0, 1280, 1024), principale, QRect(300, 20, 960, 990)), QRect());
+}
+
+// Shrunk, the view shows the whole bench, not its top-left corner.
+void TestBancSimule::reduitMontreToutLeBanc()
+{
+    JournalEcritures journal(16);
+    BancSimule banc(journal);
+    banc.show();
+    const QImage entier = banc.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    banc.placer(QRect(0, 0, 282, 168));
+    QCOMPARE(banc.size(), QSize(282, 168));
+    QCOMPARE(banc.minimumSize(), banc.maximumSize());
+    const QImage reduit = banc.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(reduit.size(), QSize(282, 168));
+    const QImage attendu = entier.scaled(reduit.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage coin = entier.copy(QRect(QPoint(0, 0), reduit.size()));
+    const auto ecart = [&reduit](const QImage &autre) {
+        double somme = 0;
+        for (int y = 0; y < reduit.height(); ++y)
+            for (int x = 0; x < reduit.width(); ++x) {
+                const QRgb a = reduit.pixel(x, y), b = autre.pixel(x, y);
+                somme += qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b));
+            }
+        return somme / (3.0 * reduit.width() * reduit.height());
+    };
+    QVERIFY2(ecart(attendu) < 0.5 * ecart(coin), qPrintable(QStringLiteral("%1 / %2").arg(ecart(attendu)).arg(ecart(coin))));
 }
 
 void TestBancSimule::suitLeJournal()

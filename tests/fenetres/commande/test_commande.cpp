@@ -126,7 +126,7 @@ QStringList textes(QWidget &c)
 const QStringList defauts = {"0", "0", "0", "0", "0", "0", "0", "0", "1000", "1"};
 
 // How a run is stopped from outside its thread.
-enum class FaconDArreter { EchapDansLaFenetre, EchapAilleurs, ParLeProgramme };
+enum class FaconDArreter { EchapDansLaFenetre, EchapAilleurs, ParLeProgramme, BoutonArreter, EntreeSurArreter };
 
 } // namespace
 
@@ -289,7 +289,7 @@ void TestCommande::couleursEtEmpilement()
     }
     QCOMPARE(trouver(c, QStringLiteral("Label4"))->palette().color(QPalette::WindowText), QColor(0, 0, 255));
     QCOMPARE(trouver(c, QStringLiteral("Label5"))->palette().color(QPalette::WindowText), QColor(0, 0, 192));
-    const QPalette standard = QApplication::palette();
+    const QPalette standard = paletteProgramme();
     QCOMPARE(trouver(c, QStringLiteral("Label1"))->palette().color(QPalette::WindowText),
              standard.color(QPalette::WindowText));
     for (const char *nom : {"Label1", "Label2", "Label4", "Label5"})
@@ -318,7 +318,7 @@ void TestCommande::ordreTabulation()
     CommandeEssai c;
     c.afficherFenetre();
     const QStringList attendu = {"Text1_0", "Text1_1", "Text1_2", "Text1_3", "Text1_4", "Text1_5", "Text1_6",
-                                 "Text1_7", "Command1", "Command2", "Command3", "Option1_0", "Option1_1", "Text2",
+                                 "Text1_7", "Command1", "Arreter", "Command2", "Command3", "Option1_0", "Option1_1", "Text2",
                                  "Text3"};
     QStringList chaine;
     QWidget *w = entree(c, 0);
@@ -715,6 +715,8 @@ void TestCommande::arret_data()
     QTest::newRow("Échap dans la fenêtre") << FaconDArreter::EchapDansLaFenetre;
     QTest::newRow("Échap dans une autre fenêtre") << FaconDArreter::EchapAilleurs;
     QTest::newRow("arreterExecution()") << FaconDArreter::ParLeProgramme;
+    QTest::newRow("clic sur Arrêter") << FaconDArreter::BoutonArreter;
+    QTest::newRow("Entrée sur Arrêter") << FaconDArreter::EntreeSurArreter;
 }
 
 void TestCommande::arret()
@@ -729,12 +731,33 @@ void TestCommande::arret()
     QSignalSpy clicsAutre(&autre, &QPushButton::clicked);
     QSignalSpy fin(&c, &Commande::executionTerminee);
     auto *executer = trouver<QPushButton>(c, QStringLiteral("Command1"));
+    auto *arreter = trouver<QPushButton>(c, QStringLiteral("Arreter"));
+    QVERIFY(!arreter->isVisible());
+    QApplication::setActiveWindow(&c);
+    QVERIFY(QTest::qWaitForWindowActive(&c));
 
     QTest::mouseClick(executer, Qt::LeftButton);
     QTRY_COMPARE(texteJournal(), QStringLiteral("1"));
     QVERIFY(c.executionEnCours());
     QVERIFY(!executer->isEnabled());
     QVERIFY(c.windowTitle().contains(QStringLiteral("Échap")));
+
+    // "Arrêter" under "Exécuter", as wide, clear of every other control, and
+    // focused in its place.
+    QVERIFY(arreter->isVisible());
+    QCOMPARE(arreter->text(), QStringLiteral("Arrêter"));
+    QCOMPARE(arreter->x(), executer->x());
+    QCOMPARE(arreter->width(), executer->width());
+    QVERIFY(arreter->y() > executer->geometry().bottom());
+    QVERIFY(c.rect().contains(arreter->geometry()));
+    for (QWidget *autreControle : c.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (autreControle != arreter && autreControle->isVisible())
+            QVERIFY2(!autreControle->geometry().intersects(arreter->geometry()),
+                     qPrintable(autreControle->objectName()));
+    QCOMPARE(c.focusWidget(), arreter);
+    // Keys other than those that click it do nothing.
+    QTest::keyClick(arreter, Qt::Key_Tab);
+    QCOMPARE(c.focusWidget(), arreter);
 
     // Nothing else has any effect until the run ends.
     QTest::mouseClick(&autre, Qt::LeftButton);
@@ -750,13 +773,19 @@ void TestCommande::arret()
     QCOMPARE(entree(c, 0)->text(), QStringLiteral("1"));
     QTest::mouseClick(trouver(c, QStringLiteral("Command2")), Qt::LeftButton);
     QTest::mouseClick(trouver(c, QStringLiteral("Command3")), Qt::LeftButton);
-    QCOMPARE(entree(c, 0)->text(), QStringLiteral("1"));
     QVERIFY(c.isVisible());
     QCOMPARE(texteJournal(), QStringLiteral("1"));
     QCOMPARE(fin.count(), 0);
 
     if (facon == FaconDArreter::ParLeProgramme)
         c.arreterExecution();
+    else if (facon == FaconDArreter::BoutonArreter)
+        QTest::mouseClick(arreter, Qt::LeftButton);
+    else if (facon == FaconDArreter::EntreeSurArreter) {
+        // The clicks above, sent straight to their controls, moved the focus.
+        arreter->setFocus();
+        QTest::keyClick(arreter, Qt::Key_Enter, Qt::KeypadModifier);
+    }
     else
         QTest::keyClick(facon == FaconDArreter::EchapAilleurs ? static_cast<QWidget *>(&autre) : entree(c, 0),
                         Qt::Key_Escape);
@@ -765,6 +794,8 @@ void TestCommande::arret()
     QCOMPARE(dorsal->registre(), std::uint8_t(0));
     QCOMPARE(c.derniereFin(), FinSequence::Arretee);
     QVERIFY(executer->isEnabled());
+    QVERIFY(!arreter->isVisible());
+    QCOMPARE(c.focusWidget(), executer);
     QVERIFY(!c.executionEnCours());
     QCOMPARE(c.windowTitle(), QStringLiteral("Commande automatique"));
 

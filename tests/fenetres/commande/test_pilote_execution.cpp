@@ -1,5 +1,6 @@
 #include "commun/faux_dorsal.h"
 #include "fenetres/commande/pilote_execution.h"
+#include "fenetres/commun.h"
 
 #include <QPushButton>
 #include <QShortcut>
@@ -29,6 +30,8 @@ private slots:
     void titreEtDeuxiemeDemarrage();
     void echapAvantLesRaccourcis();
     void destructionSansSignal();
+    void seulLeBoutonExempte_data();
+    void seulLeBoutonExempte();
 
 private:
     FauxDorsal *dorsal = nullptr;
@@ -124,6 +127,63 @@ void TestPiloteExecution::destructionSansSignal()
     QSignalSpy clics(&autre, &QPushButton::clicked);
     QTest::mouseClick(&autre, Qt::LeftButton);
     QCOMPARE(clics.count(), 1);
+}
+
+// During a run the exempted button takes the mouse and the keys that click
+// it; its neighbour in the same window takes nothing.
+void TestPiloteExecution::seulLeBoutonExempte_data()
+{
+    QTest::addColumn<int>("touche"); // 0: a mouse click
+    QTest::addColumn<int>("modificateurs");
+    QTest::addColumn<bool>("clique");
+    QTest::newRow("souris") << 0 << 0 << true;
+    QTest::newRow("Espace") << int(Qt::Key_Space) << 0 << true;
+    QTest::newRow("Entrée") << int(Qt::Key_Return) << 0 << true;
+    QTest::newRow("Entrée du pavé") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true;
+    QTest::newRow("une lettre") << int(Qt::Key_X) << 0 << false;
+}
+
+void TestPiloteExecution::seulLeBoutonExempte()
+{
+    QFETCH(int, touche);
+    QFETCH(int, modificateurs);
+    QFETCH(bool, clique);
+
+    QWidget fenetre;
+    fenetre.resize(200, 100);
+    auto *arret = new BoutonPoussoir(QStringLiteral("Arrêter"), &fenetre);
+    arret->setGeometry(10, 10, 80, 25);
+    auto *voisin = new BoutonPoussoir(QStringLiteral("Voisin"), &fenetre);
+    voisin->setGeometry(100, 10, 80, 25);
+    QShortcut raccourciX(QKeySequence(Qt::Key_X), &fenetre);
+    QSignalSpy raccourci(&raccourciX, &QShortcut::activated);
+    fenetre.show();
+    QApplication::setActiveWindow(&fenetre);
+    QVERIFY(QTest::qWaitForWindowActive(&fenetre));
+    arret->setFocus();
+    QSignalSpy clicsArret(arret, &QPushButton::clicked);
+    QSignalSpy clicsVoisin(voisin, &QPushButton::clicked);
+
+    PiloteExecution pilote(&fenetre);
+    pilote.exempter(arret);
+    QVERIFY(pilote.demarrer(planLong()));
+    QTRY_COMPARE(dorsal->ecritures(), std::vector<int>{1});
+
+    const auto agir = [&](QWidget *w) {
+        if (touche)
+            QTest::keyClick(w, Qt::Key(touche), Qt::KeyboardModifiers(modificateurs));
+        else
+            QTest::mouseClick(w, Qt::LeftButton);
+    };
+    agir(voisin);
+    QCOMPARE(clicsVoisin.count(), 0);
+    agir(arret);
+    QTRY_COMPARE(clicsArret.count(), clique ? 1 : 0); // Return animates its click
+    QCOMPARE(raccourci.count(), 0);
+
+    QVERIFY(pilote.enCours());
+    pilote.arreter();
+    QTRY_VERIFY(!pilote.enCours());
 }
 
 QTEST_MAIN(TestPiloteExecution)

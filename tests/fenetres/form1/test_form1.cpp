@@ -12,9 +12,24 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 using namespace moteur;
+
+// Contrast ratio of two colours, as the accessibility guidelines define it.
+double contraste(QRgb a, QRgb b)
+{
+    const auto luminance = [](QRgb c) {
+        const auto canal = [](int v) {
+            const double s = v / 255.0;
+            return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * canal(qRed(c)) + 0.7152 * canal(qGreen(c)) + 0.0722 * canal(qBlue(c));
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 // Each test gets a fresh window over a recording back end whose register
 // starts at `initial`.
@@ -68,8 +83,15 @@ private slots:
     void fermetureLaisseVivreLesAutresFenetres();
     void fenetresSecondairesUniques();
     void defautDuPortNeChangeRien();
+    void entreeBasculeD3_data();
     void entreeBasculeD3();
+    void entreeClique_data();
+    void entreeClique();
     void faceD3MontreLeMilieuDuFond();
+    void motBinaireLisible_data();
+    void motBinaireLisible();
+    void cadreDeFocus_data();
+    void cadreDeFocus();
 };
 
 void TestForm1::initTestCase()
@@ -440,17 +462,61 @@ void TestForm1::defautDuPortNeChangeRien()
     QCOMPARE(b.imageVisible(), QStringLiteral("Image1"));
 }
 
+// Return, and the keypad's Enter alike.
+void TestForm1::entreeBasculeD3_data()
+{
+    QTest::addColumn<int>("touche");
+    QTest::addColumn<int>("modificateurs");
+    QTest::newRow("Entrée") << int(Qt::Key_Return) << 0;
+    QTest::newRow("Entrée du pavé") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+}
+
 void TestForm1::entreeBasculeD3()
 {
+    QFETCH(int, touche);
+    QFETCH(int, modificateurs);
     Banc b;
     b.fenetre->show();
     QApplication::setActiveWindow(b.fenetre.get());
     QVERIFY(QTest::qWaitForWindowActive(b.fenetre.get()));
     QTest::keyClick(b.bouton("D3"), Qt::Key_Space);
     QCOMPARE(b.ligne(3), QStringLiteral("1"));
-    QTest::keyClick(b.bouton("D3"), Qt::Key_Return);
+    QTest::keyClick(b.bouton("D3"), Qt::Key(touche), Qt::KeyboardModifiers(modificateurs));
     QTRY_COMPARE(b.ligne(3), QStringLiteral("0"));
     QCOMPARE(b.dorsal->registre(), std::uint8_t(0));
+}
+
+// Every push button of the window clicks on Return and on the keypad's
+// Enter, and on neither with Ctrl or Shift held.
+void TestForm1::entreeClique_data()
+{
+    QTest::addColumn<int>("touche");
+    QTest::addColumn<int>("modificateurs");
+    QTest::addColumn<bool>("clique");
+    QTest::newRow("Entrée") << int(Qt::Key_Return) << 0 << true;
+    QTest::newRow("Entrée du pavé") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true;
+    QTest::newRow("Ctrl+Entrée") << int(Qt::Key_Return) << int(Qt::ControlModifier) << false;
+    QTest::newRow("Maj+Entrée du pavé") << int(Qt::Key_Enter) << int(Qt::KeypadModifier | Qt::ShiftModifier) << false;
+}
+
+void TestForm1::entreeClique()
+{
+    QFETCH(int, touche);
+    QFETCH(int, modificateurs);
+    QFETCH(bool, clique);
+    Banc b;
+    b.fenetre->show();
+    QApplication::setActiveWindow(b.fenetre.get());
+    QVERIFY(QTest::qWaitForWindowActive(b.fenetre.get()));
+    for (QPushButton *bouton : b.fenetre->findChildren<QPushButton *>()) {
+        if (bouton->objectName() == QLatin1String("Command3"))
+            continue; // Quitter would end the test's event loops
+        QSignalSpy clics(bouton, &QPushButton::clicked);
+        bouton->setFocus();
+        QTest::keyClick(bouton, Qt::Key(touche), Qt::KeyboardModifiers(modificateurs));
+        QTRY_COMPARE(clics.count(), clique ? 1 : 0);
+        QVERIFY2(!bouton->isDown(), qPrintable(bouton->objectName()));
+    }
 }
 
 void TestForm1::faceD3MontreLeMilieuDuFond()
@@ -464,6 +530,99 @@ void TestForm1::faceD3MontreLeMilieuDuFond()
     QCOMPARE(d3->grab().toImage(), face);
     d3->setImage(QImage());
     QVERIFY(d3->grab().toImage() != face);
+}
+
+void TestForm1::motBinaireLisible_data()
+{
+    QTest::addColumn<int>("boite");
+    QTest::addColumn<bool>("active");
+    for (int n = 0; n < 4; ++n) {
+        QTest::newRow(qPrintable(QStringLiteral("Text1_%1 à 0").arg(n))) << n << false;
+        QTest::newRow(qPrintable(QStringLiteral("Text1_%1 à 1").arg(n))) << n << true;
+    }
+}
+
+void TestForm1::motBinaireLisible()
+{
+    // Each box of the binary word, disabled as ever: its digit at least
+    // 4.5:1 against the box, and its whole border showing on the window.
+    QFETCH(int, boite);
+    QFETCH(bool, active);
+    Banc b;
+    if (active)
+        b.bouton(QStringLiteral("D%1").arg(boite))->click();
+    b.fenetre->show();
+    auto *t = b.fenetre->findChild<QLineEdit *>(QStringLiteral("Text1_%1").arg(boite));
+    QVERIFY(!t->isEnabled());
+    QCOMPARE(t->text(), active ? QStringLiteral("1") : QStringLiteral("0"));
+    // The box with one pixel of window round it.
+    const QImage vue = b.fenetre->grab(t->geometry().adjusted(-1, -1, 1, 1)).toImage();
+    const QRgb fenetre = vue.pixel(0, 0);
+    const QRect boiteVue = vue.rect().adjusted(1, 1, -1, -1);
+
+    QList<QPoint> bord;
+    for (int x = boiteVue.left(); x <= boiteVue.right(); ++x)
+        bord << QPoint(x, boiteVue.top()) << QPoint(x, boiteVue.bottom());
+    for (int y = boiteVue.top(); y <= boiteVue.bottom(); ++y)
+        bord << QPoint(boiteVue.left(), y) << QPoint(boiteVue.right(), y);
+    for (const QPoint &q : bord)
+        QVERIFY2(contraste(vue.pixel(q), fenetre) >= 2.0,
+                 qPrintable(QStringLiteral("bord en %1,%2").arg(q.x()).arg(q.y())));
+
+    // Inside the border: the ground is the commonest colour, the digit the
+    // one furthest from it.
+    const QRect dedans = boiteVue.adjusted(2, 2, -2, -2);
+    QHash<QRgb, int> couleurs;
+    for (int y = dedans.top(); y <= dedans.bottom(); ++y)
+        for (int x = dedans.left(); x <= dedans.right(); ++x)
+            ++couleurs[vue.pixel(x, y)];
+    QRgb fond = 0;
+    for (auto it = couleurs.cbegin(); it != couleurs.cend(); ++it)
+        if (it.value() > couleurs.value(fond))
+            fond = it.key();
+    double meilleur = 1.0;
+    for (auto it = couleurs.cbegin(); it != couleurs.cend(); ++it)
+        meilleur = std::max(meilleur, contraste(it.key(), fond));
+    QVERIFY2(meilleur >= 4.5, qPrintable(QString::number(meilleur)));
+    QCOMPARE(QColor(fond), QColor(Qt::white));
+}
+
+void TestForm1::cadreDeFocus_data()
+{
+    QTest::addColumn<QString>("nom");
+    for (const char *nom : {"D3", "D2", "D0", "D1"})
+        QTest::newRow(nom) << QString::fromLatin1(nom);
+}
+
+void TestForm1::cadreDeFocus()
+{
+    // A toggle shows that it has the focus, as the plain buttons do, and only
+    // on its face: the bevel stays as it is.
+    QFETCH(QString, nom);
+    Banc b;
+    b.fenetre->show();
+    QApplication::setActiveWindow(b.fenetre.get());
+    QVERIFY(QTest::qWaitForWindowActive(b.fenetre.get()));
+    QPushButton *bascule = b.bouton(nom);
+    b.bouton("Command2")->setFocus();
+    const QImage sans = bascule->grab().toImage();
+    bascule->setFocus();
+    QVERIFY(bascule->hasFocus());
+    const QImage avec = bascule->grab().toImage();
+    QCOMPARE(avec.size(), sans.size());
+    int differents = 0;
+    QRect ou;
+    for (int y = 0; y < avec.height(); ++y)
+        for (int x = 0; x < avec.width(); ++x)
+            if (avec.pixel(x, y) != sans.pixel(x, y)) {
+                ++differents;
+                ou |= QRect(x, y, 1, 1);
+            }
+    // A frame round the caption: many pixels, none on the two-pixel bevel.
+    QVERIFY2(differents >= 20, qPrintable(QString::number(differents)));
+    QVERIFY(avec.rect().adjusted(2, 2, -2, -2).contains(ou));
+    b.bouton("Command2")->setFocus();
+    QCOMPARE(bascule->grab().toImage(), sans);
 }
 
 QTEST_MAIN(TestForm1)
