@@ -36,6 +36,10 @@ int main(int argc, char *argv[])
         const moteur::GardeDemarrage garde;
         application.emplace(argc, argv);
     }
+    moteur::installerTraductionsQt(*application);
+    // The desktop entry's id: the dock and the Wayland compositor link the
+    // windows to the entry's name and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("fr.bancdidactique.MoteurPasAPas"));
     QApplication::setApplicationName(QStringLiteral("moteur-pas-a-pas"));
     QApplication::setApplicationDisplayName(QString());
     QApplication::setApplicationVersion(QStringLiteral(MOTEUR_VERSION));

@@ -8,9 +8,11 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTranslator>
 
 #include <cstdio>
 #include <cstdlib>
@@ -70,6 +72,21 @@ QString texteAide(const QString &programme)
 QString texteVersion(const QString &programme)
 {
     return QStringLiteral("%1 %2\n").arg(programme, QStringLiteral(MOTEUR_VERSION));
+}
+
+QTranslator *installerTraductionsQt(QCoreApplication &application, const QLocale &locale)
+{
+    // The windows are placed pixel by pixel for a left-to-right reading; an
+    // Arabic or Hebrew catalogue would otherwise mirror every one of them.
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+    auto *traducteur = new QTranslator(&application);
+    if (!traducteur->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete traducteur;
+        return nullptr;
+    }
+    QCoreApplication::installTranslator(traducteur);
+    return traducteur;
 }
 
 std::optional<OptionsLancement> lireOptions(const QStringList &arguments, QString *erreur)

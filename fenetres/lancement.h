@@ -7,12 +7,16 @@
 #include "port/choix.h"
 #include "port/port.h"
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
 #include <optional>
+
+class QCoreApplication;
+class QTranslator;
 
 namespace moteur {
 
@@ -30,6 +34,12 @@ enum class DemandeImmediate { Aide, Version };
 std::optional<DemandeImmediate> demandeImmediate(const QStringList &arguments);
 QString texteAide(const QString &programme);
 QString texteVersion(const QString &programme);
+
+// Qt's own texts (standard buttons, the text boxes' context menu) in the
+// user's language: the system's qtbase_<langue> catalogue, installed on
+// `application`, which owns it. The windows stay laid out left to right
+// whatever the language. nullptr when no catalogue fits `locale`.
+QTranslator *installerTraductionsQt(QCoreApplication &application, const QLocale &locale = QLocale::system());
 
 // Reads the command line (the toolkit's own options already taken out).
 // Returns nullopt with a French `erreur` for an unknown option or argument

@@ -8,9 +8,12 @@
 #include "port/trace.h"
 #include "port/registre_simule.h"
 
+#include <QAction>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTranslator>
 #include <QtTest>
 
 #include <csignal>
@@ -68,6 +71,8 @@ private slots:
     void signalDeFin_data();
     void signalDeFin();
     void traceBloqueeEchapArrete();
+    void textesDeQtDansLaLangue_data();
+    void textesDeQtDansLaLangue();
 };
 
 void TestLancement::cleanup()
@@ -351,6 +356,53 @@ void TestLancement::traceBloqueeEchapArrete()
     trace.reset();
     ::close(tuyau[1]);
     ::close(nul);
+}
+
+// What a user reads on a menu entry: no mnemonic, no shortcut.
+static QString texteLu(const QString &texte)
+{
+    return texte.section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
+}
+
+// Qt's own texts, from the system's catalogues as the installed program
+// finds them; the layout stays left to right even for a right-to-left
+// language.
+void TestLancement::textesDeQtDansLaLangue_data()
+{
+    QTest::addColumn<QString>("langue");
+    QTest::addColumn<bool>("catalogue");
+    QTest::addColumn<QString>("annuler");
+    QTest::addColumn<QString>("copier");
+    QTest::newRow("français") << "fr_FR" << true << "Annuler" << "Copier";
+    QTest::newRow("français du Canada, par la langue") << "fr_CA" << true << "Annuler" << "Copier";
+    QTest::newRow("allemand") << "de_DE" << true << "Abbrechen" << "Kopieren";
+    QTest::newRow("anglais") << "en_US" << true << "Cancel" << "Copy";
+    QTest::newRow("arabe, de droite à gauche") << "ar_EG" << true << "ألغِ" << "انسخ";
+    QTest::newRow("breton, sans catalogue") << "br_FR" << false << "Cancel" << "Copy";
+}
+
+void TestLancement::textesDeQtDansLaLangue()
+{
+    QFETCH(QString, langue);
+    QFETCH(bool, catalogue);
+    QFETCH(QString, annuler);
+    QFETCH(QString, copier);
+    const std::unique_ptr<QTranslator> traducteur(installerTraductionsQt(*qApp, QLocale(langue)));
+    QCOMPARE(bool(traducteur), catalogue);
+
+    QMessageBox boite;
+    boite.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+    QCOMPARE(boite.button(QMessageBox::Cancel)->text(), annuler);
+
+    QLineEdit texte(QStringLiteral("5"));
+    const std::unique_ptr<QMenu> menu(texte.createStandardContextMenu());
+    QStringList entrees;
+    for (const QAction *action : menu->actions())
+        entrees << texteLu(action->text());
+    QVERIFY2(entrees.contains(copier), qPrintable(entrees.join(QStringLiteral(" / "))));
+
+    QCOMPARE(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+    QCOMPARE(texte.layoutDirection(), Qt::LeftToRight);
 }
 
 QTEST_MAIN(TestLancement)
