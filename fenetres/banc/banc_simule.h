@@ -11,6 +11,9 @@
 #include <QTimer>
 #include <QWidget>
 
+class QLabel;
+class QPushButton;
+
 #include <cstdint>
 
 namespace moteur {
@@ -51,6 +54,13 @@ public:
     // else as near as the screen allows.
     static QPoint positionPres(const QRect &ecranDisponible, const QRect &principale, const QSize &taille);
 
+    // Says which board now drives the lines, under "Utiliser une carte…".
+    void indiquerCarte(const QString &texte);
+
+signals:
+    // "Utiliser une carte…" was clicked.
+    void carteDemandee();
+
 protected:
     void paintEvent(QPaintEvent *evenement) override;
     void showEvent(QShowEvent *evenement) override;
@@ -68,6 +78,8 @@ private:
     std::uint64_t ecritures_ = 0;
     std::uint64_t perdues_ = 0;
     QTimer minuterie_;
+    QPushButton *boutonCarte_ = nullptr;
+    QLabel *carte_ = nullptr;
 
     // What the last paint showed, so that a still bench is not repainted.
     bool dessine_ = false;
