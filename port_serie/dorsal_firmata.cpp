@@ -313,14 +313,14 @@ void ouvrirSurLeFil(FilSerie::Etat &e, const std::string &chemin, const Broches 
             demandee = true;
         }
         if (Horloge::now() >= limite)
-            return refuser("aucune réponse Firmata de " + chemin + " en " + texteDuree(delais.ouverture));
+            return refuser("aucune réponse Firmata en " + texteDuree(delais.ouverture));
         if (!recevoir(port, lecteur, demandee ? limite : std::min(demande, limite)))
             return echecAttente();
     }
     const auto v = *lecteur.version();
     if (v.majeure < firmata::VERSION_MAJEURE_MIN
         || (v.majeure == firmata::VERSION_MAJEURE_MIN && v.mineure < firmata::VERSION_MINEURE_MIN))
-        return refuser("la carte sur " + chemin + " parle la version " + std::to_string(v.majeure) + "."
+        return refuser("la carte parle la version " + std::to_string(v.majeure) + "."
                        + std::to_string(v.mineure) + " du protocole Firmata, il faut la "
                        + std::to_string(firmata::VERSION_MAJEURE_MIN) + "."
                        + std::to_string(firmata::VERSION_MINEURE_MIN) + " ou une plus récente");
@@ -330,7 +330,7 @@ void ouvrirSurLeFil(FilSerie::Etat &e, const std::string &chemin, const Broches 
         return echecEnvoi();
     while (!lecteur.micrologiciel()) {
         if (Horloge::now() >= limite)
-            return refuser("la carte sur " + chemin + " n'a pas donné le nom de son programme Firmata");
+            return refuser("la carte n'a pas donné le nom de son programme Firmata");
         if (!recevoir(port, lecteur, limite))
             return echecAttente();
     }
@@ -340,7 +340,7 @@ void ouvrirSurLeFil(FilSerie::Etat &e, const std::string &chemin, const Broches 
         return echecEnvoi();
     while (!lecteur.sorties()) {
         if (Horloge::now() >= limite)
-            return refuser("la carte sur " + chemin + " n'a pas décrit ses broches");
+            return refuser("la carte n'a pas décrit ses broches");
         if (!recevoir(port, lecteur, limite))
             return echecAttente();
     }
@@ -348,7 +348,7 @@ void ouvrirSurLeFil(FilSerie::Etat &e, const std::string &chemin, const Broches 
         const std::size_t b = std::size_t(broches[n]);
         if (b >= lecteur.sorties()->size() || !(*lecteur.sorties())[b])
             return refuser("la broche " + std::to_string(b) + " (ligne D" + std::to_string(n)
-                           + ") n'est pas une sortie numérique de la carte sur " + chemin);
+                           + ") n'est pas une sortie numérique de la carte");
     }
 
     if (!envoyer(port, firmata::modesSortie(broches), limite, echec))

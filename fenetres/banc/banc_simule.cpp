@@ -266,14 +266,16 @@ BancSimule::BancSimule(const JournalEcritures &journal, const QRect &principale,
     connect(boutonCarte_, &QPushButton::clicked, this, &BancSimule::carteDemandee);
     carte_ = new QLabel(this);
     carte_->setObjectName(QStringLiteral("carte"));
-    carte_->setGeometry(156, 246, 180, 32);
+    carte_->setGeometry(156, 241, 182, 38);
     carte_->setWordWrap(true);
-    carte_->setFont(policeBanc(11, false));
+    carte_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    carte_->setFont(policeBanc(10, false));
 }
 
 void BancSimule::indiquerCarte(const QString &texte)
 {
     carte_->setText(texte);
+    carte_->setToolTip(texte);
 }
 
 BancSimule::~BancSimule() = default;

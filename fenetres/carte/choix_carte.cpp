@@ -115,7 +115,7 @@ bool brancherCarte(Form1 &form1, BancSimule &banc, std::unique_ptr<DorsalPort> c
     }
     QString texte = QStringLiteral("Lignes menées par la carte %1").arg(nom);
     if (const auto *firmata = dynamic_cast<const DorsalFirmata *>(carte.get()))
-        texte = QStringLiteral("Lignes menées par %1 sur %2 (broches %3)")
+        texte = QStringLiteral("Lignes menées par la carte sur\n%2 (%1),\nbroches %3")
                     .arg(QString::fromStdString(firmata->micrologiciel()), nom,
                          QString::fromStdString(texteBroches(firmata->broches())));
     // The previous back end is released without a write.

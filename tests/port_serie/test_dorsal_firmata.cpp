@@ -139,7 +139,6 @@ void TestDorsalFirmata::ouverture()
         QCOMPARE(dorsal.erreur(), ErreurPort::ReponseInattendue);
         const QString raison = QString::fromStdString(dorsal.errorString());
         QVERIFY2(raison.contains(refus), qPrintable(raison));
-        QVERIFY2(raison.contains(QString::fromStdString(carte.chemin())), qPrintable(raison));
         // A board that is not opened takes no writes.
         QVERIFY(!dorsal.ecrireDonnees(1));
         QCOMPARE(dorsal.erreur(), ErreurPort::PeripheriqueNonOuvert);
