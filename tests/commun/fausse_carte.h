@@ -87,6 +87,13 @@ public:
     {
         std::lock_guard<std::mutex> garde(verrou_);
         recus_.clear();
+        instants_.clear();
+    }
+    // When each byte came (the read that brought it), for the benchmarks.
+    std::vector<std::chrono::steady_clock::time_point> instants() const
+    {
+        std::lock_guard<std::mutex> garde(verrou_);
+        return instants_;
     }
     // Waits (at most `delai`) until `nombre` bytes have come.
     bool attendre(std::size_t nombre, std::chrono::milliseconds delai = std::chrono::seconds(5)) const
@@ -153,9 +160,11 @@ private:
             const ssize_t n = ::read(maitre_, tampon, sizeof tampon);
             if (n <= 0)
                 continue;
+            const auto instant = std::chrono::steady_clock::now();
             {
                 std::lock_guard<std::mutex> garde(verrou_);
                 recus_.insert(recus_.end(), tampon, tampon + n);
+                instants_.insert(instants_.end(), std::size_t(n), instant);
             }
             arrive_.notify_all();
             for (ssize_t i = 0; i < n; ++i) {
@@ -197,6 +206,7 @@ private:
     mutable std::mutex verrou_;
     mutable std::condition_variable arrive_;
     std::vector<std::uint8_t> recus_;
+    std::vector<std::chrono::steady_clock::time_point> instants_;
 };
 
 } // namespace moteur
