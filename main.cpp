@@ -57,7 +57,7 @@ int main(int argc, char *argv[])
     // During the failed-opening question: as "Quitter" there.
     QObject::connect(&signaux, &moteur::GardienSignaux::finDemandee, &signaux, [] { QCoreApplication::exit(1); });
     moteur::appliquerApparence();
-    auto dorsal = moteur::ouvrirDorsal(moteur::creerDorsal(options->choix));
+    auto dorsal = moteur::ouvrirDorsal(moteur::creerDorsalLancement(*options));
     if (!dorsal)
         return 1;
     moteur::DorsalPort *actif = dorsal.get();
@@ -71,7 +71,7 @@ int main(int argc, char *argv[])
 
     int code = 0;
     {
-        const moteur::FenetresDemarrage fenetres = moteur::ouvrirFenetres(actif, &reveil);
+        const moteur::FenetresDemarrage fenetres = moteur::ouvrirFenetres(actif, &reveil, options->broches);
         QObject::disconnect(&signaux, &moteur::GardienSignaux::finDemandee, &signaux, nullptr);
         QObject::connect(&signaux, &moteur::GardienSignaux::finDemandee, fenetres.form1.get(),
                          [form1 = fenetres.form1.get()] { moteur::terminerSurSignal(*form1); });

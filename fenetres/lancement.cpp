@@ -1,9 +1,12 @@
 #include "fenetres/lancement.h"
 
+#include "fenetres/carte/choix_carte.h"
 #include "fenetres/commande/commande.h"
 #include "fenetres/commun.h"
 #include "port/journal.h"
 #include "port/registre_simule.h"
+#include "port_serie/cartes.h"
+#include "port_serie/dorsal_firmata.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -24,13 +27,16 @@ namespace {
 
 #ifdef _WIN32
 const char *const AIDE_PORT = "Accès au port : auto (la bibliothèque du pilote de port si elle est installée, "
-                              "sinon le registre simulé) ou simulation.";
-const char *const VALEURS_PORT = "auto, simulation";
+                              "sinon une carte Arduino sous Firmata, sinon le registre simulé), simulation, "
+                              "ou firmata:COMn (une carte sous StandardFirmata).";
+const char *const VALEURS_PORT = "auto, simulation, firmata:COMn";
 #else
-const char *const AIDE_PORT = "Accès au port : auto (le premier /dev/parport présent, sinon le registre simulé), "
-                              "simulation, ou un périphérique /dev/parportN.";
-const char *const VALEURS_PORT = "auto, simulation, /dev/parportN";
+const char *const AIDE_PORT = "Accès au port : auto (le premier /dev/parport présent, sinon une carte Arduino "
+                              "sous Firmata, sinon le registre simulé), simulation, un périphérique /dev/parportN, "
+                              "ou firmata:/dev/ttyACM0 (une carte sous StandardFirmata).";
+const char *const VALEURS_PORT = "auto, simulation, /dev/parportN, firmata:/dev/ttyACMn";
 #endif
+const char *const AIDE_BROCHES = "Broches de la carte pour D0, D1, D2 et D3 (par défaut 8,9,10,11).";
 
 } // namespace
 
@@ -41,7 +47,8 @@ std::optional<DemandeImmediate> demandeImmediate(const QStringList &arguments)
         if (a == QLatin1String("--"))
             break;
         // The value of --port is not an option, whatever it looks like.
-        if (a == QLatin1String("--port") || a == QLatin1String("-port")) {
+        if (a == QLatin1String("--port") || a == QLatin1String("-port") || a == QLatin1String("--broches")
+            || a == QLatin1String("-broches")) {
             ++i;
             continue;
         }
@@ -64,9 +71,10 @@ QString texteAide(const QString &programme)
                           "  -v, --version    Affiche la version du programme.\n"
                           "  --port <choix>   %2\n"
                           "                   Par défaut : auto.\n"
+                          "  --broches <n,n,n,n>  %3\n"
                           "  --trace          Écrit chaque octet envoyé au port sur la sortie standard\n"
                           "                   (millisecondes depuis le lancement, octet en hexadécimal).\n")
-        .arg(programme, QString::fromUtf8(AIDE_PORT));
+        .arg(programme, QString::fromUtf8(AIDE_PORT), QString::fromUtf8(AIDE_BROCHES));
 }
 
 QString texteVersion(const QString &programme)
@@ -95,8 +103,10 @@ std::optional<OptionsLancement> lireOptions(const QStringList &arguments, QStrin
     const QCommandLineOption port(QStringLiteral("port"), QString::fromUtf8(AIDE_PORT), QStringLiteral("choix"),
                                   QStringLiteral("auto"));
     const QCommandLineOption trace(QStringLiteral("trace"), QString());
+    const QCommandLineOption broches(QStringLiteral("broches"), QString::fromUtf8(AIDE_BROCHES), QStringLiteral("n,n,n,n"));
     analyseur.addOption(port);
     analyseur.addOption(trace);
+    analyseur.addOption(broches);
     const auto refuser = [erreur](const QString &texte) {
         if (erreur)
             *erreur = texte;
@@ -106,6 +116,8 @@ std::optional<OptionsLancement> lireOptions(const QStringList &arguments, QStrin
         const QStringList inconnues = analyseur.unknownOptionNames();
         if (!inconnues.isEmpty())
             return refuser(QStringLiteral("Option inconnue : « %1 ». Voir --help.").arg(inconnues.first()));
+        if (analyseur.errorText().contains(QLatin1String("broches")))
+            return refuser(QStringLiteral("Il manque la valeur de --broches, par exemple --broches 8,9,10,11."));
         return refuser(QStringLiteral("Il manque la valeur de --port. Valeurs possibles : %1.")
                            .arg(QString::fromUtf8(VALEURS_PORT)));
     }
@@ -117,7 +129,34 @@ std::optional<OptionsLancement> lireOptions(const QStringList &arguments, QStrin
     if (!choix)
         return refuser(QStringLiteral("Valeur de --port inconnue : « %1 ». Valeurs possibles : %2.")
                            .arg(analyseur.value(port), QString::fromUtf8(VALEURS_PORT)));
-    return OptionsLancement{*choix, analyseur.isSet(trace)};
+    OptionsLancement options{*choix, analyseur.isSet(trace), BROCHES_PAR_DEFAUT};
+    if (analyseur.isSet(broches)) {
+        if (choix->mode != ModePort::Carte && choix->mode != ModePort::Auto)
+            return refuser(QStringLiteral("--broches ne sert qu'avec une carte (--port firmata:… ou --port auto)."));
+        std::string raison;
+        const std::optional<Broches> b = analyserBroches(analyseur.value(broches).toStdString(), &raison);
+        if (!b)
+            return refuser(QStringLiteral("Valeur de --broches refusée : « %1 » : %2.")
+                               .arg(analyseur.value(broches), QString::fromStdString(raison)));
+        options.broches = *b;
+    }
+    return options;
+}
+
+std::unique_ptr<DorsalPort> creerDorsalLancement(const OptionsLancement &options)
+{
+    const Broches broches = options.broches;
+    if (options.choix.mode == ModePort::Carte)
+        return std::make_unique<DorsalFirmata>(options.choix.chemin, broches);
+    std::unique_ptr<DorsalPort> dorsal = creerDorsal(options.choix);
+    if (options.choix.mode != ModePort::Auto || !dorsal->estSimule())
+        return dorsal;
+    // No parallel port: a board that says who it is, never another serial device.
+    if (auto carte = ouvrirCarteArduino(portsSerie(), [broches](const std::string &chemin) {
+            return std::make_unique<DorsalFirmata>(chemin, broches);
+        }))
+        return carte;
+    return dorsal;
 }
 
 QString messageEchecOuverture(const QString &nom, ErreurPort erreur, const QString &raison)
@@ -155,6 +194,39 @@ QString messageEchecOuverture(const QString &nom, ErreurPort erreur, const QStri
         .arg(nom, raison, remede);
 }
 
+QString messageEchecCarte(const QString &nom, ErreurPort erreur, const QString &raison, bool enCours)
+{
+    QString remede;
+    switch (erreur) {
+#ifndef _WIN32
+    case ErreurPort::PermissionRefusee:
+        remede = QStringLiteral("Pour utiliser la carte sans être administrateur, ajoutez votre compte au groupe "
+                                "« dialout » (sudo adduser $USER dialout), puis fermez la session et rouvrez-la.");
+        break;
+#endif
+    case ErreurPort::PeripheriqueIntrouvable:
+        remede = QStringLiteral("Vérifiez que la carte est branchée et le nom de son port (/dev/ttyACM0 ou "
+                                "/dev/ttyUSB0 sous Linux, COM3 par exemple sous Windows).");
+        break;
+    case ErreurPort::PortOccupe:
+    case ErreurPort::DelaiDepasse:
+        remede = QStringLiteral("Un autre programme (le moniteur série de l'IDE Arduino, par exemple) utilise le "
+                                "port : fermez-le, puis réessayez.");
+        break;
+    case ErreurPort::ReponseInattendue:
+        remede = QStringLiteral("Chargez dans la carte le programme StandardFirmata (IDE Arduino : Fichier › "
+                                "Exemples › Firmata › StandardFirmata, puis Téléverser), puis réessayez.");
+        break;
+    default:
+        remede = QStringLiteral("Vérifiez la carte et son câble USB, puis réessayez.");
+        break;
+    }
+    const QString suite = enCours ? QStringLiteral("Le registre simulé reste utilisé.")
+                                  : QStringLiteral("Vous pouvez continuer avec le registre simulé (le banc est alors "
+                                                   "montré à l'écran) ou quitter.");
+    return QStringLiteral("La carte %1 n'a pas pu être ouverte : %2.\n\n%3\n\n%4").arg(nom, raison, remede, suite);
+}
+
 bool proposerSimulationBoite(const QString &message)
 {
     QMessageBox boite(QMessageBox::Warning, QStringLiteral("Port parallèle"), message);
@@ -170,8 +242,11 @@ std::unique_ptr<DorsalPort> ouvrirDorsal(std::unique_ptr<DorsalPort> dorsal, con
 {
     if (dorsal->ouvrir())
         return dorsal;
-    const QString message = messageEchecOuverture(QString::fromStdString(dorsal->nom()), dorsal->erreur(),
-                                                  QString::fromStdString(dorsal->errorString()));
+    const QString nom = QString::fromStdString(dorsal->nom());
+    const QString raison = QString::fromStdString(dorsal->errorString());
+    const QString message = dynamic_cast<const DorsalFirmata *>(dorsal.get())
+                                ? messageEchecCarte(nom, dorsal->erreur(), raison)
+                                : messageEchecOuverture(nom, dorsal->erreur(), raison);
     dorsal.reset();
     if (!proposer(message))
         return nullptr;
@@ -204,7 +279,7 @@ DispositionDemarrage disposerFenetres(const QRect &ecran)
     return d;
 }
 
-FenetresDemarrage ouvrirFenetres(DorsalPort *dorsal, ReveilJournal *reveil)
+FenetresDemarrage ouvrirFenetres(DorsalPort *dorsal, ReveilJournal *reveil, const Broches &broches)
 {
     QRect ecran(QPoint(0, 0), Form1::zoneClient().size());
     if (const QScreen *s = QGuiApplication::primaryScreen())
@@ -220,6 +295,7 @@ FenetresDemarrage ouvrirFenetres(DorsalPort *dorsal, ReveilJournal *reveil)
     if (dorsal && dorsal->estSimule()) {
         fenetres.banc = std::make_unique<BancSimule>(journalEcritures(), QRect(), reveil);
         fenetres.banc->setAttribute(Qt::WA_ShowWithoutActivating);
+        relierChoixCarte(*fenetres.form1, *fenetres.banc, broches);
         if (disposition.banc.isValid()) {
             fenetres.banc->placer(disposition.banc);
             fenetres.banc->show();

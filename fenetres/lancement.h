@@ -6,6 +6,7 @@
 #include "fenetres/form1/form1.h"
 #include "port/choix.h"
 #include "port/port.h"
+#include "port_serie/firmata.h"
 
 #include <QLocale>
 #include <QString>
@@ -26,6 +27,8 @@ struct OptionsLancement
 {
     ChoixPort choix;
     bool trace = false;
+    // The board's pins for D0 to D3 (--broches).
+    Broches broches = BROCHES_PAR_DEFAUT;
 };
 
 // --help and --version, found before the toolkit starts, so that they work
@@ -42,13 +45,21 @@ QString texteVersion(const QString &programme);
 QTranslator *installerTraductionsQt(QCoreApplication &application, const QLocale &locale = QLocale::system());
 
 // Reads the command line (the toolkit's own options already taken out).
-// Returns nullopt with a French `erreur` for an unknown option or argument
-// or a bad --port value.
+// Returns nullopt with a French `erreur` for an unknown option or argument,
+// a bad --port or --broches value, or --broches without a board.
 std::optional<OptionsLancement> lireOptions(const QStringList &arguments, QString *erreur);
+
+// The back end the options ask for, not yet opened; except that --port
+// auto without a parallel port opens the first board with an Arduino USB
+// identity that answers in Firmata, and gives it opened.
+std::unique_ptr<DorsalPort> creerDorsalLancement(const OptionsLancement &options);
 
 // What the user reads when `nom` cannot be opened: the device, the system's
 // reason and what to do about it.
 QString messageEchecOuverture(const QString &nom, ErreurPort erreur, const QString &raison);
+// The same for a board on a serial port. `enCours`: asked for from the
+// bench view, where the simulated register simply stays in use.
+QString messageEchecCarte(const QString &nom, ErreurPort erreur, const QString &raison, bool enCours = false);
 
 // Asks whether to go on with the simulated register after a failed opening;
 // the default shows a message box.
@@ -56,20 +67,23 @@ using ProposerSimulation = std::function<bool(const QString &message)>;
 bool proposerSimulationBoite(const QString &message);
 
 // The opened back end for `choix`. When it cannot be opened nothing is
-// written anywhere, `proposer` is asked, and the simulated register comes
-// back if the user accepts; nullptr when the user prefers to quit.
+// written anywhere, `proposer` is asked (with the board's message for a
+// board), and the simulated register comes back if the user accepts;
+// nullptr when the user prefers to quit.
 std::unique_ptr<DorsalPort> ouvrirDorsal(std::unique_ptr<DorsalPort> dorsal,
                                          const ProposerSimulation &proposer = proposerSimulationBoite);
 
 // The windows of the start: the main window, shown, and beside it the
 // simulated bench when `dorsal` is the simulated register (a real port has
-// the real bench on the desk). The bench view does not take the focus.
+// the real bench on the desk). The bench view does not take the focus; its
+// "Utiliser une carte…" connects a board with the pins of `broches`.
 struct FenetresDemarrage
 {
     std::unique_ptr<Form1> form1;
     std::unique_ptr<BancSimule> banc;
 };
-FenetresDemarrage ouvrirFenetres(DorsalPort *dorsal, ReveilJournal *reveil = nullptr);
+FenetresDemarrage ouvrirFenetres(DorsalPort *dorsal, ReveilJournal *reveil = nullptr,
+                                 const Broches &broches = BROCHES_PAR_DEFAUT);
 
 // How the start's windows share a screen of available area `ecran`: the main
 // window maximised when its layout's size does not fit; the bench view's

@@ -8,10 +8,57 @@
 #include "port/pilote_dll.h"
 #endif
 
+#include <algorithm>
+#include <cctype>
+
 namespace moteur {
+
+namespace {
+
+// A serial device the user names after "firmata:". Opening one resets what
+// is behind it, so only the system's serial device names pass, never a
+// file elsewhere.
+bool estPeripheriqueSerie(const std::string &chemin)
+{
+#ifdef _WIN32
+    // COM1 ... COM256, as Windows names them (case does not matter there).
+    if (chemin.size() < 4 || chemin.size() > 6)
+        return false;
+    for (std::size_t i = 0; i < 3; ++i)
+        if (std::toupper(static_cast<unsigned char>(chemin[i])) != "COM"[i])
+            return false;
+    return chemin[3] != '0' && chemin.find_first_not_of("0123456789", 3) == std::string::npos;
+#else
+    const std::string prefixe = "/dev/";
+    if (chemin.size() <= prefixe.size() || chemin.compare(0, prefixe.size(), prefixe) != 0)
+        return false;
+    // Components of letters, digits, '_', '-', '.', never "." or "..".
+    std::size_t debut = prefixe.size();
+    while (debut <= chemin.size()) {
+        const std::size_t fin = std::min(chemin.find('/', debut), chemin.size());
+        const std::string partie = chemin.substr(debut, fin - debut);
+        if (partie.empty() || partie == "." || partie == "..")
+            return false;
+        for (const char c : partie)
+            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-' && c != '.')
+                return false;
+        debut = fin + 1;
+    }
+    return true;
+#endif
+}
+
+} // namespace
 
 std::optional<ChoixPort> analyserChoixPort(const std::string &valeur)
 {
+    const std::string carte = "firmata:";
+    if (valeur.compare(0, carte.size(), carte) == 0) {
+        const std::string chemin = valeur.substr(carte.size());
+        if (estPeripheriqueSerie(chemin))
+            return ChoixPort{ModePort::Carte, chemin};
+        return std::nullopt;
+    }
     if (valeur == "auto")
         return ChoixPort{ModePort::Auto, {}};
     if (valeur == "simulation")
@@ -35,6 +82,8 @@ std::unique_ptr<DorsalPort> creerDorsal(const ChoixPort &choix,
         if (!trouves.empty())
             chemin = trouves.front();
     }
+    if (choix.mode == ModePort::Carte)
+        return nullptr;
     if (choix.mode == ModePort::Simulation || chemin.empty())
         return std::make_unique<RegistreSimule>();
 #ifdef __linux__

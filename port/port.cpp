@@ -20,6 +20,7 @@ std::string texteErreur(ErreurPort erreur)
     case ErreurPort::ErreurEntreeSortie: return "erreur d'entrée-sortie";
     case ErreurPort::PeripheriqueNonOuvert: return "port non ouvert";
     case ErreurPort::AdresseNonGeree: return "adresse de port non gérée";
+    case ErreurPort::ReponseInattendue: return "réponse inattendue du périphérique";
     case ErreurPort::ErreurInconnue: break;
     }
     return "erreur inconnue";

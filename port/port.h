@@ -25,6 +25,7 @@ enum class ErreurPort {
     ErreurEntreeSortie,        // a read or a write failed
     PeripheriqueNonOuvert,     // used before being opened
     AdresseNonGeree,           // an address other than ADRESSE_PORT
+    ReponseInattendue,         // the device answered nothing, or not what was expected
     ErreurInconnue
 };
 

@@ -6,8 +6,10 @@
 
 #include <QGuiApplication>
 #include <QPaintEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QScreen>
 
 #include <algorithm>
@@ -272,6 +274,27 @@ BancSimule::BancSimule(const JournalEcritures &journal, const QRect &principale,
     connect(&minuterie_, &QTimer::timeout, this, &BancSimule::tic);
     if (reveil_)
         connect(reveil_, &ReveilJournal::ecritureArrivee, this, &BancSimule::reveiller);
+
+    // A board instead of the simulated register, for those who start the
+    // program from the desktop menu and cannot type --port. In the free
+    // bottom-left corner, over the painting.
+    boutonCarte_ = new QPushButton(QStringLiteral("Utiliser une carte…"), this);
+    boutonCarte_->setObjectName(QStringLiteral("boutonCarte"));
+    boutonCarte_->setFocusPolicy(Qt::NoFocus);
+    boutonCarte_->setGeometry(10, 250, 140, 24);
+    connect(boutonCarte_, &QPushButton::clicked, this, &BancSimule::carteDemandee);
+    carte_ = new QLabel(this);
+    carte_->setObjectName(QStringLiteral("carte"));
+    carte_->setGeometry(156, 241, 182, 38);
+    carte_->setWordWrap(true);
+    carte_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    carte_->setFont(policeBanc(10, false));
+}
+
+void BancSimule::indiquerCarte(const QString &texte)
+{
+    carte_->setText(texte);
+    carte_->setToolTip(texte);
 }
 
 BancSimule::~BancSimule() = default;

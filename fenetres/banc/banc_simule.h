@@ -13,6 +13,9 @@
 #include <QTimer>
 #include <QWidget>
 
+class QLabel;
+class QPushButton;
+
 #include <cstdint>
 #include <functional>
 
@@ -65,6 +68,13 @@ public:
     // Gives the view the client area `zone`, its picture scaled to fill it.
     void placer(const QRect &zone);
 
+    // Says which board now drives the lines, under "Utiliser une carte…".
+    void indiquerCarte(const QString &texte);
+
+signals:
+    // "Utiliser une carte…" was clicked.
+    void carteDemandee();
+
 protected:
     void paintEvent(QPaintEvent *evenement) override;
     void showEvent(QShowEvent *evenement) override;
@@ -92,6 +102,8 @@ private:
     QTimer minuterie_;
     QPixmap fond_; // dessinerFond() at the screen's pixel ratio
     QHash<QString, QPixmap> vignettes_;
+    QPushButton *boutonCarte_ = nullptr;
+    QLabel *carte_ = nullptr;
 
     // What the last paint showed, so that a still bench is not repainted.
     bool dessine_ = false;

@@ -28,6 +28,10 @@ public:
     // Where the layout puts the client area on the screen.
     static QRect zoneClient();
 
+    // What the start does once the port is chosen: 0 written, every caption
+    // and box "0", the schematic at rest; again when another port is taken.
+    void recommencer() { Form_Load(); }
+
     // The secondary windows, once asked for (nullptr before).
     Commande *commande() const { return commande_.get(); }
     Dispositif *dispositif() const { return dispositif_.get(); }

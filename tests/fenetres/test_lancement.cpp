@@ -59,8 +59,13 @@ private slots:
     void cleanup();
     void options_data();
     void options();
+    void optionsCarte_data();
+    void optionsCarte();
     void messageEchec_data();
     void messageEchec();
+    void messageEchecCarte_data();
+    void messageEchecCarte();
+    void echecCarteAuDemarrage();
     void echecOuvertureProposeLaSimulation_data();
     void echecOuvertureProposeLaSimulation();
     void defautSignaleDepuisUnAutreFil();
@@ -127,6 +132,44 @@ void TestLancement::options()
     QCOMPARE(o->trace, trace);
 }
 
+void TestLancement::optionsCarte_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("attendu"); // the pins for D0-D3, or a word of the refusal
+    QTest::newRow("carte") << QStringList{"prog", "--port", "firmata:/dev/ttyACM0"} << "8, 9, 10, 11";
+    QTest::newRow("carte et broches") << QStringList{"prog", "--port", "firmata:/dev/ttyUSB0", "--broches", "2,3,4,5"}
+                                      << "2, 3, 4, 5";
+    QTest::newRow("auto et broches") << QStringList{"prog", "--broches=4,5,6,7"} << "4, 5, 6, 7";
+    QTest::newRow("broche de la liaison série") << QStringList{"prog", "--port", "firmata:/dev/ttyACM0", "--broches",
+                                                               "0,9,10,11"}
+                                                << "liaison série";
+    QTest::newRow("broche répétée") << QStringList{"prog", "--broches", "8,9,9,11"} << "deux fois";
+    QTest::newRow("broche inconnue") << QStringList{"prog", "--broches", "8,9,10,200"} << "n'existe pas";
+    QTest::newRow("broches sans valeur") << QStringList{"prog", "--broches"} << "manque la valeur de --broches";
+    QTest::newRow("broches et simulation") << QStringList{"prog", "--port", "simulation", "--broches", "8,9,10,11"}
+                                           << "qu'avec une carte";
+    QTest::newRow("broches et port parallèle") << QStringList{"prog", "--port", "/dev/parport0", "--broches",
+                                                              "8,9,10,11"}
+                                               << "qu'avec une carte";
+    QTest::newRow("carte hors de /dev") << QStringList{"prog", "--port", "firmata:/home/eleve/x"}
+                                        << "Valeur de --port inconnue";
+}
+
+void TestLancement::optionsCarte()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, attendu);
+    QString erreur;
+    const auto o = lireOptions(arguments, &erreur);
+    if (o) {
+        QCOMPARE(QString::fromStdString(texteBroches(o->broches)), attendu);
+        return;
+    }
+    QVERIFY2(erreur.contains(attendu), qPrintable(erreur));
+    // The value of --broches is never taken for --help or --version.
+    QCOMPARE(demandeImmediate(arguments), std::nullopt);
+}
+
 void TestLancement::messageEchec_data()
 {
     QTest::addColumn<int>("erreur");
@@ -147,6 +190,43 @@ void TestLancement::messageEchec()
     QVERIFY(m.contains(QStringLiteral("raison du système")));
     QVERIFY2(m.contains(remede), qPrintable(m));
     QVERIFY(m.contains(QStringLiteral("registre simulé")));
+}
+
+void TestLancement::messageEchecCarte_data()
+{
+    QTest::addColumn<int>("erreur");
+    QTest::addColumn<QString>("remede");
+    QTest::newRow("permission") << int(ErreurPort::PermissionRefusee) << "groupe « dialout »";
+    QTest::newRow("absente") << int(ErreurPort::PeripheriqueIntrouvable) << "branchée";
+    QTest::newRow("occupée") << int(ErreurPort::PortOccupe) << "moniteur série";
+    QTest::newRow("pas Firmata") << int(ErreurPort::ReponseInattendue) << "StandardFirmata";
+}
+
+void TestLancement::messageEchecCarte()
+{
+    QFETCH(int, erreur);
+    QFETCH(QString, remede);
+    const QString m = moteur::messageEchecCarte(QStringLiteral("/dev/ttyACM0"), ErreurPort(erreur),
+                                                QStringLiteral("raison du système"));
+    QVERIFY(m.contains(QStringLiteral("/dev/ttyACM0")));
+    QVERIFY(m.contains(QStringLiteral("raison du système")));
+    QVERIFY2(m.contains(remede), qPrintable(m));
+    QVERIFY(m.contains(QStringLiteral("continuer avec le registre simulé")));
+    QVERIFY(!m.contains(QStringLiteral("parallèle")));
+}
+
+void TestLancement::echecCarteAuDemarrage()
+{
+    OptionsLancement options;
+    options.choix = {ModePort::Carte, "/dev/ttyACM-absent"};
+    QString propose;
+    auto dorsal = ouvrirDorsal(creerDorsalLancement(options), [&](const QString &m) {
+        propose = m;
+        return true;
+    });
+    QVERIFY2(propose.contains(QStringLiteral("La carte /dev/ttyACM-absent")), qPrintable(propose));
+    QVERIFY2(propose.contains(QStringLiteral("branchée")), qPrintable(propose));
+    QVERIFY(dorsal && dorsal->estSimule());
 }
 
 void TestLancement::echecOuvertureProposeLaSimulation_data()

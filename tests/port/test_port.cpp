@@ -174,6 +174,25 @@ void TestPort::choixPort_data()
     QTest::newRow("remontée") << "/dev/parport0/../sda" << -1;
     QTest::newRow("sans numéro") << "/dev/parport" << -1;
     QTest::newRow("majuscules") << "SIMULATION" << -1;
+#ifdef _WIN32
+    QTest::newRow("carte COM3") << "firmata:COM3" << int(ModePort::Carte);
+    QTest::newRow("carte COM0") << "firmata:COM0" << -1;
+#else
+    QTest::newRow("carte USB") << "firmata:/dev/ttyACM0" << int(ModePort::Carte);
+    QTest::newRow("carte adaptateur") << "firmata:/dev/ttyUSB0" << int(ModePort::Carte);
+    QTest::newRow("carte pseudo-terminal") << "firmata:/dev/pts/3" << int(ModePort::Carte);
+    QTest::newRow("carte par son identité") << "firmata:/dev/serial/by-id/usb-Arduino_Uno_75830-if00"
+                                            << int(ModePort::Carte);
+    QTest::newRow("carte hors de /dev") << "firmata:/etc/passwd" << -1;
+    QTest::newRow("carte remontée") << "firmata:/dev/../etc/passwd" << -1;
+    QTest::newRow("carte point") << "firmata:/dev/./ttyACM0" << -1;
+    QTest::newRow("carte dossier") << "firmata:/dev/" << -1;
+    QTest::newRow("carte double barre") << "firmata:/dev//ttyACM0" << -1;
+    QTest::newRow("carte relative") << "firmata:ttyACM0" << -1;
+#endif
+    QTest::newRow("carte sans périphérique") << "firmata:" << -1;
+    QTest::newRow("carte en majuscules") << "FIRMATA:/dev/ttyACM0" << -1;
+    QTest::newRow("carte avec espace") << "firmata: /dev/ttyACM0" << -1;
 }
 
 void TestPort::choixPort()
@@ -198,6 +217,8 @@ void TestPort::creerDorsalAuto()
     QVERIFY(!reel->estSimule());
     QCOMPARE(reel->nom(), std::string("/dev/parport0"));
     QVERIFY(creerDorsal({ModePort::Simulation, {}}, deux)->estSimule());
+    // A board's back end is the windows layer's to make.
+    QVERIFY(!creerDorsal({ModePort::Carte, "/dev/ttyACM0"}, deux));
 }
 
 QTEST_GUILESS_MAIN(TestPort)

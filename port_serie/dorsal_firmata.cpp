@@ -1,0 +1,486 @@
+#include "port_serie/dorsal_firmata.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QThread>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+namespace moteur {
+
+namespace {
+
+using Horloge = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+const char *const A_L_OUVERTURE = "à l'ouverture de";
+const char *const AU_REGLAGE = "au réglage (57600 bauds, 8N1) de";
+const char *const A_L_ECRITURE = "à l'écriture sur";
+const char *const A_L_ATTENTE = "pendant l'attente de la carte sur";
+
+// What the user reads, as for the parallel port: the kind, the step and the
+// device, then the system's own wording in brackets.
+std::string raison(ErreurPort erreur, const char *etape, const std::string &chemin, const QString &detail)
+{
+    // The port's wording speaks of the parallel port's claim here.
+    const std::string genre = erreur == ErreurPort::DelaiDepasse ? "délai dépassé" : texteErreur(erreur);
+    std::string texte = genre + " " + etape + " " + chemin;
+    if (!detail.isEmpty())
+        texte += " (" + detail.toStdString() + ")";
+    return texte;
+}
+
+const char *const DEBRANCHEE = "la carte a été débranchée ou ne répond plus";
+const char *const NIVEAUX_GARDES = " ; ses broches gardent leurs derniers niveaux";
+
+std::string texteDuree(milliseconds d)
+{
+    return d.count() % 1000 == 0 ? std::to_string(d.count() / 1000) + " s" : std::to_string(d.count()) + " ms";
+}
+
+milliseconds reste(Horloge::time_point jusqua)
+{
+    const auto d = std::chrono::duration_cast<milliseconds>(jusqua - Horloge::now());
+    return d.count() > 0 ? d : milliseconds(0);
+}
+
+} // namespace
+
+AccesPeripherique accesPeripherique(const std::string &chemin)
+{
+#ifdef _WIN32
+    // Windows denies a COM port that another program holds: a port that is
+    // listed may always be opened when free.
+    (void)chemin;
+    return AccesPeripherique::Permis;
+#else
+    if (::access(chemin.c_str(), F_OK) != 0)
+        return AccesPeripherique::Absent;
+    return ::access(chemin.c_str(), R_OK | W_OK) == 0 ? AccesPeripherique::Permis : AccesPeripherique::Refuse;
+#endif
+}
+
+ErreurPort erreurPourSerie(QSerialPort::SerialPortError erreur, AccesPeripherique acces)
+{
+    switch (erreur) {
+    case QSerialPort::NoError:
+        return ErreurPort::AucuneErreur;
+    case QSerialPort::DeviceNotFoundError:
+        return ErreurPort::PeripheriqueIntrouvable;
+    case QSerialPort::PermissionError:
+        switch (acces) {
+        case AccesPeripherique::Absent: return ErreurPort::PeripheriqueIntrouvable;
+        case AccesPeripherique::Refuse: return ErreurPort::PermissionRefusee;
+        case AccesPeripherique::Permis: break;
+        }
+        return ErreurPort::PortOccupe;
+    case QSerialPort::OpenError:
+        return ErreurPort::PortOccupe;
+    case QSerialPort::TimeoutError:
+        return ErreurPort::DelaiDepasse;
+    case QSerialPort::WriteError:
+    case QSerialPort::ReadError:
+    case QSerialPort::ResourceError:
+        return ErreurPort::ErreurEntreeSortie;
+    case QSerialPort::NotOpenError:
+        return ErreurPort::PeripheriqueNonOuvert;
+    case QSerialPort::UnsupportedOperationError:
+    case QSerialPort::UnknownError:
+        break;
+    }
+    return ErreurPort::ErreurInconnue;
+}
+
+// The serial port lives on a thread of its own, the only one that touches
+// it. A QSerialPort belongs to the thread that made it, while the writes
+// come from the interface thread (toggles) and from a run's worker thread
+// (no event loop there); the writes are handed over under a std::mutex and
+// waited for with a bound, so a board that stops reading never freezes the
+// caller, and the same code serves Linux and Windows. The thread runs no
+// event loop: it uses the port's blocking calls only.
+class FilSerie : public QThread
+{
+public:
+    // What the tasks share, on the serial thread only.
+    struct Etat
+    {
+        QSerialPort port;
+        bool debranchee = false;
+    };
+    using Tache = std::function<void(Etat &)>;
+
+    // Runs `tache` on the serial thread. False when it had not finished
+    // after `delai`: it then runs later, alone with what it captured.
+    bool executer(Tache tache, milliseconds delai)
+    {
+        auto travail = std::make_shared<Travail>();
+        travail->tache = std::move(tache);
+        std::unique_lock<std::mutex> garde(verrou_);
+        if (fin_ || termine_)
+            return false;
+        file_.push_back(travail);
+        change_.notify_all();
+        return change_.wait_for(garde, delai, [&] { return travail->fini; });
+    }
+
+    // Asks the thread to end once its tasks are done; true when it ended
+    // within `delai`.
+    bool terminer(milliseconds delai)
+    {
+        {
+            std::unique_lock<std::mutex> garde(verrou_);
+            fin_ = true;
+            change_.notify_all();
+            if (!change_.wait_for(garde, delai, [&] { return termine_; }))
+                return false;
+        }
+        wait();
+        return true;
+    }
+
+protected:
+    void run() override
+    {
+        {
+            Etat etat;
+            for (;;) {
+                std::shared_ptr<Travail> travail;
+                {
+                    std::unique_lock<std::mutex> garde(verrou_);
+                    change_.wait(garde, [&] { return fin_ || !file_.empty(); });
+                    if (file_.empty())
+                        break;
+                    travail = file_.front();
+                    file_.pop_front();
+                }
+                travail->tache(etat);
+                std::lock_guard<std::mutex> garde(verrou_);
+                travail->fini = true;
+                change_.notify_all();
+            }
+            // Closed without writing: the pins keep their levels.
+            if (etat.port.isOpen())
+                etat.port.close();
+        }
+        std::lock_guard<std::mutex> garde(verrou_);
+        termine_ = true;
+        change_.notify_all();
+    }
+
+private:
+    struct Travail
+    {
+        Tache tache;
+        bool fini = false;
+    };
+
+    std::mutex verrou_;
+    std::condition_variable change_;
+    std::deque<std::shared_ptr<Travail>> file_;
+    bool fin_ = false;
+    bool termine_ = false;
+};
+
+namespace {
+
+// The outcome of a task, shared with the caller, who reads it only once the
+// task is known to have finished.
+struct Resultat
+{
+    ErreurPort erreur = ErreurPort::AucuneErreur;
+    std::string raison;
+    std::string micrologiciel;
+};
+
+// A failure of the port, taken when it happened (clearing the port after
+// it may change what the port says).
+struct EchecPort
+{
+    QSerialPort::SerialPortError erreur = QSerialPort::NoError;
+    QString texte;
+};
+
+EchecPort echecDe(const QSerialPort &port)
+{
+    return {port.error(), port.errorString()};
+}
+
+void echecSerie(Resultat &r, const EchecPort &echec, const char *etape, const std::string &chemin)
+{
+    r.erreur = erreurPourSerie(echec.erreur, accesPeripherique(chemin));
+    if (r.erreur == ErreurPort::AucuneErreur)
+        r.erreur = ErreurPort::ErreurInconnue;
+    r.raison = raison(r.erreur, etape, chemin, echec.texte);
+}
+
+// Writes `octets` and waits until the system has them all; the failure, if
+// any, in `echec`.
+bool envoyer(QSerialPort &port, const Octets &octets, Horloge::time_point jusqua, EchecPort &echec)
+{
+    const qint64 n = qint64(octets.size());
+    if (port.write(reinterpret_cast<const char *>(octets.data()), n) != n) {
+        echec = echecDe(port);
+        return false;
+    }
+    while (port.bytesToWrite() > 0) {
+        if (!port.waitForBytesWritten(int(std::max<qint64>(1, reste(jusqua).count())))) {
+            echec = echecDe(port);
+            if (echec.erreur == QSerialPort::NoError)
+                echec.erreur = QSerialPort::TimeoutError;
+            // Nothing of a failed write may leave later.
+            port.clear(QSerialPort::Output);
+            port.clearError();
+            return false;
+        }
+    }
+    return true;
+}
+
+// Reads what came until `jusqua`. False on a failure other than the wait
+// running out.
+bool recevoir(QSerialPort &port, firmata::LecteurFirmata &lecteur, Horloge::time_point jusqua)
+{
+    if (port.bytesAvailable() == 0) {
+        const milliseconds attente = reste(jusqua);
+        if (attente.count() == 0)
+            return true;
+        if (!port.waitForReadyRead(int(attente.count()))) {
+            if (port.error() == QSerialPort::TimeoutError || port.error() == QSerialPort::NoError) {
+                port.clearError();
+                return true;
+            }
+            return false;
+        }
+    }
+    const QByteArray lus = port.readAll();
+    lecteur.ajouter(reinterpret_cast<const std::uint8_t *>(lus.constData()), std::size_t(lus.size()));
+    return true;
+}
+
+void ouvrirSurLeFil(FilSerie::Etat &e, const std::string &chemin, const Broches &broches, const DelaisCarte &delais,
+                    Resultat &r)
+{
+    QSerialPort &port = e.port;
+    const auto debut = Horloge::now();
+    const auto limite = debut + delais.ouverture;
+    const auto refuser = [&](const std::string &texte) {
+        r.erreur = ErreurPort::ReponseInattendue;
+        r.raison = texte;
+        port.close();
+    };
+
+    port.setPortName(QString::fromStdString(chemin));
+    if (!port.open(QIODevice::ReadWrite)) {
+        echecSerie(r, echecDe(port), A_L_OUVERTURE, chemin);
+        return;
+    }
+    if (!port.setBaudRate(57600) || !port.setDataBits(QSerialPort::Data8) || !port.setParity(QSerialPort::NoParity)
+        || !port.setStopBits(QSerialPort::OneStop) || !port.setFlowControl(QSerialPort::NoFlowControl)) {
+        echecSerie(r, echecDe(port), AU_REGLAGE, chemin);
+        port.close();
+        return;
+    }
+    // Boards with the USB interface in the microcontroller send only while
+    // DTR is set; a pseudo-terminal has no such line.
+    if (!port.setDataTerminalReady(true))
+        port.clearError();
+
+    firmata::LecteurFirmata lecteur;
+    EchecPort echec;
+    const auto echecEnvoi = [&] {
+        echecSerie(r, echec, A_L_ATTENTE, chemin);
+        port.close();
+    };
+    const auto echecAttente = [&] {
+        echecSerie(r, echecDe(port), A_L_ATTENTE, chemin);
+        port.close();
+    };
+
+    // The version report, asked for if the board has not sent it by itself.
+    bool demandee = false;
+    while (!lecteur.version()) {
+        const auto demande = debut + delais.demandeVersion;
+        if (!demandee && Horloge::now() >= demande) {
+            if (!envoyer(port, firmata::DEMANDE_VERSION, limite, echec))
+                return echecEnvoi();
+            demandee = true;
+        }
+        if (Horloge::now() >= limite)
+            return refuser("aucune réponse Firmata en " + texteDuree(delais.ouverture));
+        if (!recevoir(port, lecteur, demandee ? limite : std::min(demande, limite)))
+            return echecAttente();
+    }
+    const auto v = *lecteur.version();
+    if (v.majeure < firmata::VERSION_MAJEURE_MIN
+        || (v.majeure == firmata::VERSION_MAJEURE_MIN && v.mineure < firmata::VERSION_MINEURE_MIN))
+        return refuser("la carte parle la version " + std::to_string(v.majeure) + "."
+                       + std::to_string(v.mineure) + " du protocole Firmata, il faut la "
+                       + std::to_string(firmata::VERSION_MAJEURE_MIN) + "."
+                       + std::to_string(firmata::VERSION_MINEURE_MIN) + " ou une plus récente");
+
+    // Its name comes right after the version at a restart; asked for otherwise.
+    if (demandee && !lecteur.micrologiciel() && !envoyer(port, firmata::DEMANDE_MICROLOGICIEL, limite, echec))
+        return echecEnvoi();
+    while (!lecteur.micrologiciel()) {
+        if (Horloge::now() >= limite)
+            return refuser("la carte n'a pas donné le nom de son programme Firmata");
+        if (!recevoir(port, lecteur, limite))
+            return echecAttente();
+    }
+
+    // Its pins: the four must be digital outputs there.
+    if (!envoyer(port, firmata::DEMANDE_CAPACITES, limite, echec))
+        return echecEnvoi();
+    while (!lecteur.sorties()) {
+        if (Horloge::now() >= limite)
+            return refuser("la carte n'a pas décrit ses broches");
+        if (!recevoir(port, lecteur, limite))
+            return echecAttente();
+    }
+    for (std::size_t n = 0; n < broches.size(); ++n) {
+        const std::size_t b = std::size_t(broches[n]);
+        if (b >= lecteur.sorties()->size() || !(*lecteur.sorties())[b])
+            return refuser("la broche " + std::to_string(b) + " (ligne D" + std::to_string(n)
+                           + ") n'est pas une sortie numérique de la carte");
+    }
+
+    if (!envoyer(port, firmata::modesSortie(broches), limite, echec))
+        return echecEnvoi();
+    r.micrologiciel = *lecteur.micrologiciel() + " " + std::to_string(lecteur.versionMicrologiciel()->majeure) + "."
+                      + std::to_string(lecteur.versionMicrologiciel()->mineure);
+}
+
+} // namespace
+
+DorsalFirmata::DorsalFirmata(std::string chemin, Broches broches, DelaisCarte delais)
+    : chemin_(std::move(chemin)), broches_(broches), delais_(delais)
+{
+}
+
+DorsalFirmata::~DorsalFirmata()
+{
+    fermer();
+}
+
+bool DorsalFirmata::ouvrir()
+{
+    if (ouvert_)
+        return true;
+    fil_ = std::make_unique<FilSerie>();
+    fil_->setObjectName(QStringLiteral("carte Firmata"));
+    fil_->start();
+
+    auto r = std::make_shared<Resultat>();
+    const bool fini = fil_->executer(
+        [r, chemin = chemin_, broches = broches_, delais = delais_](FilSerie::Etat &e) {
+            ouvrirSurLeFil(e, chemin, broches, delais, *r);
+        },
+        delais_.ouverture + delais_.ecriture);
+    if (!fini) {
+        arreterFil();
+        definirErreur(ErreurPort::DelaiDepasse,
+                      raison(ErreurPort::DelaiDepasse, A_L_OUVERTURE, chemin_, QStringLiteral("le système ne répond pas")));
+        return false;
+    }
+    if (r->erreur != ErreurPort::AucuneErreur) {
+        arreterFil();
+        definirErreur(r->erreur, r->raison);
+        return false;
+    }
+    micrologiciel_ = r->micrologiciel;
+    dernier_ = 0;
+    ouvert_ = true;
+    effacerErreur();
+    return true;
+}
+
+bool DorsalFirmata::lireDonnees(std::uint8_t &octet)
+{
+    if (!ouvert_) {
+        definirErreur(ErreurPort::PeripheriqueNonOuvert, "");
+        return false;
+    }
+    octet = dernier_;
+    effacerErreur();
+    return true;
+}
+
+bool DorsalFirmata::ecrireDonnees(std::uint8_t octet)
+{
+    if (!ouvert_) {
+        definirErreur(ErreurPort::PeripheriqueNonOuvert, raison(ErreurPort::PeripheriqueNonOuvert, A_L_ECRITURE,
+                                                                chemin_, QString()));
+        return false;
+    }
+    auto r = std::make_shared<Resultat>();
+    const bool fini = fil_->executer(
+        [r, chemin = chemin_, messages = firmata::messagesEcriture(octet, broches_),
+         delai = delais_.ecriture](FilSerie::Etat &e) {
+            QSerialPort &port = e.port;
+            if (e.debranchee || !port.isOpen()) {
+                r->erreur = ErreurPort::ErreurEntreeSortie;
+                r->raison = std::string(DEBRANCHEE) + " (" + chemin + ")" + NIVEAUX_GARDES;
+                return;
+            }
+            EchecPort echec;
+            if (envoyer(port, messages, Horloge::now() + delai, echec)) {
+                // Nothing the board says is needed now; its bytes must not pile up.
+                port.readAll();
+                return;
+            }
+            // A serial line that fails to read or write while in use has lost
+            // its device (a USB board pulled out): the port is of no more
+            // use. The system's wording is left out: Qt may give a stale one.
+            if (echec.erreur == QSerialPort::ResourceError || echec.erreur == QSerialPort::WriteError
+                || echec.erreur == QSerialPort::ReadError) {
+                e.debranchee = true;
+                r->erreur = ErreurPort::ErreurEntreeSortie;
+                r->raison = std::string(DEBRANCHEE) + " (" + chemin + ")" + NIVEAUX_GARDES;
+                port.close();
+                return;
+            }
+            echecSerie(*r, echec, A_L_ECRITURE, chemin);
+            if (echec.erreur == QSerialPort::TimeoutError)
+                r->raison = raison(r->erreur, A_L_ECRITURE, chemin,
+                                   QStringLiteral("la carte ne lit plus ce qui lui est envoyé"));
+        },
+        delais_.ecriture + milliseconds(500));
+    if (!fini) {
+        definirErreur(ErreurPort::DelaiDepasse, raison(ErreurPort::DelaiDepasse, A_L_ECRITURE, chemin_,
+                                                       QStringLiteral("le système ne répond pas")));
+        return false;
+    }
+    if (r->erreur != ErreurPort::AucuneErreur) {
+        definirErreur(r->erreur, r->raison);
+        return false;
+    }
+    dernier_ = octet;
+    effacerErreur();
+    return true;
+}
+
+void DorsalFirmata::fermer()
+{
+    ouvert_ = false;
+    arreterFil();
+}
+
+void DorsalFirmata::arreterFil()
+{
+    if (!fil_)
+        return;
+    // A thread stuck in a system call is left to end with the program
+    // rather than make it hang.
+    if (!fil_->terminer(delais_.ecriture + milliseconds(1000)))
+        static_cast<void>(fil_.release());
+    fil_.reset();
+}
+
+} // namespace moteur
