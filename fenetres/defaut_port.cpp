@@ -26,13 +26,14 @@ void SignaleurDefauts::installer()
 
 QString SignaleurDefauts::message(const QString &nom, const QString &raison, bool repete)
 {
-    const QString port = nom.isEmpty() ? QStringLiteral("le port parallèle") : QStringLiteral("le port %1").arg(nom);
+    // "au port …": "à le port" is not French.
+    const QString port = nom.isEmpty() ? QStringLiteral("au port parallèle") : QStringLiteral("au port %1").arg(nom);
     if (repete)
-        return QStringLiteral("Le port ne répond toujours pas : l'accès à %1 a encore échoué (%2).\n\n"
+        return QStringLiteral("Le port ne répond toujours pas : l'accès %1 a encore échoué (%2).\n\n"
                               "Les lignes ne suivent plus ce que montre le programme. Vérifiez le câble et le "
                               "port, ou relancez le programme avec --port simulation.")
             .arg(port, raison);
-    return QStringLiteral("L'accès à %1 a échoué : %2.\n\n"
+    return QStringLiteral("L'accès %1 a échoué : %2.\n\n"
                           "La dernière commande n'a peut-être pas atteint les lignes ; l'affichage n'a pas été "
                           "changé et une séquence en cours a été arrêtée. Le programme reste utilisable.")
         .arg(port, raison);

@@ -272,7 +272,7 @@ void TestLancement::defautSignaleDepuisUnAutreFil()
     QTRY_COMPARE(signale.count(), 1);
     QVERIFY(signaleur.boiteOuverte());
     const QString premier = signale.at(0).at(0).toString();
-    QVERIFY(premier.contains(QStringLiteral("/dev/parport-test")));
+    QVERIFY2(premier.startsWith(QStringLiteral("L'accès au port /dev/parport-test a échoué")), qPrintable(premier));
     QVERIFY(premier.contains(QStringLiteral("Input/output error")));
 
     // While the box is open, further faults do not stack more boxes.
