@@ -281,14 +281,27 @@ BancSimule::BancSimule(const JournalEcritures &journal, const QRect &principale,
     boutonCarte_ = new QPushButton(QStringLiteral("Utiliser une carte…"), this);
     boutonCarte_->setObjectName(QStringLiteral("boutonCarte"));
     boutonCarte_->setFocusPolicy(Qt::NoFocus);
-    boutonCarte_->setGeometry(10, 250, 140, 24);
     connect(boutonCarte_, &QPushButton::clicked, this, &BancSimule::carteDemandee);
     carte_ = new QLabel(this);
     carte_->setObjectName(QStringLiteral("carte"));
-    carte_->setGeometry(156, 241, 182, 38);
     carte_->setWordWrap(true);
     carte_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    carte_->setFont(policeBanc(10, false));
+    placerControles();
+}
+
+void BancSimule::placerControles()
+{
+    // Shrunk with the painting on a small screen.
+    const double e = echelle();
+    const auto zone = [e](int x, int y, int l, int h) {
+        return QRect(int(std::lround(x * e)), int(std::lround(y * e)), int(std::lround(l * e)), int(std::lround(h * e)));
+    };
+    boutonCarte_->setGeometry(zone(10, 250, 140, 24));
+    QFont f = boutonCarte_->font();
+    f.setPixelSize(std::max(7, int(std::lround(11 * e))));
+    boutonCarte_->setFont(f);
+    carte_->setGeometry(zone(156, 241, 182, 38));
+    carte_->setFont(policeBanc(std::max(7, int(std::lround(10 * e))), false));
 }
 
 void BancSimule::indiquerCarte(const QString &texte)
@@ -328,6 +341,7 @@ void BancSimule::placer(const QRect &zone)
 {
     setFixedSize(zone.size());
     placerZoneClient(this, zone);
+    placerControles();
     update();
 }
 

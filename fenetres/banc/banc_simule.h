@@ -87,6 +87,7 @@ private:
     void dessinerFond(QPainter &p);
     // The drawing is made at LARGEUR x HAUTEUR and shrunk to the view's size.
     double echelle() const;
+    void placerControles();
     QRect versEcran(const QRect &zone) const;
     // A part of the picture in one of its looks, painted once over the
     // ground (`cle` names the part and its look) and kept.
