@@ -163,10 +163,13 @@ FenetresDemarrage ouvrirFenetres(DorsalPort *dorsal, ReveilJournal *reveil)
 {
     FenetresDemarrage fenetres;
     fenetres.form1 = std::make_unique<Form1>();
+    fenetres.form1->preparerChronogramme(reveil, !dorsal || dorsal->estSimule());
     fenetres.form1->show();
     if (dorsal && dorsal->estSimule()) {
         fenetres.banc = std::make_unique<BancSimule>(journalEcritures(), Form1::zoneClient(), reveil);
         fenetres.banc->setAttribute(Qt::WA_ShowWithoutActivating);
+        QObject::connect(fenetres.banc.get(), &BancSimule::chronogrammeDemande, fenetres.form1.get(),
+                         &Form1::ouvrirChronogramme);
         fenetres.banc->show();
     }
     return fenetres;

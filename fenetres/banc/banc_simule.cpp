@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QScreen>
 
 #include <algorithm>
@@ -248,6 +249,24 @@ BancSimule::BancSimule(const JournalEcritures &journal, const QRect &principale,
         modele_.appliquerOctet(derniere->octet);
     ecritures_ = lecteur_.prochain();
 
+    // Under the drawing: the step counts' reset and the timing diagram.
+    auto *remise = new QPushButton(QStringLiteral("Remise à zéro"), this);
+    remise->setObjectName(QStringLiteral("remiseAZeroPas"));
+    remise->setAccessibleName(QStringLiteral("Remettre à zéro les pas envoyés, effectués et perdus"));
+    remise->setGeometry(262, 288, 96, 24);
+    auto *chronogramme = new QPushButton(QStringLiteral("Chronogramme"), this);
+    chronogramme->setObjectName(QStringLiteral("chronogramme"));
+    chronogramme->setGeometry(364, 288, 98, 24);
+    for (QPushButton *b : {remise, chronogramme}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setFont(policeBanc(11, false));
+    }
+    connect(remise, &QPushButton::clicked, this, [this] {
+        compteur_.remettreAZero();
+        update();
+    });
+    connect(chronogramme, &QPushButton::clicked, this, &BancSimule::chronogrammeDemande);
+
     minuterie_.setInterval(PERIODE_MS);
     minuterie_.setTimerType(Qt::PreciseTimer);
     connect(&minuterie_, &QTimer::timeout, this, &BancSimule::tic);
@@ -282,22 +301,24 @@ void BancSimule::avancerJusqua(std::int64_t instantNs)
         for (std::size_t i = 0; i < l.lues; ++i) {
             // A write stamped just before the last frame's end counts from there.
             if (lot[i].instantNs > instantModeleNs_) {
-                modele_.avancerNs(lot[i].instantNs - instantModeleNs_);
+                avancerEnComptant(modele_, compteur_, lot[i].instantNs - instantModeleNs_);
                 instantModeleNs_ = lot[i].instantNs;
             }
             modele_.appliquerOctet(lot[i].octet);
+            compteur_.ecriture(modele_);
         }
         if (l.lues < std::size(lot))
             break;
     }
     ecritures_ = lecteur_.prochain();
     if (instantNs > instantModeleNs_) {
-        modele_.avancerNs(instantNs - instantModeleNs_);
+        avancerEnComptant(modele_, compteur_, instantNs - instantModeleNs_);
         instantModeleNs_ = instantNs;
     }
 
+    const std::uint64_t pas = compteur_.envoyes() + compteur_.effectues() + compteur_.perdus();
     const bool change = !dessine_ || modele_.octet() != octetDessine_ || ecritures_ != ecrituresDessinees_
-                        || std::abs(modele_.angleCumule() - angleDessine_) > 0.05;
+                        || std::abs(modele_.angleCumule() - angleDessine_) > 0.05 || pas != pasDessines_;
     if (change)
         update();
 }
@@ -336,6 +357,7 @@ void BancSimule::paintEvent(QPaintEvent *)
     octetDessine_ = modele_.octet();
     ecrituresDessinees_ = ecritures_;
     angleDessine_ = modele_.angleCumule();
+    pasDessines_ = compteur_.envoyes() + compteur_.effectues() + compteur_.perdus();
     dessine_ = true;
 
     QPainter p(this);
@@ -408,6 +430,21 @@ void BancSimule::paintEvent(QPaintEvent *)
     p.setFont(policeBanc(12, true));
     p.drawText(QRectF(centre.x() + 26, centre.y() + rayon + 8, 80, 16), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("BOUSSOLE"));
+
+    // Steps sent against steps made, and the needle's bearing.
+    p.setPen(QPen(TRAIT, 1));
+    p.drawLine(QPointF(8, 282), QPointF(LARGEUR - 8, 282));
+    p.setFont(policeBanc(11, false));
+    p.drawText(QRectF(10, 284, 250, 16), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("pas envoyés : %1 · effectués : %2").arg(compteur_.envoyes()).arg(compteur_.effectues()));
+    p.setPen(compteur_.perdus() ? COURANT : TRAIT);
+    p.setFont(policeBanc(11, true));
+    p.drawText(QRectF(10, 300, 110, 16), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("pas perdus : %1").arg(compteur_.perdus()));
+    p.setPen(TRAIT);
+    p.setFont(policeBanc(11, false));
+    p.drawText(QRectF(124, 300, 136, 16), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("aiguille : %1°").arg(QString::number(modele_.angle(), 'f', 0)));
 }
 
 } // namespace moteur
