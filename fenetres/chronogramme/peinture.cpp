@@ -192,7 +192,10 @@ void peindreChronogramme(QPainter &p, const QSizeF &taille, const HistoriqueChro
             p.drawLine(QPointF(x, yTraces), QPointF(x, yTraces + hauteurTraces));
             p.setPen(TRAIT);
             p.drawLine(QPointF(x, yAxe + HAUT_AXE - 8), QPointF(x, yAxe + HAUT_AXE));
-            p.drawText(QRectF(x - 40, yAxe, 80, HAUT_AXE - 8), Qt::AlignCenter, g.texte);
+            const QRectF zone(x - 40, yAxe, 80, HAUT_AXE - 8);
+            // A label cut by the right edge is left out.
+            if (zone.center().x() + QFontMetricsF(p.font()).horizontalAdvance(g.texte) / 2 <= gauche + largeur)
+                p.drawText(zone, Qt::AlignCenter, g.texte);
         } else {
             p.setPen(TRAIT);
             p.drawLine(QPointF(x, yAxe + HAUT_AXE - 4), QPointF(x, yAxe + HAUT_AXE));
@@ -257,7 +260,7 @@ void peindreChronogramme(QPainter &p, const QSizeF &taille, const HistoriqueChro
         }
         p.save();
         p.setClipRect(QRectF(gauche, haut, largeur, hauteur));
-        if (!avantTout && n > 0 && xFinDonnees > 0 && !(t.genre == Genre::Cap && t.ligne == 1)) {
+        if (n > 0 && xFinDonnees > 0 && !(t.genre == Genre::Cap && t.ligne == 1)) {
             const double xDebut = gauche + std::max(0.0, vue.xDe(millisecondesDepuisOrigine(h.points[i0].instantNs)));
             TraceEtagee trace(xDebut, yDe(t, valeurTrace(t, h.points[i0]), haut, hauteur));
             for (std::size_t i = i0 + 1; i < i1; ++i)
@@ -309,7 +312,9 @@ void peindreChronogramme(QPainter &p, const QSizeF &taille, const HistoriqueChro
     {
         const std::size_t p0 = h.pertes.premierNonAvant(debutNs, [](std::int64_t t) { return t; });
         const std::size_t p1 = h.pertes.premierNonAvant(finNs + 1, [](std::int64_t t) { return t; });
-        p.setPen(QPen(PERTE, 1.5, Qt::DashLine));
+        QColor trait = PERTE;
+        trait.setAlpha(150);
+        p.setPen(QPen(trait, 1, Qt::DashLine));
         p.setBrush(PERTE);
         double xPrecedent = -1e9;
         for (std::size_t k = p0; k < p1; ++k) {
@@ -319,8 +324,12 @@ void peindreChronogramme(QPainter &p, const QSizeF &taille, const HistoriqueChro
             xPrecedent = x;
             p.drawLine(QPointF(x, yTraces), QPointF(x, yTraces + hauteurTraces));
             QPolygonF triangle;
-            triangle << QPointF(x - 5, yAxe + 2) << QPointF(x + 5, yAxe + 2) << QPointF(x, yAxe + 10);
+            const double bas = yAxe + HAUT_AXE;
+            triangle << QPointF(x - 4, bas - 8) << QPointF(x + 4, bas - 8) << QPointF(x, bas);
+            p.save();
+            p.setPen(Qt::NoPen);
             p.drawPolygon(triangle);
+            p.restore();
         }
         p.setBrush(Qt::NoBrush);
     }

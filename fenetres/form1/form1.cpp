@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 
 namespace moteur {
 
@@ -188,8 +189,15 @@ void Form1::preparerChronogramme(ReveilJournal *reveil, bool portSimule)
 
 void Form1::ouvrirChronogramme()
 {
-    if (!chronogramme_)
+    if (!chronogramme_) {
         chronogramme_ = std::make_unique<FenetreChronogramme>(journalEcritures(), reveil_, portSimule_);
+        // Below the main window when the screen has room, else where the
+        // window manager puts it.
+        const QRect principale = geometry();
+        const QRect voulue(QPoint(principale.left(), principale.bottom() + 1 + 40), chronogramme_->size());
+        if (const QScreen *ecran = screen(); ecran && ecran->availableGeometry().contains(voulue))
+            placerZoneClient(chronogramme_.get(), voulue);
+    }
     chronogramme_->afficherFenetre();
 }
 

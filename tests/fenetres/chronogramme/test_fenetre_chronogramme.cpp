@@ -271,14 +271,19 @@ void TestFenetreChronogramme::vueActivePendantUneExecution()
 
 void TestFenetreChronogramme::dortAuRepos()
 {
+    // With the bench view, which sleeps and wakes on the same journal.
     ReveilJournal reveil;
+    BancSimule banc(journalEcritures(), QRect(), &reveil);
+    banc.show();
     FenetreChronogramme f(journalEcritures(), &reveil, true);
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QTRY_VERIFY_WITH_TIMEOUT(!banc.suiviActif(), 15000);
     // The needle settles, nothing is written: no timer runs.
     QTRY_VERIFY_WITH_TIMEOUT(!f.suiviActif(), 15000);
     QVERIFY(DlPortWritePortUchar(ADRESSE_PORT, 4));
     QTRY_VERIFY(f.suiviActif());
+    QVERIFY(banc.suiviActif());
     QCOMPARE(f.enregistreur().historique().points.dernier().octet, std::uint8_t(4));
     QTRY_VERIFY_WITH_TIMEOUT(!f.suiviActif(), 15000);
     f.hide();
