@@ -158,8 +158,13 @@ void FenetreChronogramme::avancerJusqua(std::int64_t instantNs)
         vue_->suivreJusqua(millisecondesDepuisOrigine(enregistreur_.historique().finNs));
     else if (nouveau)
         vue_->update();
-    actualiserTextes();
-    actualiserPhases();
+    // Texts four times a second at most: read by people, and each change
+    // lays the bar out again.
+    if (!horlogeTextes_.isValid() || horlogeTextes_.elapsed() >= 250) {
+        horlogeTextes_.start();
+        actualiserTextes();
+        actualiserPhases();
+    }
 }
 
 void FenetreChronogramme::tic()
@@ -194,6 +199,7 @@ void FenetreChronogramme::hideEvent(QHideEvent *evenement)
 void FenetreChronogramme::effacer()
 {
     enregistreur_.effacer();
+    horlogeTextes_.invalidate();
     vue_->suivreJusqua(millisecondesDepuisOrigine(enregistreur_.historique().finNs));
     vue_->update();
     actualiserTextes();

@@ -8,6 +8,7 @@
 #include "fenetres/chronogramme/enregistreur.h"
 #include "fenetres/chronogramme/exports.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 
@@ -97,6 +98,7 @@ private:
     QLabel *curseur_ = nullptr;
     QTableWidget *phases_ = nullptr;
     QPushButton *copier_ = nullptr;
+    QElapsedTimer horlogeTextes_;
     std::uint64_t generationPhases_ = 0;
     int lignePhaseAllumee_ = -1;
 };

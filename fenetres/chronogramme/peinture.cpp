@@ -47,53 +47,97 @@ QFont policeChrono(bool gras = false)
     return police(QStringLiteral("MS Sans Serif"), 8.25, gras);
 }
 
-// A step trace as a polyline, at most a few vertices a pixel column: the
-// changes that fall in one column become one vertical stroke.
+void tracerPolyligneMorceaux(QPainter &p, const QPolygonF &points);
+
+// A step trace, one pixel column at a time: a column with one change is a
+// step of the line; where changes come faster than the columns, a solid
+// block spans the values they took (as logic analysers show a busy line),
+// so that a frame costs the same whatever the number of writes in view.
 class TraceEtagee
 {
 public:
-    TraceEtagee(double x, double y) : dernier_(y), colonne_(std::floor(x)) { points_ << QPointF(x, y); }
+    TraceEtagee(double gauche, double largeur, double x, double y)
+        : gauche_(gauche), colonnes_(std::size_t(std::max(1.0, std::ceil(largeur))) + 2), xDebut_(x), yDebut_(y)
+    {
+    }
 
     void changer(double x, double y)
     {
-        if (std::floor(x) == colonne_) {
-            bas_ = std::min(bas_, y);
-            haut_ = std::max(haut_, y);
-            serre_ = true;
-            dernier_ = y;
-            return;
-        }
-        fermer();
-        points_ << QPointF(x, dernier_) << QPointF(x, y);
-        colonne_ = std::floor(x);
-        bas_ = std::min(dernier_, y);
-        haut_ = std::max(dernier_, y);
-        dernier_ = y;
+        const double i = std::floor(x - gauche_);
+        Colonne &c = colonnes_[std::size_t(std::clamp(i, 0.0, double(colonnes_.size() - 1)))];
+        if (c.n == 0)
+            c.bas = c.haut = y;
+        c.bas = std::min(c.bas, y);
+        c.haut = std::max(c.haut, y);
+        c.fin = y;
+        ++c.n;
     }
 
-    const QPolygonF &finir(double x)
+    void tracer(QPainter &p, const QColor &couleur, double xFin)
     {
-        fermer();
-        points_ << QPointF(x, dernier_);
-        return points_;
+        QPolygonF ligne;
+        QVector<QRectF> blocs;
+        ligne << QPointF(xDebut_, yDebut_);
+        double courant = yDebut_;
+        int blocDe = -1;
+        double bas = 0, haut = 0;
+        const auto fermer = [&](int i) {
+            if (blocDe < 0)
+                return;
+            blocs << QRectF(gauche_ + blocDe, bas, std::max(1, i - blocDe), std::max(1.0, haut - bas));
+            ligne << QPointF(gauche_ + i, courant);
+            blocDe = -1;
+        };
+        const int premiere = std::max(0, int(std::floor(xDebut_ - gauche_)));
+        for (int i = premiere; i < int(colonnes_.size()); ++i) {
+            const Colonne &c = colonnes_[std::size_t(i)];
+            if (c.n == 0) {
+                fermer(i);
+                continue;
+            }
+            const double x = gauche_ + i;
+            if (c.n == 1 && blocDe < 0) {
+                ligne << QPointF(x, courant) << QPointF(x, c.fin);
+            } else if (blocDe < 0) {
+                ligne << QPointF(x, courant);
+                blocDe = i;
+                bas = std::min(courant, c.bas);
+                haut = std::max(courant, c.haut);
+            } else {
+                bas = std::min(bas, c.bas);
+                haut = std::max(haut, c.haut);
+            }
+            courant = c.fin;
+        }
+        fermer(int(colonnes_.size()));
+        ligne << QPointF(std::max(xFin, ligne.last().x()), courant);
+        p.setPen(QPen(couleur, 1));
+        tracerPolyligneMorceaux(p, ligne);
+        for (const QRectF &b : blocs)
+            p.fillRect(b, couleur);
     }
 
 private:
-    void fermer()
+    struct Colonne
     {
-        if (!serre_)
-            return;
-        const double x = points_.last().x();
-        points_ << QPointF(x, bas_) << QPointF(x, haut_) << QPointF(x, dernier_);
-        serre_ = false;
-    }
-
-    QPolygonF points_;
-    double dernier_;
-    double colonne_;
-    double bas_ = 0, haut_ = 0;
-    bool serre_ = false;
+        int n = 0;
+        double bas = 0, haut = 0, fin = 0;
+    };
+    double gauche_;
+    std::vector<Colonne> colonnes_;
+    double xDebut_, yDebut_;
 };
+
+// A long polyline in short pieces: a wide pen strokes a polyline as one
+// path, whose filling grows much faster than its length.
+void tracerPolyligneMorceaux(QPainter &p, const QPolygonF &points)
+{
+    constexpr int MORCEAU = 64;
+    for (int debut = 0; debut + 1 < points.size(); debut += MORCEAU) {
+        const int n = std::min<int>(MORCEAU + 1, int(points.size()) - debut);
+        p.drawPolyline(points.constData() + debut, n);
+    }
+}
 
 double valeurTrace(const Trace &t, const PointChronogramme &p)
 {
@@ -233,13 +277,57 @@ void peindreChronogramme(QPainter &p, const QSizeF &taille, const HistoriqueChro
         }
     }
 
+    // Every other row shaded, under the lost steps and the traces.
+    {
+        double y = yTraces;
+        for (int k = 0; k < 8; ++k) {
+            const double hauteur = hauteurTraces * TRACES[k].poids / poidsTotal;
+            if (k % 2)
+                p.fillRect(QRectF(0, y, taille.width(), hauteur), BANDE);
+            y += hauteur;
+        }
+    }
+
+    // Lost steps: a mark across the traces where each was found lost. Marks
+    // closer than 3 pixels merge into one band, so that a run losing a step
+    // every millisecond costs a few rectangles, not a line a pixel.
+    {
+        const std::size_t p0 = h.pertes.premierNonAvant(debutNs, [](std::int64_t t) { return t; });
+        const std::size_t p1 = h.pertes.premierNonAvant(finNs + 1, [](std::int64_t t) { return t; });
+        const QColor pale(245, 190, 140); // opaque: blending costs at every pixel
+        const double bas = yAxe + HAUT_AXE;
+        QVector<QLineF> pointes;
+        double xPointe = -1e9;
+        const auto marquer = [&](double de, double a) {
+            p.fillRect(QRectF(de, yTraces, std::max(1.0, a - de + 1), hauteurTraces), pale);
+            for (double x = std::max(de, xPointe + 10); x <= a + 0.5; x += 10) {
+                xPointe = x;
+                pointes << QLineF(x - 3, bas - 7, x + 3, bas - 7) << QLineF(x - 3, bas - 7, x, bas)
+                        << QLineF(x + 3, bas - 7, x, bas);
+            }
+        };
+        double de = 0, a = -1e9;
+        for (std::size_t k = p0; k < p1; ++k) {
+            const double x = std::floor(xDeNs(h.pertes[k]));
+            if (x - a < 3.0) {
+                a = x;
+                continue;
+            }
+            if (a > -1e9)
+                marquer(de, a);
+            de = a = x;
+        }
+        if (a > -1e9)
+            marquer(de, a);
+        p.setPen(QPen(PERTE, 2));
+        p.drawLines(pointes);
+    }
+
     const QStringList etiquettes = etiquettesTraces(options.aiguilleSimulee);
     double haut = yTraces;
     for (int k = 0; k < 8; ++k) {
         const Trace &t = TRACES[k];
         const double hauteur = hauteurTraces * t.poids / poidsTotal;
-        if (k % 2)
-            p.fillRect(QRectF(0, haut, taille.width(), hauteur), BANDE);
         p.setPen(TRAIT);
         p.setFont(policeChrono(true));
         p.drawText(QRectF(4, haut, gauche - 8, hauteur), Qt::AlignLeft | Qt::AlignVCenter, etiquettes.at(k));
@@ -262,23 +350,23 @@ void peindreChronogramme(QPainter &p, const QSizeF &taille, const HistoriqueChro
         p.setClipRect(QRectF(gauche, haut, largeur, hauteur));
         if (n > 0 && xFinDonnees > 0 && !(t.genre == Genre::Cap && t.ligne == 1)) {
             const double xDebut = gauche + std::max(0.0, vue.xDe(millisecondesDepuisOrigine(h.points[i0].instantNs)));
-            TraceEtagee trace(xDebut, yDe(t, valeurTrace(t, h.points[i0]), haut, hauteur));
+            TraceEtagee trace(gauche, largeur, xDebut, yDe(t, valeurTrace(t, h.points[i0]), haut, hauteur));
             for (std::size_t i = i0 + 1; i < i1; ++i)
                 trace.changer(xDeNs(h.points[i].instantNs), yDe(t, valeurTrace(t, h.points[i]), haut, hauteur));
-            p.setPen(QPen(t.genre == Genre::Logique ? LOGIQUE : t.genre == Genre::Courant ? COURANT : CHAMP, 1.5));
-            p.drawPolyline(trace.finir(gauche + xFinDonnees));
+            trace.tracer(p, t.genre == Genre::Logique ? LOGIQUE : t.genre == Genre::Courant ? COURANT : CHAMP,
+                         gauche + xFinDonnees);
         }
         if (t.genre == Genre::Cap && t.ligne == 1 && xFinDonnees > 0) {
             // The needle: its samples and its bearing at each write, joined,
             // broken where it crosses north.
-            p.setPen(QPen(AIGUILLE, 1.5));
+            p.setPen(QPen(AIGUILLE, 1));
             const std::size_t a0 = h.aiguille.premierNonAvant(debutNs, [](const EchantillonAiguille &s) { return s.instantNs; });
             const std::size_t a1 = h.aiguille.premierNonAvant(finNs + 1, [](const EchantillonAiguille &s) { return s.instantNs; });
             QPolygonF ligne;
             double precedent = std::numeric_limits<double>::quiet_NaN();
             const auto ajouter = [&](double x, double angle) {
                 if (!std::isnan(precedent) && std::abs(angle - precedent) > 180.0) {
-                    p.drawPolyline(ligne);
+                    tracerPolyligneMorceaux(p, ligne);
                     ligne.clear();
                 }
                 // One vertex a half pixel is enough.
@@ -302,36 +390,10 @@ void peindreChronogramme(QPainter &p, const QSizeF &taille, const HistoriqueChro
                 }
             }
             ajouter(gauche + xFinDonnees, precedent);
-            p.drawPolyline(ligne);
+            tracerPolyligneMorceaux(p, ligne);
         }
         p.restore();
         haut += hauteur;
-    }
-
-    // Lost steps: a mark across the traces where each was found lost.
-    {
-        const std::size_t p0 = h.pertes.premierNonAvant(debutNs, [](std::int64_t t) { return t; });
-        const std::size_t p1 = h.pertes.premierNonAvant(finNs + 1, [](std::int64_t t) { return t; });
-        QColor trait = PERTE;
-        trait.setAlpha(150);
-        p.setPen(QPen(trait, 1, Qt::DashLine));
-        p.setBrush(PERTE);
-        double xPrecedent = -1e9;
-        for (std::size_t k = p0; k < p1; ++k) {
-            const double x = xDeNs(h.pertes[k]);
-            if (x - xPrecedent < 1.0)
-                continue;
-            xPrecedent = x;
-            p.drawLine(QPointF(x, yTraces), QPointF(x, yTraces + hauteurTraces));
-            QPolygonF triangle;
-            const double bas = yAxe + HAUT_AXE;
-            triangle << QPointF(x - 4, bas - 8) << QPointF(x + 4, bas - 8) << QPointF(x, bas);
-            p.save();
-            p.setPen(Qt::NoPen);
-            p.drawPolygon(triangle);
-            p.restore();
-        }
-        p.setBrush(Qt::NoBrush);
     }
 
     // The cursor.
