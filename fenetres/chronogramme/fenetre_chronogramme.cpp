@@ -23,6 +23,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QSvgGenerator>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -55,7 +56,11 @@ FenetreChronogramme::FenetreChronogramme(const JournalEcritures &journal, Reveil
     colorerFond(this, FOND);
     setFont(police(QStringLiteral("MS Sans Serif"), 8.25));
     construire();
-    resize(900, 560);
+    // 900 x 560, or less on a small screen (or a large scale factor).
+    QSize taille(900, 560);
+    if (const QScreen *ecran = QGuiApplication::primaryScreen())
+        taille = taille.boundedTo(ecran->availableGeometry().size() - QSize(40, 60));
+    resize(taille.expandedTo(minimumSizeHint()));
 
     minuterie_.setInterval(PERIODE_MS);
     connect(&minuterie_, &QTimer::timeout, this, &FenetreChronogramme::tic);

@@ -333,11 +333,12 @@ void peindreChronogramme(QPainter &p, const QSizeF &taille, const HistoriqueChro
         p.drawText(QRectF(4, haut, gauche - 8, hauteur), Qt::AlignLeft | Qt::AlignVCenter, etiquettes.at(k));
         p.setFont(policeChrono());
         // The scale of the row.
-        if (t.genre == Genre::Courant) {
+        // The scale, when the row has room for it.
+        if (t.genre == Genre::Courant && hauteur >= 40) {
             for (int v : {1, 0, -1})
                 p.drawText(QRectF(gauche - 28, yDe(t, v, haut, hauteur) - 7, 24, 14), Qt::AlignRight | Qt::AlignVCenter,
                            v > 0 ? QStringLiteral("+1") : v < 0 ? QStringLiteral("−1") : QStringLiteral("0"));
-        } else if (t.genre == Genre::Cap) {
+        } else if (t.genre == Genre::Cap && hauteur >= 50) {
             p.setPen(GRILLE);
             for (int v : {0, 90, 180, 270, 360})
                 p.drawLine(QPointF(gauche, yDe(t, v, haut, hauteur)), QPointF(gauche + largeur, yDe(t, v, haut, hauteur)));

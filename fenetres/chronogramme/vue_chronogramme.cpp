@@ -25,7 +25,7 @@ VueChronogramme::VueChronogramme(const HistoriqueChronogramme &historique, QWidg
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setMinimumSize(400, 300);
+    setMinimumSize(320, 240);
     setCursor(Qt::CrossCursor);
     PiloteExecution::laisserPasserPendantExecution(this);
 }
