@@ -9,6 +9,7 @@
 #include "fenetres/reveil_journal.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -64,6 +65,7 @@ private slots:
     void fenetre();
     void boutonDeLaFenetrePrincipale();
     void boutonDuBanc();
+    void pasPerdusDuBanc();
     void suitLesEcrituresEtLeCurseur();
     void rouePanoramiqueEtSuivre();
     void vueActivePendantUneExecution();
@@ -163,6 +165,29 @@ void TestFenetreChronogramme::boutonDuBanc()
     QVERIFY(QRect(QPoint(0, 0), banc.size()).contains(bouton->geometry()));
     bouton->click();
     QCOMPARE(demandes.count(), 1);
+}
+
+void TestFenetreChronogramme::pasPerdusDuBanc()
+{
+    // Wave drive at 30 ms a step, written with its times: the bench view
+    // counts lost steps, and its reset puts the counts back to 0.
+    JournalEcritures journal(256);
+    BancSimule banc(journal);
+    const std::int64_t t0 = JournalEcritures::maintenantNs() + 1'000'000'000;
+    std::int64_t t = t0;
+    for (int cycle = 0; cycle < 5; ++cycle) {
+        for (std::uint8_t octet : {2, 4, 3, 12}) {
+            journal.consigner(octet, t);
+            t += 30'000'000;
+        }
+    }
+    journal.consigner(0, t);
+    banc.avancerJusqua(t + 1'000'000'000);
+    const CompteurPas &c = banc.compteur();
+    QVERIFY(c.perdus() > 0);
+    QCOMPARE(c.effectues() + c.perdus(), c.envoyes());
+    banc.findChild<QPushButton *>(QStringLiteral("remiseAZeroPas"))->click();
+    QCOMPARE(c.envoyes() + c.effectues() + c.perdus(), std::uint64_t(0));
 }
 
 void TestFenetreChronogramme::suitLesEcrituresEtLeCurseur()
@@ -327,6 +352,8 @@ void TestFenetreChronogramme::phasesDeLaDerniereExecution()
     QCOMPARE(lignes.at(8), QStringLiteral("8\t14\t1\t1\t1\t0\t+1\t-1\tNO"));
     auto *table = f.findChild<QTableWidget *>(QStringLiteral("phases"));
     QCOMPARE(table->rowCount(), 8);
+    f.findChild<QPushButton *>(QStringLiteral("copier"))->click();
+    QCOMPARE(QGuiApplication::clipboard()->text(), f.textePhases());
     // Step numbers of that run: 1 for its first write.
     const HistoriqueChronogramme &h = f.enregistreur().historique();
     std::uint32_t plusGrand = 0;
