@@ -1,3 +1,4 @@
+#include "fenetres/chronogramme/axe_temps.h"
 #include "fenetres/commun.h"
 #include "fenetres/defaut_port.h"
 #include "fenetres/lancement.h"
@@ -17,6 +18,8 @@
 int main(int argc, char *argv[])
 {
     const auto debut = std::chrono::steady_clock::now();
+    // The timing diagram's zero is --trace's.
+    moteur::definirOrigineTempsNs(std::chrono::duration_cast<std::chrono::nanoseconds>(debut.time_since_epoch()).count());
     // Before anything opens a descriptor or the toolkit draws a breath.
     moteur::preparerProcessus();
 

@@ -288,6 +288,7 @@ FenetresDemarrage ouvrirFenetres(DorsalPort *dorsal, ReveilJournal *reveil, cons
 
     FenetresDemarrage fenetres;
     fenetres.form1 = std::make_unique<Form1>();
+    fenetres.form1->preparerChronogramme(reveil, !dorsal || dorsal->estSimule());
     if (disposition.principaleAgrandie)
         fenetres.form1->showMaximized();
     else
@@ -296,6 +297,8 @@ FenetresDemarrage ouvrirFenetres(DorsalPort *dorsal, ReveilJournal *reveil, cons
         fenetres.banc = std::make_unique<BancSimule>(journalEcritures(), QRect(), reveil);
         fenetres.banc->setAttribute(Qt::WA_ShowWithoutActivating);
         relierChoixCarte(*fenetres.form1, *fenetres.banc, broches);
+        QObject::connect(fenetres.banc.get(), &BancSimule::chronogrammeDemande, fenetres.form1.get(),
+                         &Form1::ouvrirChronogramme);
         if (disposition.banc.isValid()) {
             fenetres.banc->placer(disposition.banc);
             fenetres.banc->show();

@@ -27,6 +27,7 @@ const QRect ZONE_LIGNES(0, 0, 200, 92);
 const QRect ZONE_ECRITURES(10, 92, 180, 16);
 const QRect ZONE_CIRCUIT(0, 56, 340, 224);
 const QRect ZONE_BOUSSOLE(289, 25, 147, 147);
+const QRect ZONE_PAS(0, 283, 270, 35);
 
 // Room for the window frames between the two client areas.
 constexpr int ECART_DROITE = 16;
@@ -269,6 +270,24 @@ BancSimule::BancSimule(const JournalEcritures &journal, const QRect &principale,
     ecritures_ = lecteur_.prochain();
     setAccessibleDescription(etatTexte());
 
+    // Under the drawing: the step counts' reset and the timing diagram.
+    auto *remise = new QPushButton(QStringLiteral("Remise à zéro"), this);
+    remise->setObjectName(QStringLiteral("remiseAZeroPas"));
+    remise->setAccessibleName(QStringLiteral("Remettre à zéro les pas envoyés, effectués et perdus"));
+    remise->setGeometry(262, 288, 96, 24);
+    auto *chronogramme = new QPushButton(QStringLiteral("Chronogramme"), this);
+    chronogramme->setObjectName(QStringLiteral("chronogramme"));
+    chronogramme->setGeometry(364, 288, 98, 24);
+    for (QPushButton *b : {remise, chronogramme}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setFont(policeBanc(11, false));
+    }
+    connect(remise, &QPushButton::clicked, this, [this] {
+        compteur_.remettreAZero();
+        update();
+    });
+    connect(chronogramme, &QPushButton::clicked, this, &BancSimule::chronogrammeDemande);
+
     minuterie_.setInterval(PERIODE_MS);
     minuterie_.setTimerType(Qt::PreciseTimer);
     connect(&minuterie_, &QTimer::timeout, this, &BancSimule::tic);
@@ -296,10 +315,21 @@ void BancSimule::placerControles()
     const auto zone = [e](int x, int y, int l, int h) {
         return QRect(int(std::lround(x * e)), int(std::lround(y * e)), int(std::lround(l * e)), int(std::lround(h * e)));
     };
-    boutonCarte_->setGeometry(zone(10, 250, 140, 24));
-    QFont f = boutonCarte_->font();
-    f.setPixelSize(std::max(7, int(std::lround(11 * e))));
-    boutonCarte_->setFont(f);
+    const struct
+    {
+        const char *nom;
+        QRect zone;
+    } boutons[] = {{"boutonCarte", zone(10, 250, 140, 24)},
+                   {"remiseAZeroPas", zone(262, 288, 96, 24)},
+                   {"chronogramme", zone(364, 288, 98, 24)}};
+    for (const auto &b : boutons) {
+        if (auto *bouton = findChild<QPushButton *>(QLatin1String(b.nom), Qt::FindDirectChildrenOnly)) {
+            bouton->setGeometry(b.zone);
+            QFont f = bouton->font();
+            f.setPixelSize(std::max(7, int(std::lround(11 * e))));
+            bouton->setFont(f);
+        }
+    }
     carte_->setGeometry(zone(156, 241, 182, 38));
     carte_->setFont(policeBanc(std::max(7, int(std::lround(10 * e))), false));
 }
@@ -354,22 +384,26 @@ void BancSimule::avancerJusqua(std::int64_t instantNs)
         for (std::size_t i = 0; i < l.lues; ++i) {
             // A write stamped just before the last frame's end counts from there.
             if (lot[i].instantNs > instantModeleNs_) {
-                modele_.avancerNs(lot[i].instantNs - instantModeleNs_);
+                avancerEnComptant(modele_, compteur_, lot[i].instantNs - instantModeleNs_);
                 instantModeleNs_ = lot[i].instantNs;
             }
             modele_.appliquerOctet(lot[i].octet);
+            compteur_.ecriture(modele_);
         }
         if (l.lues < std::size(lot))
             break;
     }
     ecritures_ = lecteur_.prochain();
     if (instantNs > instantModeleNs_) {
-        modele_.avancerNs(instantNs - instantModeleNs_);
+        avancerEnComptant(modele_, compteur_, instantNs - instantModeleNs_);
         instantModeleNs_ = instantNs;
     }
 
+    const std::uint64_t pas = compteur_.envoyes() + compteur_.effectues() + compteur_.perdus();
     const bool octetChange = !dessine_ || modele_.octet() != octetDessine_;
     const bool aiguilleBouge = std::abs(modele_.angleCumule() - angleDessine_) > 0.05;
+    if (aiguilleBouge || pas != pasDessines_)
+        update(versEcran(ZONE_PAS));
     if (octetChange) {
         update();
     } else {
@@ -483,10 +517,27 @@ void BancSimule::dessinerFond(QPainter &p)
     p.drawText(QRectF(BOBINE1.left() - 110, BOBINE1.top() + 2, 104, 16), Qt::AlignRight | Qt::AlignVCenter,
                QStringLiteral("BOBINE 1"));
     cadranBoussole(p, CENTRE, RAYON);
+    p.setPen(QPen(TRAIT, 1));
+    p.drawLine(QPointF(8, 282), QPointF(LARGEUR - 8, 282));
     p.setPen(TRAIT);
     p.setFont(policeBanc(12, true));
     p.drawText(QRectF(CENTRE.x() + 26, CENTRE.y() + RAYON + 8, 80, 16), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("BOUSSOLE"));
+
+    // Steps sent against steps made, and the needle's bearing.
+    p.setPen(QPen(TRAIT, 1));
+    p.drawLine(QPointF(8, 282), QPointF(LARGEUR - 8, 282));
+    p.setFont(policeBanc(11, false));
+    p.drawText(QRectF(10, 284, 250, 16), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("pas envoyés : %1 · effectués : %2").arg(compteur_.envoyes()).arg(compteur_.effectues()));
+    p.setPen(compteur_.perdus() ? COURANT : TRAIT);
+    p.setFont(policeBanc(11, true));
+    p.drawText(QRectF(10, 300, 110, 16), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("pas perdus : %1").arg(compteur_.perdus()));
+    p.setPen(TRAIT);
+    p.setFont(policeBanc(11, false));
+    p.drawText(QRectF(124, 300, 136, 16), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("aiguille : %1°").arg(QString::number(modele_.angle(), 'f', 0)));
 }
 
 const QPixmap &BancSimule::vignette(const QString &cle, const QRect &zone,
@@ -522,6 +573,8 @@ void BancSimule::paintEvent(QPaintEvent *evenement)
         ecrituresDessinees_ = ecritures_;
     if (montre(ZONE_BOUSSOLE))
         angleDessine_ = modele_.angleCumule();
+    if (montre(ZONE_PAS))
+        pasDessines_ = compteur_.envoyes() + compteur_.effectues() + compteur_.perdus();
     dessine_ = dessine_ || zone.contains(rect());
 
     // Painted at full scale, in device pixels, shrunk with the view on a
@@ -601,6 +654,21 @@ void BancSimule::paintEvent(QPaintEvent *evenement)
     }
     if (montre(ZONE_BOUSSOLE))
         boussole(p, CENTRE, RAYON, modele_.angle(), modele_.champ(), c.courant1 != 0 || c.courant2 != 0);
+    if (montre(ZONE_PAS)) {
+        // Steps sent against steps made, and the needle's bearing.
+        p.setPen(TRAIT);
+        p.setFont(policeBanc(11, false));
+        p.drawText(QRectF(10, 284, 250, 16), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("pas envoyés : %1 · effectués : %2").arg(compteur_.envoyes()).arg(compteur_.effectues()));
+        p.setPen(compteur_.perdus() ? COURANT : TRAIT);
+        p.setFont(policeBanc(11, true));
+        p.drawText(QRectF(10, 300, 110, 16), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("pas perdus : %1").arg(compteur_.perdus()));
+        p.setPen(TRAIT);
+        p.setFont(policeBanc(11, false));
+        p.drawText(QRectF(124, 300, 136, 16), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("aiguille : %1°").arg(QString::number(modele_.angle(), 'f', 0)));
+    }
 }
 
 } // namespace moteur

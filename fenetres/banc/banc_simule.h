@@ -5,6 +5,7 @@
 // rotor. It follows the journal of writes: the needle model takes every
 // byte at the time it was written, whatever the display rate.
 
+#include "fenetres/banc/compteur_pas.h"
 #include "fenetres/banc/modele_banc.h"
 #include "port/journal.h"
 
@@ -41,7 +42,7 @@ public:
     // is painted, so a smaller client area shows all of it, down to 60 %.
     static constexpr int PERIODE_MS = 16;
     static constexpr int LARGEUR = 470;
-    static constexpr int HAUTEUR = 280;
+    static constexpr int HAUTEUR = 318;
     static constexpr double ECHELLE_MIN = 0.6;
 
     // Takes the writes recorded since the last call, each at its own time,
@@ -50,6 +51,8 @@ public:
     void avancerJusqua(std::int64_t instantNs);
 
     const ModeleBanc &modele() const { return modele_; }
+    // Steps sent against steps made since the start or the last reset.
+    const CompteurPas &compteur() const { return compteur_; }
     // The number of writes seen so far (the journal's count).
     std::uint64_t ecrituresVues() const { return ecritures_; }
     // Writes that went by unread (the view fell a whole journal behind).
@@ -75,6 +78,10 @@ signals:
     // "Utiliser une carte…" was clicked.
     void carteDemandee();
 
+signals:
+    // "Chronogramme" was clicked.
+    void chronogrammeDemande();
+
 protected:
     void paintEvent(QPaintEvent *evenement) override;
     void showEvent(QShowEvent *evenement) override;
@@ -97,6 +104,7 @@ private:
     LecteurJournal lecteur_;
     ReveilJournal *reveil_;
     ModeleBanc modele_;
+    CompteurPas compteur_;
     std::int64_t instantModeleNs_;
     std::uint64_t ecritures_ = 0;
     std::uint64_t perdues_ = 0;
@@ -111,6 +119,7 @@ private:
     std::uint8_t octetDessine_ = 0;
     std::uint64_t ecrituresDessinees_ = 0;
     double angleDessine_ = 0.0;
+    std::uint64_t pasDessines_ = 0;
 };
 
 } // namespace moteur

@@ -1,10 +1,15 @@
 #include "fenetres/commande/pilote_execution.h"
 
+#include "fenetres/commande/registre_executions.h"
+#include "port/journal.h"
+
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QShortcutEvent>
+#include <QWindow>
 #include <QWidget>
 #include <QWindow>
 
@@ -50,6 +55,50 @@ bool estUneEntree(QEvent::Type type)
     }
 }
 
+const char *const ENTREE_LIBRE = "moteur_entreeLibrePendantExecution";
+
+bool estPointeur(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The widget a pointer event is for: the toolkit gives it to the window
+// first, then to the widget under the pointer.
+QWidget *destinataire(QObject *objet, QEvent *evenement)
+{
+    if (auto *widget = qobject_cast<QWidget *>(objet))
+        return widget;
+    auto *fenetre = qobject_cast<QWindow *>(objet);
+    if (!fenetre)
+        return nullptr;
+    const QPoint position = static_cast<QSinglePointEvent *>(evenement)->position().toPoint();
+    for (QWidget *haut : QApplication::topLevelWidgets()) {
+        if (haut->windowHandle() == fenetre) {
+            QWidget *enfant = haut->childAt(position);
+            return enfant ? enfant : haut;
+        }
+    }
+    return nullptr;
+}
+
+bool entreeLibre(QObject *objet, QEvent *evenement)
+{
+    for (QWidget *w = destinataire(objet, evenement); w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        if (w->property(ENTREE_LIBRE).toBool())
+            return true;
+    }
+    return false;
+}
+
 bool estEchap(QEvent *evenement)
 {
     if (evenement->type() == QEvent::KeyPress)
@@ -90,6 +139,8 @@ bool PiloteExecution::demarrer(PlanSequence plan)
     fenetre_->setWindowTitle(INDICATION_TITRE + titre_);
     minuterie_.emplace();
     QCoreApplication::instance()->installEventFilter(this);
+    // Before the thread's first write.
+    registreExecutions().debut(journalEcritures().total(), plan.pas);
 
     arret_ = std::make_shared<ArretSequence>();
     if (synchrone_) {
@@ -115,6 +166,7 @@ void PiloteExecution::terminer(FinSequence fin)
 {
     if (fil_.joinable())
         fil_.join();
+    registreExecutions().fin(journalEcritures().total());
     QCoreApplication::instance()->removeEventFilter(this);
     minuterie_.reset();
     enCours_ = false;
@@ -138,6 +190,9 @@ bool PiloteExecution::eventFilter(QObject *objet, QEvent *evenement)
         arreter();
         return true;
     }
+    // The pointer on the views marked to follow a run (pan, zoom, cursor).
+    if (estPointeur(type) && entreeLibre(objet, evenement))
+        return false;
     return !pourLeBoutonArret(objet, evenement);
 }
 
@@ -169,6 +224,11 @@ bool PiloteExecution::pourLeBoutonArret(QObject *objet, QEvent *evenement) const
     default:
         return false;
     }
+}
+
+void PiloteExecution::laisserPasserPendantExecution(QWidget *widget)
+{
+    widget->setProperty(ENTREE_LIBRE, true);
 }
 
 } // namespace moteur

@@ -54,6 +54,11 @@ public:
     // How the last run ended (Terminee before any).
     FinSequence derniereFin() const { return derniereFin_; }
 
+    // Lets the pointer and wheel reach `widget` and its children during a
+    // run: views that change no port and no other window (the timing
+    // diagram's pan, zoom and cursor). Keys other than Escape stay refused.
+    static void laisserPasserPendantExecution(QWidget *widget);
+
 signals:
     // The run has ended: input is taken again and the title is back.
     void terminee(moteur::FinSequence fin);

@@ -1,15 +1,18 @@
 #include "fenetres/form1/form1.h"
 
+#include "fenetres/chronogramme/fenetre_chronogramme.h"
 #include "fenetres/commande/commande.h"
 #include "fenetres/commun.h"
 #include "fenetres/dispositif/dispositif.h"
 #include "fenetres/form1/bouton_graphique.h"
 #include "images/images.h"
+#include "port/journal.h"
 #include "port/port.h"
 
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 
 namespace moteur {
 
@@ -147,7 +150,12 @@ void Form1::construireControles()
     connect(Command3, &QPushButton::clicked, this, &Form1::Command3_Click);
     connect(Command4, &QPushButton::clicked, this, &Form1::Command4_Click);
 
-    const QList<QWidget *> ordre = {D[3], Command2, D[2], D[0], D[1], Command1, Command3, Command4};
+    // In the free bottom-right corner, under the schematic, clear of the word.
+    Command5 = creerBouton(this, QStringLiteral("Command5"), QStringLiteral("Chronogramme"),
+                           rectTwips(10680, 7440, 1440, 375));
+    connect(Command5, &QPushButton::clicked, this, &Form1::ouvrirChronogramme);
+
+    const QList<QWidget *> ordre = {D[3], Command2, D[2], D[0], D[1], Command1, Command3, Command4, Command5};
     for (int i = 0; i + 1 < ordre.size(); ++i)
         setTabOrder(ordre[i], ordre[i + 1]);
     D[3]->setFocus();
@@ -196,6 +204,26 @@ void Form1::Command4_Click()
     if (!dispositif_)
         dispositif_ = std::make_unique<Dispositif>();
     dispositif_->afficherFenetre();
+}
+
+void Form1::preparerChronogramme(ReveilJournal *reveil, bool portSimule)
+{
+    reveil_ = reveil;
+    portSimule_ = portSimule;
+}
+
+void Form1::ouvrirChronogramme()
+{
+    if (!chronogramme_) {
+        chronogramme_ = std::make_unique<FenetreChronogramme>(journalEcritures(), reveil_, portSimule_);
+        // Below the main window when the screen has room, else where the
+        // window manager puts it.
+        const QRect principale = geometry();
+        const QRect voulue(QPoint(principale.left(), principale.bottom() + 1 + 40), chronogramme_->size());
+        if (const QScreen *ecran = screen(); ecran && ecran->availableGeometry().contains(voulue))
+            placerZoneClient(chronogramme_.get(), voulue);
+    }
+    chronogramme_->afficherFenetre();
 }
 
 void Form1::Command3_Click()

@@ -17,6 +17,8 @@ namespace moteur {
 class BoutonGraphique;
 class Commande;
 class Dispositif;
+class FenetreChronogramme;
+class ReveilJournal;
 
 class Form1 : public QWidget
 {
@@ -35,6 +37,13 @@ public:
     // The secondary windows, once asked for (nullptr before).
     Commande *commande() const { return commande_.get(); }
     Dispositif *dispositif() const { return dispositif_.get(); }
+    FenetreChronogramme *chronogramme() const { return chronogramme_.get(); }
+
+    // What the timing diagram needs before it opens: the journal's waker
+    // and whether the port is the simulated register.
+    void preparerChronogramme(ReveilJournal *reveil, bool portSimule);
+    // "Chronogramme": opens the timing diagram or brings it to the front.
+    void ouvrirChronogramme();
 
 private:
     void construireControles();
@@ -57,9 +66,13 @@ private:
     QPushButton *Command2 = nullptr;
     QPushButton *Command3 = nullptr;
     QPushButton *Command4 = nullptr;
+    QPushButton *Command5 = nullptr; // Chronogramme
 
     std::unique_ptr<Commande> commande_;
     std::unique_ptr<Dispositif> dispositif_;
+    std::unique_ptr<FenetreChronogramme> chronogramme_;
+    ReveilJournal *reveil_ = nullptr;
+    bool portSimule_ = true;
 };
 
 } // namespace moteur

@@ -32,6 +32,7 @@ private slots:
     void destructionSansSignal();
     void seulLeBoutonExempte_data();
     void seulLeBoutonExempte();
+    void pointeurLaissePasserAuxVuesMarquees();
 
 private:
     FauxDorsal *dorsal = nullptr;
@@ -184,6 +185,42 @@ void TestPiloteExecution::seulLeBoutonExempte()
     QVERIFY(pilote.enCours());
     pilote.arreter();
     QTRY_VERIFY(!pilote.enCours());
+}
+
+void TestPiloteExecution::pointeurLaissePasserAuxVuesMarquees()
+{
+    // A window with a marked view (and a button inside it) beside an
+    // ordinary button: during a run the pointer reaches the view and its
+    // children only, and no key but Escape reaches anything.
+    QWidget fenetre;
+    QWidget vue(&fenetre);
+    vue.setGeometry(0, 0, 200, 100);
+    QPushButton dansLaVue(QStringLiteral("dans la vue"), &vue);
+    dansLaVue.setGeometry(10, 10, 80, 30);
+    QPushButton autre(QStringLiteral("autre"), &fenetre);
+    autre.setGeometry(0, 120, 80, 30);
+    fenetre.resize(220, 160);
+    PiloteExecution::laisserPasserPendantExecution(&vue);
+    fenetre.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+    QSignalSpy clicsVue(&dansLaVue, &QPushButton::clicked);
+    QSignalSpy clicsAutre(&autre, &QPushButton::clicked);
+    PiloteExecution pilote(&fenetre);
+    QSignalSpy fin(&pilote, &PiloteExecution::terminee);
+
+    QVERIFY(pilote.demarrer(planLong()));
+    QTRY_COMPARE(dorsal->ecritures(), std::vector<int>{1});
+    QTest::mouseClick(&dansLaVue, Qt::LeftButton);
+    QTest::mouseClick(&autre, Qt::LeftButton);
+    dansLaVue.setFocus();
+    QTest::keyClick(&dansLaVue, Qt::Key_Space);
+    QCOMPARE(clicsVue.count(), 1);
+    QCOMPARE(clicsAutre.count(), 0);
+    QVERIFY(pilote.enCours());
+
+    QTest::keyClick(&dansLaVue, Qt::Key_Escape);
+    QVERIFY(fin.count() == 1 || fin.wait());
+    QCOMPARE(dorsal->ecritures(), (std::vector<int>{1, 0}));
 }
 
 QTEST_MAIN(TestPiloteExecution)

@@ -1,0 +1,59 @@
+#pragma once
+// Steps sent against steps made, from the bench model. A step is sent when
+// the coils turn the field to a new direction; the sent steps add up to the
+// position commanded, counted without wrapping. A step is made when the
+// needle, turning the step's way, gets nearer its direction than the one
+// before. It is lost when the commanded position runs more than half a turn
+// ahead of the needle (the field then pulls the needle the other way), or
+// when the current is cut before the needle got there; the count then starts
+// again from where the needle is. A needle that lags behind a fast drive
+// still makes its steps, as long as it keeps up.
+
+#include "fenetres/banc/modele_banc.h"
+
+#include <cstdint>
+#include <deque>
+
+namespace moteur {
+
+class CompteurPas
+{
+public:
+    // Call after the model has taken a new byte. The needle's direction at
+    // the first call is the starting point (north on a fresh model).
+    // Returns true when a step was sent.
+    bool ecriture(const ModeleBanc &modele);
+    // Call after each advance of the model of at most one integration step.
+    void observer(const ModeleBanc &modele);
+
+    std::uint64_t envoyes() const { return envoyes_; }
+    std::uint64_t effectues() const { return effectues_; }
+    std::uint64_t perdus() const { return perdus_; }
+    // Steps sent whose outcome is not known yet.
+    std::size_t enCours() const { return attente_.size(); }
+
+    // Counts to 0; the needle's direction becomes the starting point again.
+    void remettreAZero();
+
+private:
+    struct Pas
+    {
+        double cible; // commanded position after this step, unwrapped
+        double ecart; // signed size of the step, degrees clockwise
+    };
+    void perdreLePlusAncien();
+
+    bool depart_ = true;      // the next write takes the needle as reference
+    double direction_ = 0.0;  // bearing of the last direction commanded
+    double commande_ = 0.0;   // commanded position, unwrapped like the needle
+    std::deque<Pas> attente_; // steps sent, not made yet, oldest first
+    std::uint64_t envoyes_ = 0;
+    std::uint64_t effectues_ = 0;
+    std::uint64_t perdus_ = 0;
+};
+
+// Advances `modele` by `nanosecondes` one integration step at a time, with
+// `compteur` watching each step.
+void avancerEnComptant(ModeleBanc &modele, CompteurPas &compteur, std::int64_t nanosecondes);
+
+} // namespace moteur

@@ -1,0 +1,146 @@
+#include "fenetres/chronogramme/axe_temps.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace moteur {
+
+namespace {
+
+double borner(double msParPixel)
+{
+    if (!std::isfinite(msParPixel))
+        return VueTemps::MS_PAR_PIXEL_MAX;
+    return std::clamp(msParPixel, VueTemps::MS_PAR_PIXEL_MIN, VueTemps::MS_PAR_PIXEL_MAX);
+}
+
+// Decimals needed to write multiples of `pas` ms exactly.
+int decimales(double pas)
+{
+    int n = 0;
+    while (n < 6 && std::abs(pas * std::pow(10.0, n) - std::round(pas * std::pow(10.0, n))) > 1e-6)
+        ++n;
+    return n;
+}
+
+} // namespace
+
+VueTemps VueTemps::zoomee(double x, double facteur) const
+{
+    if (!std::isfinite(facteur) || facteur <= 0.0)
+        return *this;
+    const double t = tempsA(x);
+    VueTemps v = *this;
+    v.msParPixel = borner(msParPixel * facteur);
+    v.debutMs = t - x * v.msParPixel;
+    return v;
+}
+
+VueTemps VueTemps::deplacee(double dx) const
+{
+    VueTemps v = *this;
+    if (std::isfinite(dx))
+        v.debutMs -= dx * msParPixel;
+    return v;
+}
+
+VueTemps VueTemps::suivant(double fin, double largeur, double marge) const
+{
+    VueTemps v = *this;
+    v.debutMs = fin - (largeur - marge) * msParPixel;
+    return v;
+}
+
+VueTemps VueTemps::ajustee(double debut, double fin, double largeur)
+{
+    VueTemps v;
+    v.msParPixel = borner(largeur > 0 && fin > debut ? (fin - debut) / largeur : MS_PAR_PIXEL_MIN);
+    v.debutMs = debut;
+    return v;
+}
+
+double pasMajeur(double msParPixel, double ecartMinPixels)
+{
+    const double minimum = std::max(borner(msParPixel) * std::max(ecartMinPixels, 1.0), 1e-9);
+    double decade = std::pow(10.0, std::floor(std::log10(minimum)));
+    for (;;) {
+        for (double mantisse : {1.0, 2.0, 5.0}) {
+            // A hair of tolerance, so that 0.1 x 10 is taken as 1.
+            if (mantisse * decade >= minimum * (1 - 1e-9))
+                return mantisse * decade;
+        }
+        decade *= 10.0;
+    }
+}
+
+int divisionsMineures(double pasMajeurMs)
+{
+    const double mantisse = pasMajeurMs / std::pow(10.0, std::floor(std::log10(pasMajeurMs) + 1e-9));
+    return std::abs(mantisse - 2.0) < 1e-6 ? 4 : 5;
+}
+
+QString texteTemps(double tempsMs, double pasMajeurMs)
+{
+    const int n = decimales(pasMajeurMs);
+    QString texte = QString::number(tempsMs, 'f', n);
+    // No "-0" for a tick that is zero give or take the rounding.
+    if (std::abs(tempsMs) < 0.5 * std::pow(10.0, -n))
+        texte = QString::number(0.0, 'f', n);
+    texte.replace(QLatin1Char('.'), QLatin1Char(','));
+    if (texte.startsWith(QLatin1Char('-')))
+        texte.replace(0, 1, QStringLiteral("−"));
+    return texte;
+}
+
+std::vector<Graduation> graduations(const VueTemps &vue, double largeur, double ecartMinPixels)
+{
+    std::vector<Graduation> resultat;
+    if (!(largeur > 0) || !std::isfinite(vue.debutMs))
+        return resultat;
+    const double pas = pasMajeur(vue.msParPixel, ecartMinPixels);
+    const double mineur = pas / divisionsMineures(pas);
+    const double fin = vue.finMs(largeur);
+    const double premier = std::ceil(vue.debutMs / mineur - 1e-9);
+    const double dernier = std::floor(fin / mineur + 1e-9);
+    for (double k = premier; k <= dernier; k += 1.0) {
+        const double t = k * mineur;
+        Graduation g;
+        g.tempsMs = t;
+        const double rapport = t / pas;
+        g.majeure = std::abs(rapport - std::round(rapport)) < 1e-6;
+        if (g.majeure)
+            g.texte = texteTemps(std::round(rapport) * pas, pas);
+        resultat.push_back(g);
+    }
+    return resultat;
+}
+
+} // namespace moteur
+
+#include "port/journal.h"
+
+#include <atomic>
+
+namespace moteur {
+
+namespace {
+std::atomic<std::int64_t> origine{INT64_MIN};
+}
+
+std::int64_t origineTempsNs()
+{
+    std::int64_t o = origine.load();
+    if (o == INT64_MIN) {
+        const std::int64_t maintenant = JournalEcritures::maintenantNs();
+        origine.compare_exchange_strong(o, maintenant);
+        o = origine.load();
+    }
+    return o;
+}
+
+void definirOrigineTempsNs(std::int64_t instantNs)
+{
+    origine.store(instantNs);
+}
+
+} // namespace moteur

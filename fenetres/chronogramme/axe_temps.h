@@ -1,0 +1,70 @@
+#pragma once
+// The time axis of the timing diagram, without painting: the visible span,
+// its conversions to pixels, zoom and pan, and the ticks chosen so that
+// their labels stay readable at every zoom (1, 2 or 5 times a power of ten
+// milliseconds, at least a label's width apart).
+
+#include <QString>
+
+#include <vector>
+
+namespace moteur {
+
+struct VueTemps
+{
+    // Zoom limits: a microsecond a pixel, a minute a pixel.
+    static constexpr double MS_PAR_PIXEL_MIN = 0.001;
+    static constexpr double MS_PAR_PIXEL_MAX = 60000.0;
+
+    double debutMs = 0.0;     // time at the left edge
+    double msParPixel = 5.0;  // scale
+
+    double xDe(double tempsMs) const { return (tempsMs - debutMs) / msParPixel; }
+    double tempsA(double x) const { return debutMs + x * msParPixel; }
+    double finMs(double largeur) const { return tempsA(largeur); }
+
+    // Zoom by `facteur` (>1 shows more time) keeping the time under `x` in place.
+    VueTemps zoomee(double x, double facteur) const;
+    // Drag by `dx` pixels: content moves with the pointer.
+    VueTemps deplacee(double dx) const;
+    // `largeur` pixels ending `marge` pixels after `finMs`, same scale.
+    VueTemps suivant(double finMs, double largeur, double marge) const;
+    // The span [debutMs, finMs] over `largeur` pixels (within the zoom limits).
+    static VueTemps ajustee(double debutMs, double finMs, double largeur);
+};
+
+struct Graduation
+{
+    double tempsMs = 0.0;
+    bool majeure = false;
+    QString texte; // majors only
+};
+
+// Distance between major ticks for `msParPixel`, with majors at least
+// `ecartMinPixels` apart: 1, 2 or 5 x 10^k ms.
+double pasMajeur(double msParPixel, double ecartMinPixels);
+// Minor ticks between two majors: 5 for 1 and 5 x 10^k, 4 for 2 x 10^k.
+int divisionsMineures(double pasMajeurMs);
+// Text of a major tick's time in ms: as many decimals as the step needs, a
+// decimal comma, a minus sign, no "-0".
+QString texteTemps(double tempsMs, double pasMajeurMs);
+// The ticks in the visible span of `vue` over `largeur` pixels.
+std::vector<Graduation> graduations(const VueTemps &vue, double largeur, double ecartMinPixels);
+
+} // namespace moteur
+
+#include <cstdint>
+
+namespace moteur {
+
+// The zero of the axis on the steady clock: the program's start, the same
+// as --trace's, once main() has set it; else the first time it is asked for.
+std::int64_t origineTempsNs();
+void definirOrigineTempsNs(std::int64_t instantNs);
+
+inline double millisecondesDepuisOrigine(std::int64_t instantNs)
+{
+    return double(instantNs - origineTempsNs()) / 1e6;
+}
+
+} // namespace moteur

@@ -1,0 +1,37 @@
+#pragma once
+// The painting of the timing diagram, shared by the window and the PNG and
+// SVG exports: the step numbers, the time axis, D0-D3, the coil currents,
+// the bearings of the field and of the needle, the lost steps and the cursor.
+
+#include "fenetres/chronogramme/axe_temps.h"
+#include "fenetres/chronogramme/historique.h"
+
+#include <QSizeF>
+#include <QString>
+
+#include <optional>
+
+class QPainter;
+
+namespace moteur {
+
+struct OptionsPeinture
+{
+    bool aiguilleSimulee = false; // a real port: the needle is the model's, say so
+    std::optional<double> curseurMs;
+    QString entete;                // a title line (exports)
+};
+
+// Width of the label column on the left; the view's x = 0 is its right edge.
+constexpr double LARGEUR_ETIQUETTES = 122.0;
+
+// The labels of the traces, top to bottom.
+QStringList etiquettesTraces(bool aiguilleSimulee);
+
+void peindreChronogramme(QPainter &p, const QSizeF &taille, const HistoriqueChronogramme &h, const VueTemps &vue,
+                         const OptionsPeinture &options);
+
+// What the cursor line reads at `tempsMs`: time, byte, currents, bearings.
+QString texteCurseur(const HistoriqueChronogramme &h, double tempsMs, bool aiguilleSimulee);
+
+} // namespace moteur

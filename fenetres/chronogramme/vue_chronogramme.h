@@ -1,0 +1,62 @@
+#pragma once
+// The canvas of the timing diagram: paints the history through
+// peindreChronogramme(); the wheel zooms around the pointer, a drag pans
+// (both stop the following), the pointer moves the cursor line. It changes
+// no port and no other window, so it keeps working during a run.
+
+#include "fenetres/chronogramme/axe_temps.h"
+#include "fenetres/chronogramme/historique.h"
+
+#include <QWidget>
+
+#include <optional>
+
+namespace moteur {
+
+class VueChronogramme : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit VueChronogramme(const HistoriqueChronogramme &historique, QWidget *parent = nullptr);
+
+    const VueTemps &vue() const { return vue_; }
+    void definirVue(const VueTemps &vue);
+    // Following: the right edge stays on the last time recorded.
+    bool suit() const { return suit_; }
+    void definirSuivi(bool suivre);
+    // Brings the right edge to `finMs` when following.
+    void suivreJusqua(double finMs);
+    void definirAiguilleSimulee(bool simulee);
+    bool aiguilleSimulee() const { return aiguilleSimulee_; }
+    std::optional<double> curseurMs() const { return curseurMs_; }
+    // Width of the plotted area, right of the labels.
+    double largeurTraces() const;
+
+signals:
+    void suiviChange(bool suit);
+    // The cursor's reading, empty when the pointer left.
+    void curseurChange(const QString &lecture);
+
+protected:
+    void paintEvent(QPaintEvent *evenement) override;
+    void mousePressEvent(QMouseEvent *evenement) override;
+    void mouseMoveEvent(QMouseEvent *evenement) override;
+    void mouseReleaseEvent(QMouseEvent *evenement) override;
+    void wheelEvent(QWheelEvent *evenement) override;
+    void leaveEvent(QEvent *evenement) override;
+    void resizeEvent(QResizeEvent *evenement) override;
+
+private:
+    void placerCurseur(double x);
+
+    const HistoriqueChronogramme &historique_;
+    VueTemps vue_;
+    bool suit_ = true;
+    bool aiguilleSimulee_ = false;
+    double finSuivieMs_ = 0.0;
+    std::optional<double> curseurMs_;
+    std::optional<double> xCurseur_;
+    std::optional<double> xGlisse_; // last pointer x of a drag
+};
+
+} // namespace moteur

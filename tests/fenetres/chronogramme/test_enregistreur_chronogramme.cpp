@@ -1,0 +1,206 @@
+#include "fenetres/chronogramme/enregistreur.h"
+#include "fenetres/commande/registre_executions.h"
+
+#include <QtTest>
+
+using namespace moteur;
+
+namespace {
+
+constexpr std::int64_t MS = 1'000'000;
+
+// A time safely after any recorder built by now.
+std::int64_t plusTard()
+{
+    return JournalEcritures::maintenantNs() + 1000 * MS;
+}
+
+} // namespace
+
+class TestEnregistreurChronogramme : public QObject
+{
+    Q_OBJECT
+private slots:
+    void ecrituresEtNumerosDePas();
+    void aiguilleEchantillonneeTantQuElleBouge();
+    void pertesMarquees();
+    void lacune();
+    void effacer();
+    void memoireBornee();
+    void dixMinutesAUneMilliseconde();
+};
+
+void TestEnregistreurChronogramme::ecrituresEtNumerosDePas()
+{
+    JournalEcritures journal(64);
+    journal.consigner(6, JournalEcritures::maintenantNs()); // on the lines before
+    RegistreExecutions executions;
+    EnregistreurChronogramme e(journal, &executions);
+    const HistoriqueChronogramme &h = e.historique();
+    QCOMPARE(h.points.taille(), std::size_t(1));
+    QVERIFY(h.points[0].initial());
+    QCOMPARE(h.points[0].octet, std::uint8_t(6));
+
+    const std::int64_t t0 = plusTard();
+    journal.consigner(1, t0);                   // a toggle
+    executions.debut(journal.total(), {2, 4});
+    journal.consigner(2, t0 + 10 * MS);         // step 1 of the run
+    journal.consigner(4, t0 + 20 * MS);         // step 2
+    journal.consigner(0, t0 + 30 * MS);         // its closing 0
+    executions.fin(journal.total());
+    journal.consigner(8, t0 + 40 * MS);         // a toggle after
+    QVERIFY(e.avancerJusqua(t0 + 50 * MS));
+
+    QCOMPARE(h.points.taille(), std::size_t(6));
+    const std::uint8_t octets[6] = {6, 1, 2, 4, 0, 8};
+    const std::uint32_t pas[6] = {0, 0, 1, 2, 3, 0};
+    for (std::size_t i = 0; i < 6; ++i) {
+        QCOMPARE(h.points[i].octet, octets[i]);
+        QCOMPARE(h.points[i].pas, pas[i]);
+        if (i > 0)
+            QCOMPARE(h.points[i].instantNs, t0 + std::int64_t(i - 1) * 10 * MS);
+    }
+    // The state in effect at any time.
+    QCOMPARE(h.points[h.indiceA(t0 + 15 * MS)].octet, std::uint8_t(2));
+    QCOMPARE(h.points[h.indiceA(t0 + 20 * MS)].octet, std::uint8_t(4));
+    QCOMPARE(h.indiceA(h.debutNs - 1), h.points.taille());
+    QCOMPARE(h.finNs, t0 + 50 * MS);
+    // 4 turns the field from north to east: one more step sent.
+    QCOMPARE(h.points[3].envoyes, h.points[2].envoyes + 1);
+    QCOMPARE(e.ecrituresPerdues(), std::uint64_t(0));
+}
+
+void TestEnregistreurChronogramme::aiguilleEchantillonneeTantQuElleBouge()
+{
+    JournalEcritures journal(64);
+    EnregistreurChronogramme e(journal);
+    const std::int64_t t0 = plusTard();
+    journal.consigner(4, t0); // east: the needle swings a quarter turn
+    e.avancerJusqua(t0 + 100 * MS);
+    const auto &a = e.historique().aiguille;
+    QVERIFY(a.taille() >= 45);
+    for (std::size_t i = 1; i < a.taille(); ++i)
+        QCOMPARE(a[i].instantNs - a[i - 1].instantNs, EnregistreurChronogramme::PERIODE_AIGUILLE_NS);
+    QVERIFY(a.dernier().angle > 45.0f);
+
+    // Left to settle; once at rest, an hour more adds no sample.
+    e.avancerJusqua(t0 + 5000 * MS);
+    QVERIFY(e.auRepos());
+    const std::size_t n = a.taille();
+    QVERIFY(!e.avancerJusqua(t0 + 3'600'000 * MS));
+    QCOMPARE(a.taille(), n);
+    QCOMPARE(e.historique().finNs, t0 + 3'600'000 * MS);
+    QVERIFY(std::abs(e.historique().aiguilleA(t0 + 3'000'000 * MS) - 90.0f) < 3.0f);
+}
+
+void TestEnregistreurChronogramme::pertesMarquees()
+{
+    JournalEcritures journal(256);
+    EnregistreurChronogramme e(journal);
+    const std::int64_t t0 = plusTard();
+    std::int64_t t = t0;
+    // Wave drive at 30 ms a step: too fast, steps are lost.
+    for (int cycle = 0; cycle < 5; ++cycle) {
+        for (std::uint8_t octet : {2, 4, 3, 12}) {
+            journal.consigner(octet, t);
+            t += 30 * MS;
+        }
+    }
+    journal.consigner(0, t);
+    e.avancerJusqua(t + 1000 * MS);
+    const HistoriqueChronogramme &h = e.historique();
+    QCOMPARE(std::uint64_t(h.pertes.taille()), e.compteur().perdus());
+    QVERIFY(h.pertes.taille() > 0);
+    for (std::size_t i = 0; i < h.pertes.taille(); ++i)
+        QVERIFY(h.pertes[i] >= t0 && h.pertes[i] <= t);
+    QCOMPARE(h.points.dernier().envoyes, std::uint32_t(e.compteur().envoyes()));
+}
+
+void TestEnregistreurChronogramme::lacune()
+{
+    JournalEcritures journal(16);
+    EnregistreurChronogramme e(journal);
+    const std::int64_t t0 = plusTard();
+    for (int i = 0; i < 40; ++i)
+        journal.consigner(std::uint8_t(i & 15), t0 + i * MS);
+    e.avancerJusqua(t0 + 50 * MS);
+    QCOMPARE(e.ecrituresPerdues(), std::uint64_t(24));
+    const HistoriqueChronogramme &h = e.historique();
+    QCOMPARE(h.points.taille(), std::size_t(17));
+    QVERIFY(h.points[1].drapeaux & PointChronogramme::LACUNE);
+    QCOMPARE(h.points[1].octet, std::uint8_t(24 & 15));
+    QVERIFY(!(h.points[2].drapeaux & PointChronogramme::LACUNE));
+}
+
+void TestEnregistreurChronogramme::effacer()
+{
+    JournalEcritures journal(64);
+    EnregistreurChronogramme e(journal);
+    const std::int64_t t0 = plusTard();
+    journal.consigner(4, t0);
+    journal.consigner(6, t0 + 5 * MS);
+    e.avancerJusqua(t0 + 10 * MS);
+    QVERIFY(e.compteur().envoyes() > 0);
+    e.effacer();
+    const HistoriqueChronogramme &h = e.historique();
+    QCOMPARE(h.points.taille(), std::size_t(1));
+    QVERIFY(h.points[0].initial());
+    QCOMPARE(h.points[0].octet, std::uint8_t(6)); // the lines keep their byte
+    QCOMPARE(h.debutNs, t0 + 10 * MS);
+    QCOMPARE(h.aiguille.taille(), std::size_t(0));
+    QCOMPARE(e.compteur().envoyes(), std::uint64_t(0));
+}
+
+void TestEnregistreurChronogramme::memoireBornee()
+{
+    JournalEcritures journal(1024);
+    CapacitesHistorique c;
+    c.points = 10;
+    c.aiguille = 7;
+    c.pertes = 3;
+    EnregistreurChronogramme e(journal, nullptr, c);
+    const std::int64_t t0 = plusTard();
+    // Wave drive at 3 ms a step: far too fast, steps are lost all along.
+    const std::uint8_t pas[4] = {2, 4, 3, 12};
+    for (int i = 0; i < 500; ++i)
+        journal.consigner(pas[i % 4], t0 + i * 3 * MS);
+    e.avancerJusqua(t0 + 2000 * MS);
+    const HistoriqueChronogramme &h = e.historique();
+    QCOMPARE(h.points.taille(), std::size_t(10));
+    QCOMPARE(h.points.oublies(), std::uint64_t(491));
+    QCOMPARE(h.points.dernier().octet, std::uint8_t(12));
+    QCOMPARE(h.aiguille.taille(), std::size_t(7));
+    QCOMPARE(h.pertes.taille(), std::size_t(3));
+    // Oldest first, in time order.
+    for (std::size_t i = 1; i < h.points.taille(); ++i)
+        QVERIFY(h.points[i].instantNs > h.points[i - 1].instantNs);
+    QVERIFY(h.points.octetsReserves() <= 10 * sizeof(PointChronogramme));
+}
+
+void TestEnregistreurChronogramme::dixMinutesAUneMilliseconde()
+{
+    // The README's bound holds the whole of a 10-minute run of 1 ms steps.
+    const CapacitesHistorique c;
+    QVERIFY(c.octetsMax() <= std::size_t(41) * 1024 * 1024);
+    QVERIFY(c.points >= std::size_t(10 * 60 * 1000));
+
+    JournalEcritures journal;
+    EnregistreurChronogramme e(journal);
+    const std::int64_t t0 = plusTard();
+    const std::uint8_t pas[4] = {2, 4, 3, 12};
+    const int n = 10 * 60 * 1000;
+    for (int i = 0; i < n; ++i) {
+        journal.consigner(pas[i % 4], t0 + std::int64_t(i) * MS);
+        if (i % 100'000 == 99'999)
+            e.avancerJusqua(t0 + std::int64_t(i) * MS);
+    }
+    e.avancerJusqua(t0 + std::int64_t(n) * MS);
+    const HistoriqueChronogramme &h = e.historique();
+    QCOMPARE(h.points.taille(), std::size_t(n) + 1);
+    QCOMPARE(e.ecrituresPerdues(), std::uint64_t(0));
+    const std::size_t octets = h.points.octetsReserves() + h.aiguille.octetsReserves() + h.pertes.octetsReserves();
+    QVERIFY(octets <= c.octetsMax());
+}
+
+QTEST_APPLESS_MAIN(TestEnregistreurChronogramme)
+#include "test_enregistreur_chronogramme.moc"

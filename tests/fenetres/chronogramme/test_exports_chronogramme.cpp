@@ -1,0 +1,318 @@
+#include "fenetres/chronogramme/exports.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <map>
+#include <unistd.h>
+
+using namespace moteur;
+
+namespace {
+
+constexpr std::int64_t US = 1000;
+constexpr std::int64_t ORIGINE = 5'000'000'000; // the axis's zero, steady clock
+
+struct Ecrit
+{
+    std::int64_t us;
+    std::uint8_t octet;
+};
+
+// A history starting at 100 us with `initial` on the lines.
+HistoriqueChronogramme historique(std::uint8_t initial, const std::vector<Ecrit> &ecritures)
+{
+    HistoriqueChronogramme h;
+    h.debutNs = ORIGINE + 100 * US;
+    PointChronogramme p;
+    p.instantNs = h.debutNs;
+    p.octet = initial;
+    p.drapeaux = PointChronogramme::INITIAL;
+    h.points.ajouter(p);
+    std::uint32_t n = 0;
+    for (const Ecrit &e : ecritures) {
+        PointChronogramme q;
+        q.instantNs = ORIGINE + e.us * US;
+        q.octet = e.octet;
+        q.envoyes = ++n;
+        q.effectues = n - 1;
+        q.champ = 90.0f;
+        q.aiguille = 87.25f;
+        h.points.ajouter(q);
+    }
+    h.finNs = ecritures.empty() ? h.debutNs : h.points.dernier().instantNs + 50 * US;
+    return h;
+}
+
+// Levels of D0-D3 at each change, as a reader decodes them: time in us ->
+// byte. From sigrok-cli's own VCD output (one line a timestamp).
+std::map<std::int64_t, int> decoderSigrok(const QString &fichier, QString *erreur)
+{
+    QProcess sigrok;
+    sigrok.start(QStringLiteral("sigrok-cli"),
+                 {QStringLiteral("-I"), QStringLiteral("vcd:skip=0"), QStringLiteral("-i"), fichier,
+                  QStringLiteral("-O"), QStringLiteral("vcd")});
+    std::map<std::int64_t, int> niveaux;
+    if (!sigrok.waitForFinished(60000) || sigrok.exitCode() != 0) {
+        *erreur = QString::fromLocal8Bit(sigrok.readAllStandardError());
+        return niveaux;
+    }
+    std::map<QString, int> ligneDe; // identifier -> line
+    int octet = 0;
+    for (const QString &ligne : QString::fromLatin1(sigrok.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const QStringList mots = ligne.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (mots.size() >= 5 && mots[0] == QLatin1String("$var"))
+            ligneDe[mots[3]] = mots[4].mid(1).toInt();
+        if (mots.isEmpty() || !mots[0].startsWith(QLatin1Char('#')))
+            continue;
+        const std::int64_t t = mots[0].mid(1).toLongLong();
+        for (int i = 1; i < mots.size(); ++i) {
+            const int n = ligneDe.at(mots[i].mid(1));
+            octet = mots[i].at(0) == QLatin1Char('1') ? octet | (1 << n) : octet & ~(1 << n);
+        }
+        niveaux[t] = octet;
+    }
+    return niveaux;
+}
+
+} // namespace
+
+class TestExportsChronogramme : public QObject
+{
+    Q_OBJECT
+private slots:
+    void vcdForme();
+    void vcdRelu_data();
+    void vcdRelu();
+    void csvRelu_data();
+    void csvRelu();
+    void csvPlage();
+    void microsecondesArrondies_data();
+    void microsecondesArrondies();
+    void echecs_data();
+    void echecs();
+    void remplacementEntier();
+};
+
+void TestExportsChronogramme::vcdForme()
+{
+    const HistoriqueChronogramme h = historique(0, {{150, 2}, {230, 4}, {230, 6}, {300, 6 | 16}, {410, 0}});
+    const QByteArray t = texteVcd(h, {h.debutNs, h.finNs}, ORIGINE, "pas envoyes 3");
+    QVERIFY(t.contains("$timescale 1 us $end\n"));
+    QVERIFY(t.contains("$comment pas envoyes 3 $end\n"));
+    for (int ligne = 0; ligne < 4; ++ligne)
+        QVERIFY(t.contains(QByteArray("$var wire 1 ") + char('a' + ligne) + " D" + QByteArray::number(ligne) + " $end"));
+    QVERIFY(!t.contains("$var wire 4"));
+    // Only changes: the two writes of one microsecond make one change, the
+    // write that changes only D4 makes none; the file ends after the last.
+    QVERIFY(t.endsWith("#100\n$dumpvars\n0a\n0b\n0c\n0d\n$end\n#150\n1b\n#230\n1c\n#410\n0b\n0c\n#460\n"));
+    QVERIFY(!t.contains("#300"));
+}
+
+void TestExportsChronogramme::vcdRelu_data()
+{
+    QTest::addColumn<std::uint8_t>("initial");
+    QTest::addColumn<std::vector<Ecrit>>("ecritures");
+    QTest::addColumn<qint64>("debutUs");
+    QTest::addColumn<qint64>("finUs");
+
+    const std::vector<Ecrit> onde = {{200, 2}, {1200, 4}, {2200, 3}, {3200, 12}, {4200, 2}, {5200, 0}};
+    QTest::newRow("onde, tout") << std::uint8_t(0) << onde << qint64(100) << qint64(5250);
+    QTest::newRow("onde, une partie") << std::uint8_t(0) << onde << qint64(1500) << qint64(3500);
+    QTest::newRow("départ à 15") << std::uint8_t(15)
+                                 << std::vector<Ecrit>{{101, 14}, {102, 15}, {103, 7}, {104, 6}} << qint64(100)
+                                 << qint64(110);
+    QTest::newRow("rien d'écrit") << std::uint8_t(9) << std::vector<Ecrit>{} << qint64(100) << qint64(100);
+}
+
+void TestExportsChronogramme::vcdRelu()
+{
+    QFETCH(std::uint8_t, initial);
+    QFETCH(std::vector<Ecrit>, ecritures);
+    QFETCH(qint64, debutUs);
+    QFETCH(qint64, finUs);
+    if (QStandardPaths::findExecutable(QStringLiteral("sigrok-cli")).isEmpty())
+        QSKIP("sigrok-cli absent : installez-le (scripts/deps, paquet Debian sigrok-cli) pour relire le VCD");
+
+    const HistoriqueChronogramme h = historique(initial, ecritures);
+    const PlageExport plage{ORIGINE + debutUs * US, ORIGINE + finUs * US};
+    QTemporaryDir dossier;
+    const QString fichier = dossier.filePath(QStringLiteral("chronogramme.vcd"));
+    QString erreur;
+    QVERIFY2(enregistrerFichier(fichier, texteVcd(h, plage, ORIGINE), &erreur), qPrintable(erreur));
+
+    // What the reader must find: the state at the range's start, then every
+    // change of D0-D3 at the time of its write.
+    std::map<std::int64_t, int> attendu;
+    int etat = initial & 0x0F;
+    for (const Ecrit &e : ecritures) {
+        if (e.us <= debutUs)
+            etat = e.octet & 0x0F;
+    }
+    attendu[debutUs] = etat;
+    for (const Ecrit &e : ecritures) {
+        if (e.us > debutUs && e.us <= finUs && (e.octet & 0x0F) != etat)
+            attendu[e.us] = etat = e.octet & 0x0F;
+    }
+    // The closing timestamp, state unchanged.
+    attendu[std::max<std::int64_t>(finUs, attendu.rbegin()->first + 1)] = etat;
+
+    const std::map<std::int64_t, int> lu = decoderSigrok(fichier, &erreur);
+    QVERIFY2(!lu.empty(), qPrintable(erreur));
+    // Same levels at every time either one names (sigrok starts at 0, all
+    // lines low, and repeats no unchanged line), and the same end.
+    const auto etatA = [](const std::map<std::int64_t, int> &m, std::int64_t t) {
+        auto it = m.upper_bound(t);
+        return it == m.begin() ? 0 : std::prev(it)->second;
+    };
+    using Niveaux = std::map<std::int64_t, int>;
+    for (const Niveaux *m : {&lu, static_cast<const Niveaux *>(&attendu)}) {
+        for (const auto &paire : *m) {
+            const std::int64_t t = paire.first;
+            if (t >= debutUs)
+                QVERIFY2(etatA(lu, t) == etatA(attendu, t), qPrintable(QStringLiteral("à %1 us").arg(t)));
+        }
+    }
+    QCOMPARE(lu.rbegin()->first, attendu.rbegin()->first);
+}
+
+void TestExportsChronogramme::csvRelu_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QChar>("separateur");
+    QTest::addColumn<bool>("aiguille");
+
+    QTest::newRow("français") << QLocale(QLocale::French, QLocale::France) << QChar(';') << true;
+    QTest::newRow("anglais") << QLocale(QLocale::English, QLocale::UnitedStates) << QChar(',') << true;
+    QTest::newRow("français, port réel") << QLocale(QLocale::French, QLocale::Canada) << QChar(';') << false;
+}
+
+void TestExportsChronogramme::csvRelu()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QChar, separateur);
+    QFETCH(bool, aiguille);
+
+    const HistoriqueChronogramme h = historique(0, {{1234, 6}, {2234567, 15 | 32}});
+    const QStringList lignes
+        = QString::fromUtf8(texteCsv(h, {h.debutNs, h.finNs}, ORIGINE, locale, aiguille)).split(QStringLiteral("\r\n"));
+    QCOMPARE(lignes.at(0), QStringLiteral("temps (ms);octet;D3;D2;D1;D0;courant bobine 1;courant bobine 2;champ (°);"
+                                          "aiguille (°);pas envoyés;pas effectués")
+                               .replace(QLatin1Char(';'), separateur));
+    // One row a write (not the state at the start), and the last line ends.
+    QCOMPARE(lignes.size(), 4);
+    QCOMPARE(lignes.at(3), QString());
+
+    // Read back as a spreadsheet of that locale would: every field a number.
+    const struct
+    {
+        double temps;
+        int octet, d3, d2, d1, d0, c1, c2;
+    } attendu[2] = {{1.234, 6, 0, 1, 1, 0, 1, 1}, {2234.567, 47, 1, 1, 1, 1, -1, -1}};
+    for (int r = 0; r < 2; ++r) {
+        const QStringList champs = lignes.at(r + 1).split(separateur);
+        QCOMPARE(champs.size(), 12);
+        bool ok = false;
+        QCOMPARE(locale.toDouble(champs.at(0), &ok), attendu[r].temps);
+        QVERIFY(ok);
+        const int entiers[7] = {attendu[r].octet, attendu[r].d3, attendu[r].d2, attendu[r].d1,
+                                attendu[r].d0,    attendu[r].c1, attendu[r].c2};
+        for (int c = 0; c < 7; ++c) {
+            QCOMPARE(locale.toInt(champs.at(c + 1), &ok), entiers[c]);
+            QVERIFY(ok);
+        }
+        QCOMPARE(locale.toDouble(champs.at(8), &ok), 90.0);
+        QVERIFY(ok);
+        if (aiguille) {
+            QCOMPARE(locale.toDouble(champs.at(9), &ok), 87.3);
+            QVERIFY(ok);
+        } else {
+            QCOMPARE(champs.at(9), QString());
+        }
+        QCOMPARE(locale.toInt(champs.at(10), &ok), r + 1);
+        QCOMPARE(locale.toInt(champs.at(11), &ok), r);
+    }
+}
+
+void TestExportsChronogramme::csvPlage()
+{
+    const HistoriqueChronogramme h = historique(0, {{200, 1}, {300, 2}, {400, 4}, {500, 8}});
+    const QStringList lignes = QString::fromUtf8(texteCsv(h, {ORIGINE + 250 * US, ORIGINE + 400 * US}, ORIGINE,
+                                                          QLocale(QLocale::English), true))
+                                   .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(lignes.size(), 3);
+    QVERIFY(lignes.at(1).startsWith(QStringLiteral("0.300,2,")));
+    QVERIFY(lignes.at(2).startsWith(QStringLiteral("0.400,4,")));
+}
+
+void TestExportsChronogramme::microsecondesArrondies_data()
+{
+    QTest::addColumn<qint64>("ns");
+    QTest::addColumn<qint64>("us");
+    QTest::newRow("exact") << qint64(7000) << qint64(7);
+    QTest::newRow("en dessous de la moitié") << qint64(7499) << qint64(7);
+    QTest::newRow("moitié") << qint64(7500) << qint64(8);
+    QTest::newRow("négatif") << qint64(-7500) << qint64(-8);
+}
+
+void TestExportsChronogramme::microsecondesArrondies()
+{
+    QFETCH(qint64, ns);
+    QFETCH(qint64, us);
+    QCOMPARE(microsecondes(ORIGINE + ns, ORIGINE), us);
+}
+
+void TestExportsChronogramme::echecs_data()
+{
+    QTest::addColumn<QString>("relatif");
+    QTest::addColumn<QString>("raison");
+    QTest::newRow("dossier protégé") << "protege/export.csv" << "permission refusée";
+    QTest::newRow("dossier absent") << "absent/export.csv" << "n'existe pas";
+    QTest::newRow("un dossier") << "protege" << "c'est un dossier";
+    // Refused even to root.
+    QTest::newRow("système de fichiers du noyau") << "/proc/export.vcd" << "";
+}
+
+void TestExportsChronogramme::echecs()
+{
+    QFETCH(QString, relatif);
+    QFETCH(QString, raison);
+    if (::geteuid() == 0 && relatif.startsWith(QLatin1String("protege/")))
+        QSKIP("En tant que root, les droits d'un dossier n'empêchent pas d'y écrire.");
+    QTemporaryDir dossier;
+    QVERIFY(QDir(dossier.path()).mkdir(QStringLiteral("protege")));
+    QFile::setPermissions(dossier.filePath(QStringLiteral("protege")), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const QString chemin = relatif.startsWith(QLatin1Char('/')) ? relatif : dossier.filePath(relatif);
+    QString erreur;
+    QVERIFY(!enregistrerFichier(chemin, "contenu", &erreur));
+    QVERIFY(!QFile::exists(chemin) || QFileInfo(chemin).isDir());
+    QVERIFY2(erreur.contains(QDir::toNativeSeparators(chemin)), qPrintable(erreur));
+    QVERIFY2(erreur.contains(raison), qPrintable(erreur));
+    QVERIFY(erreur.startsWith(QStringLiteral("Le fichier « ")));
+    // Nothing left behind, not even a temporary file.
+    QCOMPARE(QDir(dossier.filePath(QStringLiteral("protege"))).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+             QStringList());
+    QFile::setPermissions(dossier.filePath(QStringLiteral("protege")), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                                             | QFileDevice::ExeOwner);
+}
+
+void TestExportsChronogramme::remplacementEntier()
+{
+    QTemporaryDir dossier;
+    const QString chemin = dossier.filePath(QStringLiteral("a.vcd"));
+    QString erreur;
+    QVERIFY(enregistrerFichier(chemin, "ancien contenu, plus long", &erreur));
+    QVERIFY(enregistrerFichier(chemin, "nouveau", &erreur));
+    QFile f(chemin);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("nouveau"));
+    QCOMPARE(QDir(dossier.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"a.vcd"});
+}
+
+QTEST_APPLESS_MAIN(TestExportsChronogramme)
+#include "test_exports_chronogramme.moc"

@@ -1,0 +1,447 @@
+#include "commun/faux_dorsal.h"
+#include "fenetres/banc/banc_simule.h"
+#include "fenetres/chronogramme/fenetre_chronogramme.h"
+#include "fenetres/chronogramme/peinture.h"
+#include "fenetres/chronogramme/vue_chronogramme.h"
+#include "fenetres/commande/pilote_execution.h"
+#include "fenetres/commun.h"
+#include "fenetres/form1/form1.h"
+#include "fenetres/reveil_journal.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace moteur;
+
+namespace {
+
+// The window with its questions answered by the test.
+class FenetreEssai : public FenetreChronogramme
+{
+public:
+    using FenetreChronogramme::FenetreChronogramme;
+    QStringList erreurs;
+    QStringList questions;
+    bool remplacer = false;
+
+protected:
+    void signalerErreur(const QString &message) override { erreurs << message; }
+    bool confirmerRemplacement(const QString &chemin) override
+    {
+        questions << chemin;
+        return remplacer;
+    }
+};
+
+// A run that waits a minute after its first write: it lasts until stopped.
+PlanSequence planLong()
+{
+    return PlanSequence{{2, 4, 3, 12}, 100, std::chrono::milliseconds(60000)};
+}
+
+QByteArray lire(const QString &chemin)
+{
+    QFile f(chemin);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestFenetreChronogramme : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void fenetre_data();
+    void fenetre();
+    void boutonDeLaFenetrePrincipale();
+    void boutonDuBanc();
+    void pasPerdusDuBanc();
+    void suitLesEcrituresEtLeCurseur();
+    void rouePanoramiqueEtSuivre();
+    void vueActivePendantUneExecution();
+    void dortAuRepos();
+    void effacer();
+    void phasesDeLaDerniereExecution();
+    void exportsEcrits_data();
+    void exportsEcrits();
+    void exportImpossible();
+    void remplacementDemande();
+
+private:
+    FauxDorsal *dorsal = nullptr;
+};
+
+void TestFenetreChronogramme::initTestCase()
+{
+    appliquerApparence();
+}
+
+void TestFenetreChronogramme::init()
+{
+    auto d = std::make_unique<FauxDorsal>();
+    dorsal = d.get();
+    installerDorsal(std::move(d));
+}
+
+void TestFenetreChronogramme::cleanup()
+{
+    installerDorsal(nullptr);
+    dorsal = nullptr;
+}
+
+void TestFenetreChronogramme::fenetre_data()
+{
+    QTest::addColumn<bool>("portSimule");
+    QTest::newRow("registre simulé") << true;
+    QTest::newRow("port réel") << false;
+}
+
+void TestFenetreChronogramme::fenetre()
+{
+    QFETCH(bool, portSimule);
+    FenetreChronogramme f(journalEcritures(), nullptr, portSimule);
+    QCOMPARE(f.windowTitle(), QStringLiteral("Chronogramme"));
+    QVERIFY(f.isWindow());
+    QVERIFY(!f.parentWidget());
+    QVERIFY(!f.testAttribute(Qt::WA_QuitOnClose));
+    // Sizable: no fixed size.
+    QVERIFY(f.minimumSize() != f.maximumSize());
+    for (const char *nom : {"suivre", "effacer", "exporter", "compteurs", "curseur", "phases", "copier"})
+        QVERIFY2(f.findChild<QWidget *>(QLatin1String(nom)), nom);
+    QVERIFY(!f.findChild<QCheckBox *>(QStringLiteral("suivre"))->accessibleName().isEmpty());
+    QCOMPARE(f.vue()->aiguilleSimulee(), !portSimule);
+    const QStringList etiquettes = etiquettesTraces(!portSimule);
+    QCOMPARE(etiquettes.mid(0, 4), (QStringList{"D0 — RELAIS 1", "D1 — BOBINE 1", "D2 — BOBINE 2", "D3 — RELAIS 2"}));
+    QCOMPARE(etiquettes.last().contains(QStringLiteral("aiguille simulée")), !portSimule);
+    // Its colours are its own.
+    QCOMPARE(f.palette().color(QPalette::Window), QColor(246, 243, 234));
+}
+
+void TestFenetreChronogramme::boutonDeLaFenetrePrincipale()
+{
+    Form1 form1;
+    auto *bouton = form1.findChild<QPushButton *>(QStringLiteral("Command5"));
+    QVERIFY(bouton);
+    QCOMPARE(bouton->text(), QStringLiteral("Chronogramme"));
+    QCOMPARE(bouton->geometry(), QRect(712, 496, 96, 25));
+    // Within the window, over no other control and below the schematic.
+    QVERIFY(QRect(QPoint(0, 0), form1.size()).contains(bouton->geometry()));
+    for (QWidget *autre : form1.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (autre != bouton && autre->isVisible())
+            QVERIFY2(!autre->geometry().intersects(bouton->geometry()), qPrintable(autre->objectName()));
+        if (autre->objectName().startsWith(QLatin1String("Image")))
+            QVERIFY(!autre->geometry().intersects(bouton->geometry()));
+    }
+    QVERIFY(!form1.chronogramme());
+    bouton->click();
+    FenetreChronogramme *f = form1.chronogramme();
+    QVERIFY(f);
+    QVERIFY(f->isVisible());
+    QVERIFY(!f->parentWidget());
+    f->showMinimized();
+    bouton->click();
+    QCOMPARE(form1.chronogramme(), f); // one instance, brought back
+    QVERIFY(!f->isMinimized());
+    QVERIFY(f->isVisible());
+}
+
+void TestFenetreChronogramme::boutonDuBanc()
+{
+    BancSimule banc(journalEcritures());
+    QSignalSpy demandes(&banc, &BancSimule::chronogrammeDemande);
+    auto *bouton = banc.findChild<QPushButton *>(QStringLiteral("chronogramme"));
+    QVERIFY(bouton);
+    QCOMPARE(bouton->focusPolicy(), Qt::NoFocus);
+    QVERIFY(QRect(QPoint(0, 0), banc.size()).contains(bouton->geometry()));
+    bouton->click();
+    QCOMPARE(demandes.count(), 1);
+}
+
+void TestFenetreChronogramme::pasPerdusDuBanc()
+{
+    // Wave drive at 30 ms a step, written with its times: the bench view
+    // counts lost steps, and its reset puts the counts back to 0.
+    JournalEcritures journal(256);
+    BancSimule banc(journal);
+    const std::int64_t t0 = JournalEcritures::maintenantNs() + 1'000'000'000;
+    std::int64_t t = t0;
+    for (int cycle = 0; cycle < 5; ++cycle) {
+        for (std::uint8_t octet : {2, 4, 3, 12}) {
+            journal.consigner(octet, t);
+            t += 30'000'000;
+        }
+    }
+    journal.consigner(0, t);
+    banc.avancerJusqua(t + 1'000'000'000);
+    const CompteurPas &c = banc.compteur();
+    QVERIFY(c.perdus() > 0);
+    QCOMPARE(c.effectues() + c.perdus(), c.envoyes());
+    banc.findChild<QPushButton *>(QStringLiteral("remiseAZeroPas"))->click();
+    QCOMPARE(c.envoyes() + c.effectues() + c.perdus(), std::uint64_t(0));
+}
+
+void TestFenetreChronogramme::suitLesEcrituresEtLeCurseur()
+{
+    FenetreChronogramme f(journalEcritures(), nullptr, true);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QVERIFY(DlPortWritePortUchar(ADRESSE_PORT, 6));
+    // Recorded 200 ms past the write, so that the cursor a few pixels
+    // before the end falls after it.
+    f.avancerJusqua(JournalEcritures::maintenantNs() + 200'000'000);
+    const HistoriqueChronogramme &h = f.enregistreur().historique();
+    QCOMPARE(h.points.dernier().octet, std::uint8_t(6));
+    // Following: the last time recorded is in view, near the right edge.
+    VueChronogramme *vue = f.vue();
+    const double xFin = vue->vue().xDe(millisecondesDepuisOrigine(h.finNs));
+    QVERIFY(xFin > vue->largeurTraces() - 20 && xFin <= vue->largeurTraces());
+
+    // The cursor reads the byte in hexadecimal and D3..D0, the currents and the bearings.
+    QTest::mouseMove(vue, QPoint(int(LARGEUR_ETIQUETTES + xFin) - 2, vue->height() / 2));
+    const QString lecture = f.findChild<QLabel *>(QStringLiteral("curseur"))->text();
+    QVERIFY2(lecture.contains(QStringLiteral("octet 0x06 (D3..D0 = 0110)")), qPrintable(lecture));
+    QVERIFY(lecture.contains(QStringLiteral("bobine 1 : +1 · bobine 2 : +1")));
+    QVERIFY(lecture.contains(QStringLiteral("champ : ")));
+    QVERIFY(lecture.contains(QStringLiteral("aiguille : ")));
+}
+
+void TestFenetreChronogramme::rouePanoramiqueEtSuivre()
+{
+    FenetreChronogramme f(journalEcritures(), nullptr, true);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    VueChronogramme *vue = f.vue();
+    auto *suivre = f.findChild<QCheckBox *>(QStringLiteral("suivre"));
+    QVERIFY(suivre->isChecked());
+
+    const QPointF sous(LARGEUR_ETIQUETTES + 200, 100);
+    const double tempsSous = vue->vue().tempsA(200);
+    const double echelle = vue->vue().msParPixel;
+    QWheelEvent roue(sous, vue->mapToGlobal(sous), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(vue, &roue);
+    QVERIFY(vue->vue().msParPixel < echelle);
+    QVERIFY(std::abs(vue->vue().tempsA(200) - tempsSous) < 1e-6);
+    QVERIFY(!suivre->isChecked()); // zooming stops the following
+
+    const double debut = vue->vue().debutMs;
+    QTest::mousePress(vue, Qt::LeftButton, Qt::NoModifier, QPoint(300, 100));
+    QMouseEvent glisse(QEvent::MouseMove, QPointF(340, 100), vue->mapToGlobal(QPointF(340, 100)), Qt::NoButton,
+                       Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(vue, &glisse);
+    QTest::mouseRelease(vue, Qt::LeftButton, Qt::NoModifier, QPoint(340, 100));
+    QCOMPARE(vue->vue().debutMs, debut - 40 * vue->vue().msParPixel);
+
+    suivre->setChecked(true);
+    QVERIFY(vue->suit());
+    const double xFin = vue->vue().xDe(millisecondesDepuisOrigine(f.enregistreur().historique().finNs));
+    QVERIFY(xFin > vue->largeurTraces() - 20);
+}
+
+void TestFenetreChronogramme::vueActivePendantUneExecution()
+{
+    Form1 form1;
+    form1.show();
+    form1.findChild<QPushButton *>(QStringLiteral("Command5"))->click();
+    FenetreChronogramme *f = form1.chronogramme();
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    VueChronogramme *vue = f->vue();
+    auto *d3 = form1.findChild<QPushButton *>(QStringLiteral("D3"));
+    auto *effacer = f->findChild<QPushButton *>(QStringLiteral("effacer"));
+    QSignalSpy clicsD3(d3, &QPushButton::clicked);
+    QSignalSpy clicsEffacer(effacer, &QPushButton::clicked);
+
+    PiloteExecution pilote(&form1);
+    QSignalSpy fin(&pilote, &PiloteExecution::terminee);
+    QVERIFY(pilote.demarrer(planLong()));
+    QTRY_VERIFY(dorsal->ecritures().size() >= 2);
+
+    // The diagram's own pointer input goes through: the wheel zooms, the
+    // cursor reads, the switch follows again.
+    const double echelle = vue->vue().msParPixel;
+    const QPoint sous(int(LARGEUR_ETIQUETTES) + 100, 80);
+    QTest::mouseMove(vue, sous);
+    QWheelEvent roue(QPointF(sous), QPointF(vue->mapToGlobal(sous)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(vue, &roue);
+    QVERIFY(vue->vue().msParPixel > echelle);
+    QVERIFY(vue->curseurMs().has_value());
+    QTest::mouseClick(f->findChild<QCheckBox *>(QStringLiteral("suivre")), Qt::LeftButton);
+    QVERIFY(vue->suit());
+
+    // Everything else stays refused: the main window's toggle, the
+    // diagram's own buttons, keys other than Escape.
+    QTest::mouseClick(d3, Qt::LeftButton);
+    QTest::mouseClick(effacer, Qt::LeftButton);
+    QTest::keyClick(vue, Qt::Key_Space);
+    QCOMPARE(clicsD3.count(), 0);
+    QCOMPARE(clicsEffacer.count(), 0);
+    QVERIFY(pilote.enCours());
+
+    QTest::keyClick(vue, Qt::Key_Escape);
+    QVERIFY(fin.count() == 1 || fin.wait());
+    QCOMPARE(pilote.derniereFin(), FinSequence::Arretee);
+    QCOMPARE(dorsal->ecritures().back(), 0);
+}
+
+void TestFenetreChronogramme::dortAuRepos()
+{
+    // With the bench view, which sleeps and wakes on the same journal.
+    ReveilJournal reveil;
+    BancSimule banc(journalEcritures(), QRect(), &reveil);
+    banc.show();
+    FenetreChronogramme f(journalEcritures(), &reveil, true);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QTRY_VERIFY_WITH_TIMEOUT(!banc.suiviActif(), 15000);
+    // The needle settles, nothing is written: no timer runs.
+    QTRY_VERIFY_WITH_TIMEOUT(!f.suiviActif(), 15000);
+    QVERIFY(DlPortWritePortUchar(ADRESSE_PORT, 4));
+    QTRY_VERIFY(f.suiviActif());
+    QVERIFY(banc.suiviActif());
+    QCOMPARE(f.enregistreur().historique().points.dernier().octet, std::uint8_t(4));
+    QTRY_VERIFY_WITH_TIMEOUT(!f.suiviActif(), 15000);
+    f.hide();
+    QVERIFY(DlPortWritePortUchar(ADRESSE_PORT, 0));
+    QCoreApplication::processEvents();
+    QVERIFY(!f.suiviActif()); // hidden, it stays asleep
+}
+
+void TestFenetreChronogramme::effacer()
+{
+    FenetreChronogramme f(journalEcritures(), nullptr, true);
+    QVERIFY(DlPortWritePortUchar(ADRESSE_PORT, 2));
+    QVERIFY(DlPortWritePortUchar(ADRESSE_PORT, 4));
+    f.avancerJusqua(JournalEcritures::maintenantNs());
+    QVERIFY(f.enregistreur().historique().points.taille() >= 3);
+    f.findChild<QPushButton *>(QStringLiteral("effacer"))->click();
+    QCOMPARE(f.enregistreur().historique().points.taille(), std::size_t(1));
+    QCOMPARE(f.enregistreur().historique().points[0].octet, std::uint8_t(4));
+    QCOMPARE(f.findChild<QLabel *>(QStringLiteral("compteurs"))->text(),
+             QStringLiteral("pas envoyés : 0 · effectués : 0 · pas perdus : 0"));
+    // The port was not touched.
+    QCOMPARE(dorsal->ecritures(), (std::vector<int>{2, 4}));
+}
+
+void TestFenetreChronogramme::phasesDeLaDerniereExecution()
+{
+    FenetreChronogramme f(journalEcritures(), nullptr, true);
+    QWidget fenetre;
+    OptionsExecution options;
+    options.synchrone = true;
+    PiloteExecution pilote(&fenetre, options);
+    // Half step with a repeated value: each step once, in order.
+    QVERIFY(pilote.demarrer(PlanSequence{{2, 6, 4, 7, 3, 15, 12, 14, 2}, 1, std::chrono::milliseconds(0)}));
+    f.avancerJusqua(JournalEcritures::maintenantNs());
+    const QStringList lignes = f.textePhases().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lignes.size(), 9);
+    QCOMPARE(lignes.at(0), QStringLiteral("n\toctet\tD3\tD2\tD1\tD0\tbobine 1\tbobine 2\tchamp"));
+    QCOMPARE(lignes.at(1), QStringLiteral("1\t2\t0\t0\t1\t0\t+1\t0\tN"));
+    QCOMPARE(lignes.at(2), QStringLiteral("2\t6\t0\t1\t1\t0\t+1\t+1\tNE"));
+    QCOMPARE(lignes.at(6), QStringLiteral("6\t15\t1\t1\t1\t1\t-1\t-1\tSO"));
+    QCOMPARE(lignes.at(8), QStringLiteral("8\t14\t1\t1\t1\t0\t+1\t-1\tNO"));
+    auto *table = f.findChild<QTableWidget *>(QStringLiteral("phases"));
+    QCOMPARE(table->rowCount(), 8);
+    f.findChild<QPushButton *>(QStringLiteral("copier"))->click();
+    QCOMPARE(QGuiApplication::clipboard()->text(), f.textePhases());
+    // Step numbers of that run: 1 for its first write.
+    const HistoriqueChronogramme &h = f.enregistreur().historique();
+    std::uint32_t plusGrand = 0;
+    for (std::size_t i = 0; i < h.points.taille(); ++i)
+        plusGrand = std::max(plusGrand, h.points[i].pas);
+    QCOMPARE(plusGrand, std::uint32_t(9 + 1 + 1)); // the cycle, the first again, the closing 0
+}
+
+void TestFenetreChronogramme::exportsEcrits_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<bool>("tout");
+    QTest::newRow("png visible") << int(FormatExport::Png) << false;
+    QTest::newRow("svg tout") << int(FormatExport::Svg) << true;
+    QTest::newRow("csv tout") << int(FormatExport::Csv) << true;
+    QTest::newRow("vcd visible") << int(FormatExport::Vcd) << false;
+}
+
+void TestFenetreChronogramme::exportsEcrits()
+{
+    QFETCH(int, format);
+    QFETCH(bool, tout);
+    FenetreEssai f(journalEcritures(), nullptr, true);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QVERIFY(DlPortWritePortUchar(ADRESSE_PORT, 6));
+    f.avancerJusqua(JournalEcritures::maintenantNs());
+
+    QTemporaryDir dossier;
+    const FormatExport fmt = FormatExport(format);
+    const QString chemin = dossier.filePath(QStringLiteral("chronogramme.") + FenetreChronogramme::suffixe(fmt));
+    QVERIFY(f.exporterVers(chemin, fmt, tout));
+    QVERIFY(f.erreurs.isEmpty());
+    QVERIFY(f.questions.isEmpty());
+    const QByteArray contenu = lire(chemin);
+    switch (fmt) {
+    case FormatExport::Png: {
+        // Twice the resolution of the view on screen.
+        const QImage image = QImage::fromData(contenu, "PNG");
+        QCOMPARE(image.size(), f.vue()->size() * 2 * f.vue()->devicePixelRatioF());
+        break;
+    }
+    case FormatExport::Svg:
+        // Vector, with its texts as text.
+        QVERIFY(contenu.startsWith("<?xml"));
+        QVERIFY(contenu.contains("D0 — RELAIS 1"));
+        QVERIFY(contenu.contains("pas perdus"));
+        break;
+    case FormatExport::Csv:
+        QVERIFY(contenu.contains("pas effectués"));
+        QVERIFY(contenu.count('\n') >= 2);
+        break;
+    case FormatExport::Vcd:
+        QVERIFY(contenu.contains("$timescale 1 us $end"));
+        QVERIFY(contenu.contains("$comment pas envoyes"));
+        break;
+    }
+    QCOMPARE(FenetreChronogramme::formatDuFiltre(FenetreChronogramme::filtres().at(format)), fmt);
+}
+
+void TestFenetreChronogramme::exportImpossible()
+{
+    FenetreEssai f(journalEcritures(), nullptr, true);
+    const QString chemin = QStringLiteral("/proc/chronogramme.csv");
+    QVERIFY(!f.exporterVers(chemin, FormatExport::Csv, true));
+    QCOMPARE(f.erreurs.size(), 1);
+    QVERIFY(f.erreurs.at(0).contains(chemin));
+    QVERIFY(!QFile::exists(chemin));
+}
+
+void TestFenetreChronogramme::remplacementDemande()
+{
+    FenetreEssai f(journalEcritures(), nullptr, true);
+    QTemporaryDir dossier;
+    const QString chemin = dossier.filePath(QStringLiteral("a.vcd"));
+    QVERIFY(f.exporterVers(chemin, FormatExport::Vcd, true));
+    QFile::resize(chemin, 3);
+    const QByteArray avant = lire(chemin);
+
+    f.remplacer = false;
+    QVERIFY(!f.exporterVers(chemin, FormatExport::Vcd, true));
+    QCOMPARE(f.questions, QStringList{chemin});
+    QCOMPARE(lire(chemin), avant);
+
+    f.remplacer = true;
+    QVERIFY(f.exporterVers(chemin, FormatExport::Vcd, true));
+    QVERIFY(lire(chemin).startsWith("$version"));
+}
+
+QTEST_MAIN(TestFenetreChronogramme)
+#include "test_fenetre_chronogramme.moc"
