@@ -27,7 +27,9 @@ const QRect ZONE_LIGNES(0, 0, 200, 92);
 const QRect ZONE_ECRITURES(10, 92, 180, 16);
 const QRect ZONE_CIRCUIT(0, 56, 340, 224);
 const QRect ZONE_BOUSSOLE(289, 25, 147, 147);
-const QRect ZONE_PAS(0, 283, 270, 35);
+// The steps sent and made, in a column right of the bench, so that the view
+// keeps the height that lets it fit below the main window on a 1024 x 768 screen.
+const QRect ZONE_PAS(476, 26, 124, 84);
 
 // Room for the window frames between the two client areas.
 constexpr int ECART_DROITE = 16;
@@ -270,14 +272,14 @@ BancSimule::BancSimule(const JournalEcritures &journal, const QRect &principale,
     ecritures_ = lecteur_.prochain();
     setAccessibleDescription(etatTexte());
 
-    // Under the drawing: the step counts' reset and the timing diagram.
+    // In the steps column: the counts' reset and the timing diagram.
     auto *remise = new QPushButton(QStringLiteral("Remise à zéro"), this);
     remise->setObjectName(QStringLiteral("remiseAZeroPas"));
     remise->setAccessibleName(QStringLiteral("Remettre à zéro les pas envoyés, effectués et perdus"));
-    remise->setGeometry(262, 288, 96, 24);
+    remise->setGeometry(480, 112, 112, 24);
     auto *chronogramme = new QPushButton(QStringLiteral("Chronogramme"), this);
     chronogramme->setObjectName(QStringLiteral("chronogramme"));
-    chronogramme->setGeometry(364, 288, 98, 24);
+    chronogramme->setGeometry(480, 248, 112, 24);
     for (QPushButton *b : {remise, chronogramme}) {
         b->setFocusPolicy(Qt::NoFocus);
         b->setFont(policeBanc(11, false));
@@ -320,8 +322,8 @@ void BancSimule::placerControles()
         const char *nom;
         QRect zone;
     } boutons[] = {{"boutonCarte", zone(10, 250, 140, 24)},
-                   {"remiseAZeroPas", zone(262, 288, 96, 24)},
-                   {"chronogramme", zone(364, 288, 98, 24)}};
+                   {"remiseAZeroPas", zone(480, 112, 112, 24)},
+                   {"chronogramme", zone(480, 248, 112, 24)}};
     for (const auto &b : boutons) {
         if (auto *bouton = findChild<QPushButton *>(QLatin1String(b.nom), Qt::FindDirectChildrenOnly)) {
             bouton->setGeometry(b.zone);
@@ -518,8 +520,10 @@ void BancSimule::dessinerFond(QPainter &p)
                QStringLiteral("BOBINE 1"));
     cadranBoussole(p, CENTRE, RAYON);
     p.setPen(QPen(TRAIT, 1));
-    p.drawLine(QPointF(8, 282), QPointF(LARGEUR - 8, 282));
+    p.drawLine(QPointF(472, 8), QPointF(472, HAUTEUR - 8));
     p.setPen(TRAIT);
+    p.setFont(policeBanc(12, true));
+    p.drawText(QRectF(480, 6, 116, 16), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Pas du moteur"));
     p.setFont(policeBanc(12, true));
     p.drawText(QRectF(CENTRE.x() + 26, CENTRE.y() + RAYON + 8, 80, 16), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("BOUSSOLE"));
@@ -658,15 +662,17 @@ void BancSimule::paintEvent(QPaintEvent *evenement)
         // Steps sent against steps made, and the needle's bearing.
         p.setPen(TRAIT);
         p.setFont(policeBanc(11, false));
-        p.drawText(QRectF(10, 284, 250, 16), Qt::AlignLeft | Qt::AlignVCenter,
-                   QStringLiteral("pas envoyés : %1 · effectués : %2").arg(compteur_.envoyes()).arg(compteur_.effectues()));
+        p.drawText(QRectF(480, 28, 116, 16), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("pas envoyés : %1").arg(compteur_.envoyes()));
+        p.drawText(QRectF(480, 46, 116, 16), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("pas effectués : %1").arg(compteur_.effectues()));
         p.setPen(compteur_.perdus() ? COURANT : TRAIT);
         p.setFont(policeBanc(11, true));
-        p.drawText(QRectF(10, 300, 110, 16), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(QRectF(480, 64, 116, 16), Qt::AlignLeft | Qt::AlignVCenter,
                    QStringLiteral("pas perdus : %1").arg(compteur_.perdus()));
         p.setPen(TRAIT);
         p.setFont(policeBanc(11, false));
-        p.drawText(QRectF(124, 300, 136, 16), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(QRectF(480, 88, 116, 16), Qt::AlignLeft | Qt::AlignVCenter,
                    QStringLiteral("aiguille : %1°").arg(QString::number(modele_.angle(), 'f', 0)));
     }
 }

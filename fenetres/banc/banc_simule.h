@@ -41,8 +41,8 @@ public:
     // Display rate, and the window's client size at full scale; the picture
     // is painted, so a smaller client area shows all of it, down to 60 %.
     static constexpr int PERIODE_MS = 16;
-    static constexpr int LARGEUR = 470;
-    static constexpr int HAUTEUR = 318;
+    static constexpr int LARGEUR = 600;
+    static constexpr int HAUTEUR = 280;
     static constexpr double ECHELLE_MIN = 0.6;
 
     // Takes the writes recorded since the last call, each at its own time,

@@ -331,12 +331,12 @@ void TestLancement::disposition_data()
     QTest::addColumn<bool>("agrandie");
     QTest::addColumn<QRect>("banc");
     QTest::newRow("800x600") << QRect(0, 0, 800, 600) << true << QRect();
-    QTest::newRow("1024x768") << QRect(0, 0, 1024, 768) << false << QRect(9, 600, 282, 168);
+    QTest::newRow("1024x768") << QRect(0, 0, 1024, 768) << false << QRect(9, 600, 360, 168);
     QTest::newRow("1024x768, barre des tâches") << QRect(0, 0, 1024, 738) << false << QRect();
-    QTest::newRow("1280x800") << QRect(0, 0, 1280, 800) << false << QRect(850, 28, 430, 256);
-    QTest::newRow("1366x768") << QRect(0, 0, 1366, 768) << false << QRect(850, 28, 470, 280);
-    QTest::newRow("1280x1024") << QRect(0, 0, 1280, 1024) << false << QRect(9, 600, 470, 280);
-    QTest::newRow("1920x1080, barre des tâches") << QRect(0, 0, 1920, 1040) << false << QRect(850, 28, 470, 280);
+    QTest::newRow("1280x800") << QRect(0, 0, 1280, 800) << false << QRect(850, 28, 430, 200);
+    QTest::newRow("1366x768") << QRect(0, 0, 1366, 768) << false << QRect(850, 28, 516, 240);
+    QTest::newRow("1280x1024") << QRect(0, 0, 1280, 1024) << false << QRect(9, 600, 600, 280);
+    QTest::newRow("1920x1080, barre des tâches") << QRect(0, 0, 1920, 1040) << false << QRect(850, 28, 600, 280);
     QTest::newRow("juste trop étroit") << QRect(0, 0, 840, 1024) << true << QRect();
     QTest::newRow("juste assez") << QRect(0, 0, 841, 572) << false << QRect();
 }

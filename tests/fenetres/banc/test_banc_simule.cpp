@@ -100,11 +100,11 @@ void TestBancSimule::position_data()
     const int l = BancSimule::LARGEUR;
     const int h = BancSimule::HAUTEUR;
     QTest::newRow("1920x1080, a droite") << QRect(0, 0, 1920, 1040) << QRect(850, 28, l, h);
-    QTest::newRow("1366x768 avec barre en haut") << QRect(0, 27, 1366, 741) << QRect(850, 28, l, h);
+    QTest::newRow("1366x768 avec barre en haut") << QRect(0, 27, 1366, 741) << QRect(850, 28, 516, 240);
     QTest::newRow("juste assez large") << QRect(0, 0, 850 + l, 768) << QRect(850, 28, l, h);
     QTest::newRow("1280x1024, dessous") << QRect(0, 0, 1280, 1024) << QRect(9, 600, l, h);
-    QTest::newRow("1280x800, reduit a droite") << QRect(0, 0, 1280, 800) << QRect(850, 28, 430, 256);
-    QTest::newRow("1024x768, 60 % dessous") << QRect(0, 0, 1024, 768) << QRect(9, 600, 282, 168);
+    QTest::newRow("1280x800, reduit a droite") << QRect(0, 0, 1280, 800) << QRect(850, 28, 430, 200);
+    QTest::newRow("1024x768, 60 % dessous") << QRect(0, 0, 1024, 768) << QRect(9, 600, 360, 168);
     QTest::newRow("1024x768 avec barre en bas") << QRect(0, 0, 1024, 738) << QRect();
     QTest::newRow("800x600") << QRect(0, 0, 800, 600) << QRect();
     QTest::newRow("plus petit que la fenetre") << QRect(10, 20, 300, 200) << QRect();
@@ -132,10 +132,10 @@ void TestBancSimule::evitLaFenetreDeSequence()
     const QRect principale(9, 28, 825, 532);
     // Moved to the right of the main window: the view goes below.
     QCOMPARE(BancSimule::placePres(QRect(0, 0, 1920, 1040), principale, QRect(900, 100, 249, 339)),
-             QRect(9, 600, 470, 280));
+             QRect(9, 600, BancSimule::LARGEUR, BancSimule::HAUTEUR));
     // Below it, where the view would go full size: shrunk to the right.
     QCOMPARE(BancSimule::placePres(QRect(0, 0, 1280, 1024), principale, QRect(300, 620, 249, 339)),
-             QRect(850, 28, 430, 256));
+             QRect(850, 28, 430, 200));
     // Both ways blocked.
     QCOMPARE(BancSimule::placePres(QRect(0, 0, 1280, 1024), principale, QRect(300, 20, 960, 990)), QRect());
 }
@@ -147,11 +147,11 @@ void TestBancSimule::reduitMontreToutLeBanc()
     BancSimule banc(journal);
     banc.show();
     const QImage entier = banc.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    banc.placer(QRect(0, 0, 282, 168));
-    QCOMPARE(banc.size(), QSize(282, 168));
+    banc.placer(QRect(0, 0, 360, 168));
+    QCOMPARE(banc.size(), QSize(360, 168));
     QCOMPARE(banc.minimumSize(), banc.maximumSize());
     const QImage reduit = banc.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(reduit.size(), QSize(282, 168));
+    QCOMPARE(reduit.size(), QSize(360, 168));
     const QImage attendu = entier.scaled(reduit.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const QImage coin = entier.copy(QRect(QPoint(0, 0), reduit.size()));
     const auto ecart = [&reduit](const QImage &autre) {
