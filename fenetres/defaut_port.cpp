@@ -1,4 +1,5 @@
 #include "fenetres/defaut_port.h"
+#include "fenetres/passage.h"
 
 #include "fenetres/commun.h"
 
@@ -20,7 +21,7 @@ void SignaleurDefauts::installer()
     definirGestionnaireDefaut([this](ErreurPort, const std::string &nom, const std::string &raison) {
         const QString n = QString::fromStdString(nom);
         const QString r = QString::fromStdString(raison);
-        QMetaObject::invokeMethod(this, [this, n, r] { signaler(n, r); }, Qt::QueuedConnection);
+        confierAuFil(this, [this, n, r] { signaler(n, r); });
     });
 }
 

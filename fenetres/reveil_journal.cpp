@@ -1,4 +1,5 @@
 #include "fenetres/reveil_journal.h"
+#include "fenetres/passage.h"
 
 #include "port/port.h"
 
@@ -7,7 +8,7 @@ namespace moteur {
 ReveilJournal::ReveilJournal(QObject *parent) : QObject(parent)
 {
     definirReveilLecteurs([this] {
-        QMetaObject::invokeMethod(this, &ReveilJournal::ecritureArrivee, Qt::QueuedConnection);
+        confierAuFil(this, [this] { emit ecritureArrivee(); });
     });
 }
 

@@ -1,4 +1,5 @@
 #include "fenetres/commande/pilote_execution.h"
+#include "fenetres/passage.h"
 
 #include "fenetres/commande/registre_executions.h"
 #include "port/journal.h"
@@ -151,7 +152,7 @@ bool PiloteExecution::demarrer(PlanSequence plan)
         reveilsPrecis();
         const FinSequence fin = jouerSequence(plan, *cadence, *arret);
         // Queued to this object, which joins the thread before it goes away.
-        QMetaObject::invokeMethod(this, [this, fin] { terminer(fin); }, Qt::QueuedConnection);
+        confierAuFil(this, [this, fin] { terminer(fin); });
     });
     return true;
 }

@@ -1,0 +1,11 @@
+#include "fenetres/passage.h"
+
+namespace moteur {
+
+std::mutex &verrouPassage()
+{
+    static std::mutex verrou;
+    return verrou;
+}
+
+} // namespace moteur
