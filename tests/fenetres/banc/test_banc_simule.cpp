@@ -1,3 +1,4 @@
+#include "commun/temps_journal.h"
 #include "commun/angles.h"
 #include "fenetres/banc/banc_simule.h"
 #include "fenetres/commun.h"
@@ -35,15 +36,6 @@ protected:
         return false;
     }
 };
-
-constexpr std::int64_t MS = 1'000'000;
-
-// A time safely after any view built by now, so that writes stamped with it
-// come after the view's start.
-std::int64_t plusTard()
-{
-    return JournalEcritures::maintenantNs() + 1000 * MS;
-}
 
 } // namespace
 

@@ -1,3 +1,4 @@
+#include "commun/temps_journal.h"
 #include "fenetres/chronogramme/enregistreur.h"
 #include "fenetres/commande/registre_executions.h"
 
@@ -6,14 +7,6 @@
 using namespace moteur;
 
 namespace {
-
-constexpr std::int64_t MS = 1'000'000;
-
-// A time safely after any recorder built by now.
-std::int64_t plusTard()
-{
-    return JournalEcritures::maintenantNs() + 1000 * MS;
-}
 
 } // namespace
 
