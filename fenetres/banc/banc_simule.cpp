@@ -3,6 +3,7 @@
 #include "fenetres/commande/commande.h"
 #include "fenetres/commun.h"
 #include "fenetres/reveil_journal.h"
+#include "fenetres/suivi_affichage.h"
 
 #include <QGuiApplication>
 #include <QPaintEvent>
@@ -240,7 +241,6 @@ BancSimule::BancSimule(const JournalEcritures &journal, const QRect &principale,
     : QWidget(parent),
       journal_(journal),
       lecteur_(journal),
-      reveil_(reveil),
       instantModeleNs_(JournalEcritures::maintenantNs())
 {
     setObjectName(QStringLiteral("BancSimule"));
@@ -290,11 +290,10 @@ BancSimule::BancSimule(const JournalEcritures &journal, const QRect &principale,
     });
     connect(chronogramme, &QPushButton::clicked, this, &BancSimule::chronogrammeDemande);
 
-    minuterie_.setInterval(PERIODE_MS);
-    minuterie_.setTimerType(Qt::PreciseTimer);
-    connect(&minuterie_, &QTimer::timeout, this, &BancSimule::tic);
-    if (reveil_)
-        connect(reveil_, &ReveilJournal::ecritureArrivee, this, &BancSimule::reveiller);
+    suivi_ = new SuiviAffichage(this, journal_, reveil,
+                                {[this](std::int64_t t) { avancerJusqua(t); },
+                                 [this] { return modele_.auRepos(); }, [this] { return lecteur_.prochain(); }},
+                                PERIODE_MS);
 
     // A board instead of the simulated register, for those who start the
     // program from the desktop menu and cannot type --port. In the free
@@ -343,6 +342,11 @@ void BancSimule::indiquerCarte(const QString &texte)
 }
 
 BancSimule::~BancSimule() = default;
+
+bool BancSimule::suiviActif() const
+{
+    return suivi_->actif();
+}
 
 QRect BancSimule::placePres(const QRect &ecran, const QRect &principale, const QRect &sequence)
 {
@@ -445,35 +449,6 @@ QString BancSimule::etatTexte() const
         .arg(QStringLiteral("%1").arg(modele_.octet() & 0x0F, 4, 2, QLatin1Char('0')), relaisTexte(c.relais1),
              relaisTexte(c.relais2), texteCourant(c.courant1), texteCourant(c.courant2),
              QString::fromLatin1(points[(huitieme + 8) % 8]));
-}
-
-void BancSimule::tic()
-{
-    avancerJusqua(JournalEcritures::maintenantNs());
-    // Nothing to show until the next write: sleep, unless one came meanwhile.
-    if (reveil_ && modele_.auRepos() && !lecteur_.enAttente() && journal_.demanderReveil(lecteur_.prochain()))
-        minuterie_.stop();
-}
-
-void BancSimule::reveiller()
-{
-    if (isVisible() && !minuterie_.isActive()) {
-        avancerJusqua(JournalEcritures::maintenantNs());
-        minuterie_.start();
-    }
-}
-
-void BancSimule::showEvent(QShowEvent *evenement)
-{
-    QWidget::showEvent(evenement);
-    minuterie_.start();
-    avancerJusqua(JournalEcritures::maintenantNs());
-}
-
-void BancSimule::hideEvent(QHideEvent *evenement)
-{
-    QWidget::hideEvent(evenement);
-    minuterie_.stop();
 }
 
 // Geometry of the picture: the lamps top left, the relays below them, the

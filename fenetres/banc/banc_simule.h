@@ -11,7 +11,6 @@
 
 #include <QHash>
 #include <QPixmap>
-#include <QTimer>
 #include <QWidget>
 
 class QLabel;
@@ -25,6 +24,7 @@ class QPainter;
 namespace moteur {
 
 class ReveilJournal;
+class SuiviAffichage;
 
 class BancSimule : public QWidget
 {
@@ -58,7 +58,7 @@ public:
     // Writes that went by unread (the view fell a whole journal behind).
     std::uint64_t ecrituresPerdues() const { return perdues_; }
     // The display timer runs: shown, and the needle moving or writes coming.
-    bool suiviActif() const { return minuterie_.isActive(); }
+    bool suiviActif() const;
     // What the view shows, in words: its accessible description.
     QString etatTexte() const;
 
@@ -84,12 +84,8 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *evenement) override;
-    void showEvent(QShowEvent *evenement) override;
-    void hideEvent(QHideEvent *evenement) override;
 
 private:
-    void tic();
-    void reveiller();
     // What never changes: the ground, the wires, the labels, the compass's dial.
     void dessinerFond(QPainter &p);
     // The drawing is made at LARGEUR x HAUTEUR and shrunk to the view's size.
@@ -102,13 +98,12 @@ private:
 
     const JournalEcritures &journal_;
     LecteurJournal lecteur_;
-    ReveilJournal *reveil_;
     ModeleBanc modele_;
     CompteurPas compteur_;
     std::int64_t instantModeleNs_;
     std::uint64_t ecritures_ = 0;
     std::uint64_t perdues_ = 0;
-    QTimer minuterie_;
+    SuiviAffichage *suivi_ = nullptr;
     QPixmap fond_; // dessinerFond() at the screen's pixel ratio
     QHash<QString, QPixmap> vignettes_;
     QPushButton *boutonCarte_ = nullptr;

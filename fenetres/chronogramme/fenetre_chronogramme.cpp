@@ -7,6 +7,7 @@
 #include "fenetres/commande/registre_executions.h"
 #include "fenetres/commun.h"
 #include "fenetres/reveil_journal.h"
+#include "fenetres/suivi_affichage.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -45,7 +46,6 @@ FenetreChronogramme::FenetreChronogramme(const JournalEcritures &journal, Reveil
     : QWidget(parent),
       enregistreur_(journal, &registreExecutions()),
       journal_(journal),
-      reveil_(reveil),
       portSimule_(portSimule)
 {
     setObjectName(QStringLiteral("Chronogramme"));
@@ -62,10 +62,11 @@ FenetreChronogramme::FenetreChronogramme(const JournalEcritures &journal, Reveil
         taille = taille.boundedTo(ecran->availableGeometry().size() - QSize(40, 60));
     resize(taille.expandedTo(minimumSizeHint()));
 
-    minuterie_.setInterval(PERIODE_MS);
-    connect(&minuterie_, &QTimer::timeout, this, &FenetreChronogramme::tic);
-    if (reveil_)
-        connect(reveil_, &ReveilJournal::ecritureArrivee, this, &FenetreChronogramme::reveiller);
+    suivi_ = new SuiviAffichage(this, journal_, reveil,
+                                {[this](std::int64_t t) { avancerJusqua(t); },
+                                 [this] { return enregistreur_.auRepos(); },
+                                 [this] { return enregistreur_.prochaine(); }},
+                                PERIODE_MS);
     vue_->suivreJusqua(millisecondesDepuisOrigine(enregistreur_.historique().finNs));
     actualiserTextes();
     actualiserPhases();
@@ -151,6 +152,11 @@ void FenetreChronogramme::construire()
     connect(copier_, &QPushButton::clicked, this, &FenetreChronogramme::copierPhases);
 }
 
+bool FenetreChronogramme::suiviActif() const
+{
+    return suivi_->actif();
+}
+
 void FenetreChronogramme::afficherFenetre()
 {
     ramenerAuPremierPlan(this);
@@ -170,35 +176,6 @@ void FenetreChronogramme::avancerJusqua(std::int64_t instantNs)
         actualiserTextes();
         actualiserPhases();
     }
-}
-
-void FenetreChronogramme::tic()
-{
-    avancerJusqua(JournalEcritures::maintenantNs());
-    // Nothing will move until the next write: sleep, unless one came meanwhile.
-    if (reveil_ && enregistreur_.auRepos() && journal_.demanderReveil(enregistreur_.prochaine()))
-        minuterie_.stop();
-}
-
-void FenetreChronogramme::reveiller()
-{
-    if (isVisible() && !minuterie_.isActive()) {
-        avancerJusqua(JournalEcritures::maintenantNs());
-        minuterie_.start();
-    }
-}
-
-void FenetreChronogramme::showEvent(QShowEvent *evenement)
-{
-    QWidget::showEvent(evenement);
-    minuterie_.start();
-    avancerJusqua(JournalEcritures::maintenantNs());
-}
-
-void FenetreChronogramme::hideEvent(QHideEvent *evenement)
-{
-    QWidget::hideEvent(evenement);
-    minuterie_.stop();
 }
 
 void FenetreChronogramme::effacer()

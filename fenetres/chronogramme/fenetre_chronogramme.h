@@ -24,6 +24,7 @@ class QTabWidget;
 namespace moteur {
 
 class ReveilJournal;
+class SuiviAffichage;
 class VueChronogramme;
 
 enum class FormatExport { Png, Svg, Csv, Vcd };
@@ -48,7 +49,7 @@ public:
 
     const EnregistreurChronogramme &enregistreur() const { return enregistreur_; }
     VueChronogramme *vue() const { return vue_; }
-    bool suiviActif() const { return minuterie_.isActive(); }
+    bool suiviActif() const;
 
     // The visible range, or the whole history.
     PlageExport plage(bool toutLHistorique) const;
@@ -69,13 +70,9 @@ protected:
     virtual void signalerErreur(const QString &message);
     virtual bool confirmerRemplacement(const QString &chemin);
 
-    void showEvent(QShowEvent *evenement) override;
-    void hideEvent(QHideEvent *evenement) override;
 
 private:
     void construire();
-    void tic();
-    void reveiller();
     void effacer();
     void exporter();
     void copierPhases();
@@ -85,9 +82,8 @@ private:
 
     EnregistreurChronogramme enregistreur_;
     const JournalEcritures &journal_;
-    ReveilJournal *reveil_;
     bool portSimule_;
-    QTimer minuterie_;
+    SuiviAffichage *suivi_ = nullptr;
 
     QTabWidget *onglets_ = nullptr;
     VueChronogramme *vue_ = nullptr;
