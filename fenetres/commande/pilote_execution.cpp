@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QShortcutEvent>
 #include <QWindow>
+#include <QWindow>
 #include <QWidget>
 #include <QWindow>
 
@@ -128,7 +129,36 @@ PiloteExecution::~PiloteExecution()
     if (enCours_) {
         if (QCoreApplication *application = QCoreApplication::instance())
             application->removeEventFilter(this);
+        rendreLeFocus();
     }
+}
+
+void PiloteExecution::garderLeFocus()
+{
+    // The windows whose views take the pointer during a run would take the
+    // focus with a click: they refuse it until the run ends, so that Escape
+    // keeps reaching the window that started the run.
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        QWindow *surface = w->windowHandle();
+        if (!surface || w == fenetre_->window() || (surface->flags() & Qt::WindowDoesNotAcceptFocus))
+            continue;
+        bool libre = w->property(ENTREE_LIBRE).toBool();
+        for (const QWidget *enfant : w->findChildren<QWidget *>())
+            libre = libre || enfant->property(ENTREE_LIBRE).toBool();
+        if (!libre)
+            continue;
+        surface->setFlag(Qt::WindowDoesNotAcceptFocus, true);
+        sansFocus_.append(w);
+    }
+}
+
+void PiloteExecution::rendreLeFocus()
+{
+    for (const QPointer<QWidget> &w : std::as_const(sansFocus_)) {
+        if (w && w->windowHandle())
+            w->windowHandle()->setFlag(Qt::WindowDoesNotAcceptFocus, false);
+    }
+    sansFocus_.clear();
 }
 
 bool PiloteExecution::demarrer(PlanSequence plan)
@@ -140,6 +170,7 @@ bool PiloteExecution::demarrer(PlanSequence plan)
     fenetre_->setWindowTitle(INDICATION_TITRE + titre_);
     minuterie_.emplace();
     QCoreApplication::instance()->installEventFilter(this);
+    garderLeFocus();
     // Before the thread's first write.
     registreExecutions().debut(journalEcritures().total(), plan.pas);
 
@@ -169,6 +200,7 @@ void PiloteExecution::terminer(FinSequence fin)
         fil_.join();
     registreExecutions().fin(journalEcritures().total());
     QCoreApplication::instance()->removeEventFilter(this);
+    rendreLeFocus();
     minuterie_.reset();
     enCours_ = false;
     fenetre_->setWindowTitle(titre_);

@@ -10,6 +10,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -69,6 +70,8 @@ protected:
 private:
     void terminer(FinSequence fin);
     bool pourLeBoutonArret(QObject *objet, QEvent *evenement) const;
+    void garderLeFocus();
+    void rendreLeFocus();
 
     QWidget *fenetre_;
     std::shared_ptr<Cadence> cadence_;
@@ -76,6 +79,7 @@ private:
     bool enCours_ = false;
     QString titre_; // the window's title before the hint
     QPointer<QWidget> boutonArret_;
+    QList<QPointer<QWidget>> sansFocus_; // windows that refuse the focus for the run
     std::shared_ptr<ArretSequence> arret_;
     std::thread fil_;
     std::optional<ResolutionMinuterieFine> minuterie_;

@@ -33,6 +33,7 @@ private slots:
     void seulLeBoutonExempte_data();
     void seulLeBoutonExempte();
     void pointeurLaissePasserAuxVuesMarquees();
+    void vuesMarqueesNePrennentPasLeFocus();
 
 private:
     FauxDorsal *dorsal = nullptr;
@@ -221,6 +222,40 @@ void TestPiloteExecution::pointeurLaissePasserAuxVuesMarquees()
     QTest::keyClick(&dansLaVue, Qt::Key_Escape);
     QVERIFY(fin.count() == 1 || fin.wait());
     QCOMPARE(dorsal->ecritures(), (std::vector<int>{1, 0}));
+}
+
+void TestPiloteExecution::vuesMarqueesNePrennentPasLeFocus()
+{
+    // A window holding a marked view (the timing diagram) refuses the focus
+    // for the length of a run, so that a click on it leaves Escape to the
+    // window that started the run; a window that already refused it keeps
+    // refusing it afterwards.
+    QWidget fenetre;
+    fenetre.resize(100, 50);
+    QWidget diagramme;
+    QWidget vue(&diagramme);
+    PiloteExecution::laisserPasserPendantExecution(&vue);
+    QWidget vueSansFocus;
+    vueSansFocus.setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+    QWidget autre;
+    for (QWidget *w : {&fenetre, &diagramme, &vueSansFocus, &autre}) {
+        w->resize(100, 50);
+        w->show();
+    }
+    PiloteExecution::laisserPasserPendantExecution(&vueSansFocus);
+    const auto refuse = [](QWidget &w) { return bool(w.windowHandle()->flags() & Qt::WindowDoesNotAcceptFocus); };
+
+    PiloteExecution pilote(&fenetre);
+    QSignalSpy fin(&pilote, &PiloteExecution::terminee);
+    QVERIFY(pilote.demarrer(planLong()));
+    QVERIFY(refuse(diagramme));
+    QVERIFY(refuse(vueSansFocus));
+    QVERIFY(!refuse(autre));
+    QVERIFY(!refuse(fenetre));
+    pilote.arreter();
+    QVERIFY(fin.count() == 1 || fin.wait());
+    QVERIFY(!refuse(diagramme));
+    QVERIFY(refuse(vueSansFocus));
 }
 
 QTEST_MAIN(TestPiloteExecution)
