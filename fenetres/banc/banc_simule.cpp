@@ -499,24 +499,8 @@ void BancSimule::dessinerFond(QPainter &p)
     p.setPen(TRAIT);
     p.setFont(policeBanc(12, true));
     p.drawText(QRectF(480, 6, 116, 16), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Pas du moteur"));
-    p.setFont(policeBanc(12, true));
     p.drawText(QRectF(CENTRE.x() + 26, CENTRE.y() + RAYON + 8, 80, 16), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("BOUSSOLE"));
-
-    // Steps sent against steps made, and the needle's bearing.
-    p.setPen(QPen(TRAIT, 1));
-    p.drawLine(QPointF(8, 282), QPointF(LARGEUR - 8, 282));
-    p.setFont(policeBanc(11, false));
-    p.drawText(QRectF(10, 284, 250, 16), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("pas envoyés : %1 · effectués : %2").arg(compteur_.envoyes()).arg(compteur_.effectues()));
-    p.setPen(compteur_.perdus() ? COURANT : TRAIT);
-    p.setFont(policeBanc(11, true));
-    p.drawText(QRectF(10, 300, 110, 16), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("pas perdus : %1").arg(compteur_.perdus()));
-    p.setPen(TRAIT);
-    p.setFont(policeBanc(11, false));
-    p.drawText(QRectF(124, 300, 136, 16), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("aiguille : %1°").arg(QString::number(modele_.angle(), 'f', 0)));
 }
 
 const QPixmap &BancSimule::vignette(const QString &cle, const QRect &zone,
