@@ -1,4 +1,4 @@
-#include "fenetres/chronogramme/axe_temps.h"
+#include "modele/axe_temps.h"
 #include "fenetres/commun.h"
 #include "fenetres/defaut_port.h"
 #include "fenetres/lancement.h"
@@ -17,9 +17,9 @@
 
 int main(int argc, char *argv[])
 {
+    // The zero of every time the program shows: --trace's and the timing diagram's.
     const auto debut = std::chrono::steady_clock::now();
-    // The timing diagram's zero is --trace's.
-    moteur::definirOrigineTempsNs(std::chrono::duration_cast<std::chrono::nanoseconds>(debut.time_since_epoch()).count());
+    const std::int64_t origineNs = std::chrono::duration_cast<std::chrono::nanoseconds>(debut.time_since_epoch()).count();
     // Before anything opens a descriptor or the toolkit draws a breath.
     moteur::preparerProcessus();
 
@@ -74,7 +74,7 @@ int main(int argc, char *argv[])
 
     int code = 0;
     {
-        const moteur::FenetresDemarrage fenetres = moteur::ouvrirFenetres(actif, &reveil, options->broches);
+        const moteur::FenetresDemarrage fenetres = moteur::ouvrirFenetres(actif, origineNs, &reveil, options->broches);
         QObject::disconnect(&signaux, &moteur::GardienSignaux::finDemandee, &signaux, nullptr);
         QObject::connect(&signaux, &moteur::GardienSignaux::finDemandee, fenetres.form1.get(),
                          [form1 = fenetres.form1.get()] { moteur::terminerSurSignal(*form1); });

@@ -9,7 +9,7 @@
 //   advance: the engine's spin before each deadline (default: the engine's)
 //   --default-slack: the engine's thread keeps the system's timer slack
 
-#include "fenetres/commande/sequence.h"
+#include "modele/sequence.h"
 #include "port/journal.h"
 #include "port/port.h"
 #include "port/registre_simule.h"

@@ -7,7 +7,7 @@
 // Usage: bench_carte [writes]   (default 2000)
 
 #include "commun/fausse_carte.h"
-#include "fenetres/commande/sequence.h"
+#include "modele/sequence.h"
 #include "port/journal.h"
 #include "port/port.h"
 #include "port_serie/dorsal_firmata.h"

@@ -6,7 +6,7 @@
 //
 // Usage: bench_chronogramme [seconds of the run]   (default 10)
 
-#include "fenetres/chronogramme/enregistreur.h"
+#include "modele/enregistreur.h"
 #include "fenetres/chronogramme/fenetre_chronogramme.h"
 #include "fenetres/chronogramme/peinture.h"
 #include "fenetres/chronogramme/vue_chronogramme.h"
@@ -78,15 +78,17 @@ void tempsImage()
     enregistreur.avancerJusqua(t0 + 12'000'000'000LL);
     const QSize taille(1130, 470);
     const double largeur = taille.width() - LARGEUR_ETIQUETTES;
-    const VueTemps vue = VueTemps::ajustee(millisecondesDepuisOrigine(t0 + 1'000'000'000),
-                                           millisecondesDepuisOrigine(t0 + 11'000'000'000LL), largeur);
+    const VueTemps vue = VueTemps::ajustee(millisecondesDepuis(t0 + 1'000'000'000, t0),
+                                           millisecondesDepuis(t0 + 11'000'000'000LL, t0), largeur);
     QImage image(taille, QImage::Format_RGB32);
     std::vector<double> essais;
     for (int essai = 0; essai < 60; ++essai) {
         QElapsedTimer chrono;
         chrono.start();
         QPainter p(&image);
-        peindreChronogramme(p, taille, enregistreur.historique(), vue, {});
+        OptionsPeinture options;
+        options.origineNs = t0;
+        peindreChronogramme(p, taille, enregistreur.historique(), vue, options);
         p.end();
         essais.push_back(double(chrono.nsecsElapsed()) / 1e6);
     }
@@ -109,7 +111,7 @@ int main(int argc, char **argv)
 
     // The diagram open, following a run of 1 ms steps.
     ReveilJournal reveil;
-    FenetreChronogramme fenetre(journalEcritures(), &reveil, true);
+    FenetreChronogramme fenetre(journalEcritures(), &reveil, true, JournalEcritures::maintenantNs());
     fenetre.resize(1024, 600);
     fenetre.show();
     int images = 0;

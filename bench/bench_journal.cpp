@@ -5,7 +5,7 @@
 //
 // Usage: bench_journal [seconds]   (default 3)
 
-#include "fenetres/commande/sequence.h"
+#include "modele/sequence.h"
 #include "port/journal.h"
 #include "port/port.h"
 #include "port/registre_simule.h"

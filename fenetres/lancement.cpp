@@ -279,7 +279,8 @@ DispositionDemarrage disposerFenetres(const QRect &ecran)
     return d;
 }
 
-FenetresDemarrage ouvrirFenetres(DorsalPort *dorsal, ReveilJournal *reveil, const Broches &broches)
+FenetresDemarrage ouvrirFenetres(DorsalPort *dorsal, std::int64_t origineNs, ReveilJournal *reveil,
+                                 const Broches &broches)
 {
     QRect ecran(QPoint(0, 0), Form1::zoneClient().size());
     if (const QScreen *s = QGuiApplication::primaryScreen())
@@ -288,7 +289,7 @@ FenetresDemarrage ouvrirFenetres(DorsalPort *dorsal, ReveilJournal *reveil, cons
 
     FenetresDemarrage fenetres;
     fenetres.form1 = std::make_unique<Form1>();
-    fenetres.form1->preparerChronogramme(reveil, !dorsal || dorsal->estSimule());
+    fenetres.form1->preparerChronogramme(reveil, !dorsal || dorsal->estSimule(), origineNs);
     if (disposition.principaleAgrandie)
         fenetres.form1->showMaximized();
     else

@@ -77,12 +77,13 @@ std::unique_ptr<DorsalPort> ouvrirDorsal(std::unique_ptr<DorsalPort> dorsal,
 // simulated bench when `dorsal` is the simulated register (a real port has
 // the real bench on the desk). The bench view does not take the focus; its
 // "Utiliser une carte…" connects a board with the pins of `broches`.
+// `origineNs` is the zero of the timing diagram's axis, --trace's.
 struct FenetresDemarrage
 {
     std::unique_ptr<Form1> form1;
     std::unique_ptr<BancSimule> banc;
 };
-FenetresDemarrage ouvrirFenetres(DorsalPort *dorsal, ReveilJournal *reveil = nullptr,
+FenetresDemarrage ouvrirFenetres(DorsalPort *dorsal, std::int64_t origineNs, ReveilJournal *reveil = nullptr,
                                  const Broches &broches = BROCHES_PAR_DEFAUT);
 
 // How the start's windows share a screen of available area `ecran`: the main

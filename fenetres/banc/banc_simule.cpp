@@ -240,8 +240,7 @@ BancSimule::BancSimule(const JournalEcritures &journal, const QRect &principale,
                        QWidget *parent)
     : QWidget(parent),
       journal_(journal),
-      lecteur_(journal),
-      instantModeleNs_(JournalEcritures::maintenantNs())
+      suiviBanc_(journal)
 {
     setObjectName(QStringLiteral("BancSimule"));
     setWindowTitle(QStringLiteral("Banc simulé"));
@@ -266,10 +265,6 @@ BancSimule::BancSimule(const JournalEcritures &journal, const QRect &principale,
             placer(place);
     }
 
-    // The bench starts from the byte on the lines now.
-    if (const std::optional<Ecriture> derniere = journal_.derniere())
-        modele_.appliquerOctet(derniere->octet);
-    ecritures_ = lecteur_.prochain();
     setAccessibleDescription(etatTexte());
 
     // In the steps column: the counts' reset and the timing diagram.
@@ -285,15 +280,15 @@ BancSimule::BancSimule(const JournalEcritures &journal, const QRect &principale,
         b->setFont(policeBanc(11, false));
     }
     connect(remise, &QPushButton::clicked, this, [this] {
-        compteur_.remettreAZero();
+        suiviBanc_.remettreAZero();
         update();
     });
     connect(chronogramme, &QPushButton::clicked, this, &BancSimule::chronogrammeDemande);
 
-    suivi_ = new SuiviAffichage(this, journal_, reveil,
-                                {[this](std::int64_t t) { avancerJusqua(t); },
-                                 [this] { return modele_.auRepos(); }, [this] { return lecteur_.prochain(); }},
-                                PERIODE_MS);
+    rythme_ = new SuiviAffichage(this, journal_, reveil,
+                                 {[this](std::int64_t t) { avancerJusqua(t); }, [this] { return suiviBanc_.auRepos(); },
+                                  [this] { return suiviBanc_.prochaine(); }},
+                                 PERIODE_MS);
 
     // A board instead of the simulated register, for those who start the
     // program from the desktop menu and cannot type --port. In the free
@@ -345,7 +340,7 @@ BancSimule::~BancSimule() = default;
 
 bool BancSimule::suiviActif() const
 {
-    return suivi_->actif();
+    return rythme_->actif();
 }
 
 QRect BancSimule::placePres(const QRect &ecran, const QRect &principale, const QRect &sequence)
@@ -383,37 +378,20 @@ void BancSimule::placer(const QRect &zone)
 
 void BancSimule::avancerJusqua(std::int64_t instantNs)
 {
-    Ecriture lot[512];
-    for (;;) {
-        const LecteurJournal::Lot l = lecteur_.lire(lot, std::size(lot));
-        perdues_ += l.perdues;
-        for (std::size_t i = 0; i < l.lues; ++i) {
-            // A write stamped just before the last frame's end counts from there.
-            if (lot[i].instantNs > instantModeleNs_) {
-                avancerEnComptant(modele_, compteur_, lot[i].instantNs - instantModeleNs_);
-                instantModeleNs_ = lot[i].instantNs;
-            }
-            modele_.appliquerOctet(lot[i].octet);
-            compteur_.ecriture(modele_);
-        }
-        if (l.lues < std::size(lot))
-            break;
-    }
-    ecritures_ = lecteur_.prochain();
-    if (instantNs > instantModeleNs_) {
-        avancerEnComptant(modele_, compteur_, instantNs - instantModeleNs_);
-        instantModeleNs_ = instantNs;
-    }
+    suiviBanc_.avancerJusqua(instantNs);
+    const ModeleBanc &modele = suiviBanc_.modele();
+    const CompteurPas &compteur = suiviBanc_.compteur();
+    const std::uint64_t ecritures = suiviBanc_.prochaine();
 
-    const std::uint64_t pas = compteur_.envoyes() + compteur_.effectues() + compteur_.perdus();
-    const bool octetChange = !dessine_ || modele_.octet() != octetDessine_;
-    const bool aiguilleBouge = std::abs(modele_.angleCumule() - angleDessine_) > 0.05;
+    const std::uint64_t pas = compteur.envoyes() + compteur.effectues() + compteur.perdus();
+    const bool octetChange = !dessine_ || modele.octet() != octetDessine_;
+    const bool aiguilleBouge = std::abs(modele.angleCumule() - angleDessine_) > 0.05;
     if (aiguilleBouge || pas != pasDessines_)
         update(versEcran(ZONE_PAS));
     if (octetChange) {
         update();
     } else {
-        if (ecritures_ != ecrituresDessinees_)
+        if (ecritures != ecrituresDessinees_)
             update(versEcran(ZONE_ECRITURES));
         if (aiguilleBouge)
             update(versEcran(ZONE_BOUSSOLE));
@@ -439,14 +417,15 @@ QRect BancSimule::versEcran(const QRect &zone) const
 
 QString BancSimule::etatTexte() const
 {
-    const CircuitBanc &c = modele_.circuit();
+    const ModeleBanc &modele = suiviBanc_.modele();
+    const CircuitBanc &c = modele.circuit();
     const auto relaisTexte = [](bool excite) { return excite ? QStringLiteral("excité") : QStringLiteral("au repos"); };
     static const char *const points[8] = {"vers le nord", "vers le nord-est", "vers l'est",   "vers le sud-est",
                                           "vers le sud",  "vers le sud-ouest", "vers l'ouest", "vers le nord-ouest"};
-    const int huitieme = int(std::lround(modele_.angle() / 45.0)) % 8;
+    const int huitieme = int(std::lround(modele.angle() / 45.0)) % 8;
     return QStringLiteral("Lignes D3 D2 D1 D0 : %1. RELAIS 1 %2, RELAIS 2 %3. BOBINE 1 : %4, BOBINE 2 : %5. "
                           "Aiguille de la boussole %6.")
-        .arg(QStringLiteral("%1").arg(modele_.octet() & 0x0F, 4, 2, QLatin1Char('0')), relaisTexte(c.relais1),
+        .arg(QStringLiteral("%1").arg(modele.octet() & 0x0F, 4, 2, QLatin1Char('0')), relaisTexte(c.relais1),
              relaisTexte(c.relais2), texteCourant(c.courant1), texteCourant(c.courant2),
              QString::fromLatin1(points[(huitieme + 8) % 8]));
 }
@@ -528,16 +507,19 @@ void BancSimule::paintEvent(QPaintEvent *evenement)
     // Only the parts that meet the area to repaint are drawn, over a ground
     // painted once: during a run at a steady byte only the count of writes
     // changes from frame to frame.
+    const ModeleBanc &modele = suiviBanc_.modele();
+    const CompteurPas &compteur = suiviBanc_.compteur();
+    const std::uint64_t ecritures = suiviBanc_.prochaine();
     const QRect zone = evenement->rect();
     const auto montre = [&](const QRect &partie) { return zone.intersects(versEcran(partie)); };
     if (zone.contains(rect()))
-        octetDessine_ = modele_.octet();
+        octetDessine_ = modele.octet();
     if (montre(ZONE_ECRITURES))
-        ecrituresDessinees_ = ecritures_;
+        ecrituresDessinees_ = ecritures;
     if (montre(ZONE_BOUSSOLE))
-        angleDessine_ = modele_.angleCumule();
+        angleDessine_ = modele.angleCumule();
     if (montre(ZONE_PAS))
-        pasDessines_ = compteur_.envoyes() + compteur_.effectues() + compteur_.perdus();
+        pasDessines_ = compteur.envoyes() + compteur.effectues() + compteur.perdus();
     dessine_ = dessine_ || zone.contains(rect());
 
     // Painted at full scale, in device pixels, shrunk with the view on a
@@ -557,8 +539,8 @@ void BancSimule::paintEvent(QPaintEvent *evenement)
     p.scale(echelle(), echelle());
     p.drawPixmap(QPointF(0, 0), fond_);
     p.setRenderHint(QPainter::Antialiasing);
-    const CircuitBanc &c = modele_.circuit();
-    const std::uint8_t octet = modele_.octet();
+    const CircuitBanc &c = modele.circuit();
+    const std::uint8_t octet = modele.octet();
 
     if (montre(ZONE_LIGNES)) {
         // The lines, D3 to D0 left to right as in the main window's binary word.
@@ -581,7 +563,7 @@ void BancSimule::paintEvent(QPaintEvent *evenement)
         p.setPen(TRAIT);
         p.setFont(policeBanc(11, false));
         p.drawText(QRectF(ZONE_ECRITURES), Qt::AlignLeft | Qt::AlignVCenter,
-                   QStringLiteral("écritures : %1").arg(ecritures_));
+                   QStringLiteral("écritures : %1").arg(ecritures));
     }
     if (montre(ZONE_CIRCUIT)) {
         // Each relay and coil has two or three looks: each is painted once.
@@ -616,23 +598,23 @@ void BancSimule::paintEvent(QPaintEvent *evenement)
                      }));
     }
     if (montre(ZONE_BOUSSOLE))
-        boussole(p, CENTRE, RAYON, modele_.angle(), modele_.champ(), c.courant1 != 0 || c.courant2 != 0);
+        boussole(p, CENTRE, RAYON, modele.angle(), modele.champ(), c.courant1 != 0 || c.courant2 != 0);
     if (montre(ZONE_PAS)) {
         // Steps sent against steps made, and the needle's bearing.
         p.setPen(TRAIT);
         p.setFont(policeBanc(11, false));
         p.drawText(QRectF(480, 28, 116, 16), Qt::AlignLeft | Qt::AlignVCenter,
-                   QStringLiteral("pas envoyés : %1").arg(compteur_.envoyes()));
+                   QStringLiteral("pas envoyés : %1").arg(compteur.envoyes()));
         p.drawText(QRectF(480, 46, 116, 16), Qt::AlignLeft | Qt::AlignVCenter,
-                   QStringLiteral("pas effectués : %1").arg(compteur_.effectues()));
-        p.setPen(compteur_.perdus() ? COURANT : TRAIT);
+                   QStringLiteral("pas effectués : %1").arg(compteur.effectues()));
+        p.setPen(compteur.perdus() ? COURANT : TRAIT);
         p.setFont(policeBanc(11, true));
         p.drawText(QRectF(480, 64, 116, 16), Qt::AlignLeft | Qt::AlignVCenter,
-                   QStringLiteral("pas perdus : %1").arg(compteur_.perdus()));
+                   QStringLiteral("pas perdus : %1").arg(compteur.perdus()));
         p.setPen(TRAIT);
         p.setFont(policeBanc(11, false));
         p.drawText(QRectF(480, 88, 116, 16), Qt::AlignLeft | Qt::AlignVCenter,
-                   QStringLiteral("aiguille : %1°").arg(QString::number(modele_.angle(), 'f', 0)));
+                   QStringLiteral("aiguille : %1°").arg(QString::number(modele.angle(), 'f', 0)));
     }
 }
 

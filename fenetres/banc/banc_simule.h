@@ -5,8 +5,7 @@
 // rotor. It follows the journal of writes: the needle model takes every
 // byte at the time it was written, whatever the display rate.
 
-#include "fenetres/banc/compteur_pas.h"
-#include "fenetres/banc/modele_banc.h"
+#include "modele/suivi_banc.h"
 #include "port/journal.h"
 
 #include <QHash>
@@ -50,13 +49,13 @@ public:
     // with the present time; tests drive time with it.
     void avancerJusqua(std::int64_t instantNs);
 
-    const ModeleBanc &modele() const { return modele_; }
+    const ModeleBanc &modele() const { return suiviBanc_.modele(); }
     // Steps sent against steps made since the start or the last reset.
-    const CompteurPas &compteur() const { return compteur_; }
+    const CompteurPas &compteur() const { return suiviBanc_.compteur(); }
     // The number of writes seen so far (the journal's count).
-    std::uint64_t ecrituresVues() const { return ecritures_; }
+    std::uint64_t ecrituresVues() const { return suiviBanc_.prochaine(); }
     // Writes that went by unread (the view fell a whole journal behind).
-    std::uint64_t ecrituresPerdues() const { return perdues_; }
+    std::uint64_t ecrituresPerdues() const { return suiviBanc_.ecrituresPerdues(); }
     // The display timer runs: shown, and the needle moving or writes coming.
     bool suiviActif() const;
     // What the view shows, in words: its accessible description.
@@ -97,13 +96,8 @@ private:
     const QPixmap &vignette(const QString &cle, const QRect &zone, const std::function<void(QPainter &)> &dessin);
 
     const JournalEcritures &journal_;
-    LecteurJournal lecteur_;
-    ModeleBanc modele_;
-    CompteurPas compteur_;
-    std::int64_t instantModeleNs_;
-    std::uint64_t ecritures_ = 0;
-    std::uint64_t perdues_ = 0;
-    SuiviAffichage *suivi_ = nullptr;
+    SuiviBanc suiviBanc_;
+    SuiviAffichage *rythme_ = nullptr;
     QPixmap fond_; // dessinerFond() at the screen's pixel ratio
     QHash<QString, QPixmap> vignettes_;
     QPushButton *boutonCarte_ = nullptr;

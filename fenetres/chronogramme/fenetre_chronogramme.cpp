@@ -1,13 +1,14 @@
 #include "fenetres/chronogramme/fenetre_chronogramme.h"
 
 #include "fenetres/chronogramme/peinture.h"
-#include "fenetres/chronogramme/phases.h"
+#include "modele/phases.h"
 #include "fenetres/chronogramme/vue_chronogramme.h"
 #include "fenetres/commande/pilote_execution.h"
-#include "fenetres/commande/registre_executions.h"
+#include "modele/registre_executions.h"
 #include "fenetres/commun.h"
 #include "fenetres/reveil_journal.h"
 #include "fenetres/suivi_affichage.h"
+#include "texte/enregistrement.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -42,10 +43,11 @@ const QColor ALLUMEE(255, 200, 120);
 } // namespace
 
 FenetreChronogramme::FenetreChronogramme(const JournalEcritures &journal, ReveilJournal *reveil, bool portSimule,
-                                         QWidget *parent)
+                                         std::int64_t origineNs, QWidget *parent)
     : QWidget(parent),
       enregistreur_(journal, &registreExecutions()),
       journal_(journal),
+      origineNs_(origineNs),
       portSimule_(portSimule)
 {
     setObjectName(QStringLiteral("Chronogramme"));
@@ -67,7 +69,7 @@ FenetreChronogramme::FenetreChronogramme(const JournalEcritures &journal, Reveil
                                  [this] { return enregistreur_.auRepos(); },
                                  [this] { return enregistreur_.prochaine(); }},
                                 PERIODE_MS);
-    vue_->suivreJusqua(millisecondesDepuisOrigine(enregistreur_.historique().finNs));
+    vue_->suivreJusqua(millisecondesDepuis(enregistreur_.historique().finNs, origineNs_));
     actualiserTextes();
     actualiserPhases();
 }
@@ -107,7 +109,7 @@ void FenetreChronogramme::construire()
     barre->addWidget(compteurs_, 1);
     colonne->addLayout(barre);
 
-    vue_ = new VueChronogramme(enregistreur_.historique());
+    vue_ = new VueChronogramme(enregistreur_.historique(), origineNs_);
     vue_->definirAiguilleSimulee(!portSimule_);
     colonne->addWidget(vue_, 1);
     curseur_ = new QLabel;
@@ -121,10 +123,13 @@ void FenetreChronogramme::construire()
     auto *pagePhases = new QWidget;
     pagePhases->setObjectName(QStringLiteral("pagePhases"));
     auto *colonnePhases = new QVBoxLayout(pagePhases);
-    phases_ = new QTableWidget(0, int(colonnesPhases().size()));
+    QStringList colonnes;
+    for (const std::string &c : colonnesPhases())
+        colonnes << QString::fromStdString(c);
+    phases_ = new QTableWidget(0, int(colonnes.size()));
     phases_->setObjectName(QStringLiteral("phases"));
     phases_->setAccessibleName(QStringLiteral("Table des phases de la dernière séquence"));
-    phases_->setHorizontalHeaderLabels(colonnesPhases());
+    phases_->setHorizontalHeaderLabels(colonnes);
     phases_->verticalHeader()->hide();
     phases_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     phases_->setSelectionMode(QAbstractItemView::NoSelection);
@@ -166,7 +171,7 @@ void FenetreChronogramme::avancerJusqua(std::int64_t instantNs)
 {
     const bool nouveau = enregistreur_.avancerJusqua(instantNs);
     if (vue_->suit())
-        vue_->suivreJusqua(millisecondesDepuisOrigine(enregistreur_.historique().finNs));
+        vue_->suivreJusqua(millisecondesDepuis(enregistreur_.historique().finNs, origineNs_));
     else if (nouveau)
         vue_->update();
     // Texts four times a second at most: read by people, and each change
@@ -182,7 +187,7 @@ void FenetreChronogramme::effacer()
 {
     enregistreur_.effacer();
     horlogeTextes_.invalidate();
-    vue_->suivreJusqua(millisecondesDepuisOrigine(enregistreur_.historique().finNs));
+    vue_->suivreJusqua(millisecondesDepuis(enregistreur_.historique().finNs, origineNs_));
     vue_->update();
     actualiserTextes();
 }
@@ -207,9 +212,9 @@ void FenetreChronogramme::actualiserPhases()
         const std::vector<LignePhase> lignes = lignesPhases(x->pas);
         phases_->setRowCount(int(lignes.size()));
         for (int r = 0; r < int(lignes.size()); ++r) {
-            const QStringList cellules = cellulesPhase(lignes[std::size_t(r)]);
-            for (int c = 0; c < cellules.size(); ++c) {
-                auto *item = new QTableWidgetItem(cellules.at(c));
+            const std::vector<std::string> cellules = cellulesPhase(lignes[std::size_t(r)]);
+            for (int c = 0; c < int(cellules.size()); ++c) {
+                auto *item = new QTableWidgetItem(QString::fromStdString(cellules[std::size_t(c)]));
                 item->setTextAlignment(Qt::AlignCenter);
                 phases_->setItem(r, c, item);
             }
@@ -235,7 +240,7 @@ void FenetreChronogramme::actualiserPhases()
 QString FenetreChronogramme::textePhases() const
 {
     const ExecutionJournal *x = registreExecutions().derniere();
-    return texteTabule(lignesPhases(x ? x->pas : std::vector<std::uint8_t>{}));
+    return QString::fromStdString(texteTabule(lignesPhases(x ? x->pas : std::vector<std::uint8_t>{})));
 }
 
 void FenetreChronogramme::copierPhases()
@@ -259,8 +264,7 @@ PlageExport FenetreChronogramme::plage(bool toutLHistorique) const
     if (toutLHistorique)
         return {h.debutNs, h.finNs};
     const VueTemps &v = vue_->vue();
-    const auto ns = [](double ms) { return origineTempsNs() + std::int64_t(std::llround(ms * 1e6)); };
-    return {ns(v.debutMs), ns(v.finMs(vue_->largeurTraces()))};
+    return {instantDe(v.debutMs, origineNs_), instantDe(v.finMs(vue_->largeurTraces()), origineNs_)};
 }
 
 QByteArray FenetreChronogramme::contenuExport(FormatExport format, bool toutLHistorique) const
@@ -269,13 +273,12 @@ QByteArray FenetreChronogramme::contenuExport(FormatExport format, bool toutLHis
     const PlageExport p = plage(toutLHistorique);
     switch (format) {
     case FormatExport::Csv:
-        return texteCsv(h, p, origineTempsNs(), QLocale(), portSimule_);
+        return QByteArray::fromStdString(texteCsv(h, p, origineNs_, formatCsv(QLocale()), portSimule_));
     case FormatExport::Vcd: {
         const CompteurPas &c = enregistreur_.compteur();
-        const QByteArray commentaire = "pas envoyes " + QByteArray::number(quint64(c.envoyes())) + ", effectues "
-                                       + QByteArray::number(quint64(c.effectues())) + ", perdus "
-                                       + QByteArray::number(quint64(c.perdus()));
-        return texteVcd(h, p, origineTempsNs(), commentaire);
+        const std::string commentaire = "pas envoyes " + std::to_string(c.envoyes()) + ", effectues "
+                                        + std::to_string(c.effectues()) + ", perdus " + std::to_string(c.perdus());
+        return QByteArray::fromStdString(texteVcd(h, p, origineNs_, commentaire));
     }
     case FormatExport::Png:
     case FormatExport::Svg:
@@ -283,11 +286,12 @@ QByteArray FenetreChronogramme::contenuExport(FormatExport format, bool toutLHis
     }
     VueTemps vue = vue_->vue();
     if (toutLHistorique)
-        vue = VueTemps::ajustee(millisecondesDepuisOrigine(p.debutNs), millisecondesDepuisOrigine(p.finNs),
+        vue = VueTemps::ajustee(millisecondesDepuis(p.debutNs, origineNs_), millisecondesDepuis(p.finNs, origineNs_),
                                 vue_->largeurTraces());
     OptionsPeinture options;
     options.aiguilleSimulee = !portSimule_;
     options.entete = entete();
+    options.origineNs = origineNs_;
     const QSize taille = vue_->size();
     QByteArray octets;
     QBuffer tampon(&octets);

@@ -5,8 +5,11 @@
 // window, without owner; it follows the journal of writes and sleeps while
 // nothing moves.
 
-#include "fenetres/chronogramme/enregistreur.h"
-#include "fenetres/chronogramme/exports.h"
+#include "modele/enregistreur.h"
+#include "modele/exports.h"
+
+#include <QByteArray>
+#include <QStringList>
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -34,8 +37,9 @@ class FenetreChronogramme : public QWidget
     Q_OBJECT
 public:
     // `portSimule`: false on a real port, whose needle is only the model's.
+    // `origineNs`: the time axis's zero on the steady clock (--trace's).
     FenetreChronogramme(const JournalEcritures &journal, ReveilJournal *reveil, bool portSimule,
-                        QWidget *parent = nullptr);
+                        std::int64_t origineNs, QWidget *parent = nullptr);
     ~FenetreChronogramme() override;
 
     static constexpr int PERIODE_MS = 16;
@@ -82,6 +86,7 @@ private:
 
     EnregistreurChronogramme enregistreur_;
     const JournalEcritures &journal_;
+    std::int64_t origineNs_;
     bool portSimule_;
     SuiviAffichage *suivi_ = nullptr;
 

@@ -1,6 +1,6 @@
 #include "fenetres/chronogramme/peinture.h"
 
-#include "fenetres/banc/modele_banc.h"
+#include "modele/modele_banc.h"
 #include "fenetres/commun.h"
 
 #include <QFontMetricsF>
@@ -212,7 +212,7 @@ void peindreChronogramme(QPainter &p, const QSizeF &taille, const HistoriqueChro
         poidsTotal += t.poids;
 
     const double finMs = vue.finMs(largeur);
-    const std::int64_t origine = origineTempsNs();
+    const std::int64_t origine = options.origineNs;
     const auto nsDe = [origine](double ms) {
         const double ns = ms * 1e6 + double(origine);
         if (ns <= double(std::numeric_limits<std::int64_t>::min()))
@@ -223,8 +223,8 @@ void peindreChronogramme(QPainter &p, const QSizeF &taille, const HistoriqueChro
     };
     const std::int64_t debutNs = nsDe(vue.debutMs);
     const std::int64_t finNs = nsDe(finMs);
-    const double xFinDonnees = std::min(largeur, vue.xDe(millisecondesDepuisOrigine(h.finNs)));
-    const auto xDeNs = [&](std::int64_t ns) { return gauche + vue.xDe(millisecondesDepuisOrigine(ns)); };
+    const double xFinDonnees = std::min(largeur, vue.xDe(millisecondesDepuis(h.finNs, origine)));
+    const auto xDeNs = [&](std::int64_t ns) { return gauche + vue.xDe(millisecondesDepuis(ns, origine)); };
 
     // Grid and axis.
     const std::vector<Graduation> graduations = moteur::graduations(vue, largeur, 70);
@@ -238,8 +238,8 @@ void peindreChronogramme(QPainter &p, const QSizeF &taille, const HistoriqueChro
             p.drawLine(QPointF(x, yAxe + HAUT_AXE - 8), QPointF(x, yAxe + HAUT_AXE));
             const QRectF zone(x - 40, yAxe, 80, HAUT_AXE - 8);
             // A label cut by the right edge is left out.
-            if (zone.center().x() + QFontMetricsF(p.font()).horizontalAdvance(g.texte) / 2 <= gauche + largeur)
-                p.drawText(zone, Qt::AlignCenter, g.texte);
+            if (zone.center().x() + QFontMetricsF(p.font()).horizontalAdvance(QString::fromStdString(g.texte)) / 2 <= gauche + largeur)
+                p.drawText(zone, Qt::AlignCenter, QString::fromStdString(g.texte));
         } else {
             p.setPen(TRAIT);
             p.drawLine(QPointF(x, yAxe + HAUT_AXE - 4), QPointF(x, yAxe + HAUT_AXE));
@@ -350,7 +350,7 @@ void peindreChronogramme(QPainter &p, const QSizeF &taille, const HistoriqueChro
         p.save();
         p.setClipRect(QRectF(gauche, haut, largeur, hauteur));
         if (n > 0 && xFinDonnees > 0 && !(t.genre == Genre::Cap && t.ligne == 1)) {
-            const double xDebut = gauche + std::max(0.0, vue.xDe(millisecondesDepuisOrigine(h.points[i0].instantNs)));
+            const double xDebut = gauche + std::max(0.0, vue.xDe(millisecondesDepuis(h.points[i0].instantNs, origine)));
             TraceEtagee trace(gauche, largeur, xDebut, yDe(t, valeurTrace(t, h.points[i0]), haut, hauteur));
             for (std::size_t i = i0 + 1; i < i1; ++i)
                 trace.changer(xDeNs(h.points[i].instantNs), yDe(t, valeurTrace(t, h.points[i]), haut, hauteur));
@@ -376,7 +376,7 @@ void peindreChronogramme(QPainter &p, const QSizeF &taille, const HistoriqueChro
                 ligne << QPointF(x, yDe(t, angle, haut, hauteur));
                 precedent = angle;
             };
-            ajouter(gauche + std::max(0.0, vue.xDe(millisecondesDepuisOrigine(std::max(debutNs, h.debutNs)))),
+            ajouter(gauche + std::max(0.0, vue.xDe(millisecondesDepuis(std::max(debutNs, h.debutNs), origine))),
                     h.aiguilleA(std::max(debutNs, h.debutNs)));
             std::size_t i = avantTout ? 0 : i0 + 1;
             for (std::size_t a = a0; a < a1 || (i < i1 && i < n); ) {
@@ -410,9 +410,9 @@ void peindreChronogramme(QPainter &p, const QSizeF &taille, const HistoriqueChro
     p.restore();
 }
 
-QString texteCurseur(const HistoriqueChronogramme &h, double tempsMs, bool aiguilleSimulee)
+QString texteCurseur(const HistoriqueChronogramme &h, double tempsMs, bool aiguilleSimulee, std::int64_t origineNs)
 {
-    const std::int64_t ns = origineTempsNs() + std::int64_t(std::llround(tempsMs * 1e6));
+    const std::int64_t ns = instantDe(tempsMs, origineNs);
     const QString temps = QStringLiteral("t = %1 ms").arg(QString::number(tempsMs, 'f', 3).replace(QLatin1Char('.'), QLatin1Char(',')));
     const std::size_t i = h.indiceA(ns);
     if (i >= h.points.taille() || ns > h.finNs)

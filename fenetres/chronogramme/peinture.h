@@ -3,12 +3,13 @@
 // SVG exports: the step numbers, the time axis, D0-D3, the coil currents,
 // the bearings of the field and of the needle, the lost steps and the cursor.
 
-#include "fenetres/chronogramme/axe_temps.h"
-#include "fenetres/chronogramme/historique.h"
+#include "modele/axe_temps.h"
+#include "modele/historique.h"
 
 #include <QSizeF>
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 
 class QPainter;
@@ -20,6 +21,7 @@ struct OptionsPeinture
     bool aiguilleSimulee = false; // a real port: the needle is the model's, say so
     std::optional<double> curseurMs;
     QString entete;                // a title line (exports)
+    std::int64_t origineNs = 0;    // the time axis's zero on the steady clock
 };
 
 // Width of the label column on the left; the view's x = 0 is its right edge.
@@ -32,6 +34,6 @@ void peindreChronogramme(QPainter &p, const QSizeF &taille, const HistoriqueChro
                          const OptionsPeinture &options);
 
 // What the cursor line reads at `tempsMs`: time, byte, currents, bearings.
-QString texteCurseur(const HistoriqueChronogramme &h, double tempsMs, bool aiguilleSimulee);
+QString texteCurseur(const HistoriqueChronogramme &h, double tempsMs, bool aiguilleSimulee, std::int64_t origineNs);
 
 } // namespace moteur

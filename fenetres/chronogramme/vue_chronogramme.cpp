@@ -17,8 +17,8 @@ namespace {
 constexpr double MARGE_SUIVI = 12.0;
 } // namespace
 
-VueChronogramme::VueChronogramme(const HistoriqueChronogramme &historique, QWidget *parent)
-    : QWidget(parent), historique_(historique)
+VueChronogramme::VueChronogramme(const HistoriqueChronogramme &historique, std::int64_t origineNs, QWidget *parent)
+    : QWidget(parent), historique_(historique), origineNs_(origineNs)
 {
     setObjectName(QStringLiteral("vueChronogramme"));
     setAccessibleName(QStringLiteral("Chronogramme des lignes D0 à D3, des courants et des caps"));
@@ -72,6 +72,7 @@ void VueChronogramme::paintEvent(QPaintEvent *)
     OptionsPeinture options;
     options.aiguilleSimulee = aiguilleSimulee_;
     options.curseurMs = curseurMs_;
+    options.origineNs = origineNs_;
     peindreChronogramme(p, size(), historique_, vue_, options);
 }
 
@@ -84,7 +85,7 @@ void VueChronogramme::placerCurseur(double x)
         emit curseurChange(QString());
     } else {
         curseurMs_ = vue_.tempsA(dansTraces);
-        emit curseurChange(texteCurseur(historique_, *curseurMs_, aiguilleSimulee_));
+        emit curseurChange(texteCurseur(historique_, *curseurMs_, aiguilleSimulee_, origineNs_));
     }
     update();
 }

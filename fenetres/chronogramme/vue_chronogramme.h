@@ -4,11 +4,12 @@
 // (both stop the following), the pointer moves the cursor line. It changes
 // no port and no other window, so it keeps working during a run.
 
-#include "fenetres/chronogramme/axe_temps.h"
-#include "fenetres/chronogramme/historique.h"
+#include "modele/axe_temps.h"
+#include "modele/historique.h"
 
 #include <QWidget>
 
+#include <cstdint>
 #include <optional>
 
 namespace moteur {
@@ -17,9 +18,11 @@ class VueChronogramme : public QWidget
 {
     Q_OBJECT
 public:
-    explicit VueChronogramme(const HistoriqueChronogramme &historique, QWidget *parent = nullptr);
+    // `origineNs`: the time axis's zero on the steady clock.
+    VueChronogramme(const HistoriqueChronogramme &historique, std::int64_t origineNs, QWidget *parent = nullptr);
 
     const VueTemps &vue() const { return vue_; }
+    std::int64_t origineNs() const { return origineNs_; }
     void definirVue(const VueTemps &vue);
     // Following: the right edge stays on the last time recorded.
     bool suit() const { return suit_; }
@@ -50,6 +53,7 @@ private:
     void placerCurseur(double x);
 
     const HistoriqueChronogramme &historique_;
+    std::int64_t origineNs_;
     VueTemps vue_;
     bool suit_ = true;
     bool aiguilleSimulee_ = false;

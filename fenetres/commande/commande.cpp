@@ -1,6 +1,6 @@
 #include "fenetres/commande/commande.h"
 
-#include "fenetres/commande/lecture_nombre.h"
+#include "texte/lecture_nombre.h"
 #include "fenetres/commun.h"
 #include "port/port.h"
 

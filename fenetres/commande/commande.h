@@ -9,7 +9,7 @@
 // length of a run.
 
 #include "fenetres/commande/pilote_execution.h"
-#include "fenetres/commande/sequence.h"
+#include "modele/sequence.h"
 
 #include <QString>
 #include <QWidget>

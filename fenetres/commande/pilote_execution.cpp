@@ -1,7 +1,7 @@
 #include "fenetres/commande/pilote_execution.h"
 #include "fenetres/passage.h"
 
-#include "fenetres/commande/registre_executions.h"
+#include "modele/registre_executions.h"
 #include "port/journal.h"
 
 #include <QApplication>

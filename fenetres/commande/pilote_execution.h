@@ -5,7 +5,7 @@
 // closes; one stop button may be exempted), the fine timer resolution and the
 // hint in the window's title.
 
-#include "fenetres/commande/sequence.h"
+#include "modele/sequence.h"
 #include "port/minuterie.h"
 
 #include <QObject>

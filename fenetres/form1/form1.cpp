@@ -206,16 +206,17 @@ void Form1::Command4_Click()
     dispositif_->afficherFenetre();
 }
 
-void Form1::preparerChronogramme(ReveilJournal *reveil, bool portSimule)
+void Form1::preparerChronogramme(ReveilJournal *reveil, bool portSimule, std::int64_t origineNs)
 {
     reveil_ = reveil;
     portSimule_ = portSimule;
+    origineNs_ = origineNs;
 }
 
 void Form1::ouvrirChronogramme()
 {
     if (!chronogramme_) {
-        chronogramme_ = std::make_unique<FenetreChronogramme>(journalEcritures(), reveil_, portSimule_);
+        chronogramme_ = std::make_unique<FenetreChronogramme>(journalEcritures(), reveil_, portSimule_, origineNs_);
         // Below the main window when the screen has room, else where the
         // window manager puts it.
         const QRect principale = geometry();

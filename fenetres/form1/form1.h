@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 
 class QLabel;
@@ -39,9 +40,9 @@ public:
     Dispositif *dispositif() const { return dispositif_.get(); }
     FenetreChronogramme *chronogramme() const { return chronogramme_.get(); }
 
-    // What the timing diagram needs before it opens: the journal's waker
-    // and whether the port is the simulated register.
-    void preparerChronogramme(ReveilJournal *reveil, bool portSimule);
+    // What the timing diagram needs before it opens: the journal's waker,
+    // whether the port is the simulated register and the time axis's zero.
+    void preparerChronogramme(ReveilJournal *reveil, bool portSimule, std::int64_t origineNs);
     // "Chronogramme": opens the timing diagram or brings it to the front.
     void ouvrirChronogramme();
 
@@ -73,6 +74,7 @@ private:
     std::unique_ptr<FenetreChronogramme> chronogramme_;
     ReveilJournal *reveil_ = nullptr;
     bool portSimule_ = true;
+    std::int64_t origineNs_ = 0;
 };
 
 } // namespace moteur

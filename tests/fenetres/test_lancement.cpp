@@ -306,7 +306,7 @@ void TestLancement::bancSimuleSeulementSansPortReel()
     DorsalPort *dorsal = d.get();
     installerDorsal(std::move(d));
 
-    const FenetresDemarrage fenetres = ouvrirFenetres(dorsal);
+    const FenetresDemarrage fenetres = ouvrirFenetres(dorsal, JournalEcritures::maintenantNs());
     QVERIFY(fenetres.form1 && fenetres.form1->isVisible());
     QCOMPARE(bool(fenetres.banc), simule);
     // As the screen allows (the headless screen: 800 x 600).

@@ -2,7 +2,7 @@
 // bytes typed, reading never crashes, an accepted text is a finite number
 // whose conversions are defined, and a step value accepted by the range check
 // always becomes a byte of 0 to 15.
-#include "fenetres/commande/lecture_nombre.h"
+#include "texte/lecture_nombre.h"
 
 #include <QLocale>
 #include <QString>

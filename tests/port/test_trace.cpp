@@ -1,6 +1,6 @@
 // The trace follows the journal on its own thread: whatever its output does
 // (full, closed), writes and runs go on, and the program is told in French.
-#include "fenetres/commande/sequence.h"
+#include "modele/sequence.h"
 #include "port/journal.h"
 #include "port/port.h"
 #include "port/processus.h"

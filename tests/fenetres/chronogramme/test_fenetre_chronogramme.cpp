@@ -21,6 +21,9 @@ using namespace moteur;
 
 namespace {
 
+// The time axis's zero, as main() takes it at start.
+const std::int64_t ORIGINE = JournalEcritures::maintenantNs();
+
 // The window with its questions answered by the test.
 class FenetreEssai : public FenetreChronogramme
 {
@@ -109,7 +112,7 @@ void TestFenetreChronogramme::fenetre_data()
 void TestFenetreChronogramme::fenetre()
 {
     QFETCH(bool, portSimule);
-    FenetreChronogramme f(journalEcritures(), nullptr, portSimule);
+    FenetreChronogramme f(journalEcritures(), nullptr, portSimule, ORIGINE);
     QCOMPARE(f.windowTitle(), QStringLiteral("Chronogramme"));
     QVERIFY(f.isWindow());
     QVERIFY(!f.parentWidget());
@@ -192,7 +195,7 @@ void TestFenetreChronogramme::pasPerdusDuBanc()
 
 void TestFenetreChronogramme::suitLesEcrituresEtLeCurseur()
 {
-    FenetreChronogramme f(journalEcritures(), nullptr, true);
+    FenetreChronogramme f(journalEcritures(), nullptr, true, ORIGINE);
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
     QVERIFY(DlPortWritePortUchar(ADRESSE_PORT, 6));
@@ -203,7 +206,7 @@ void TestFenetreChronogramme::suitLesEcrituresEtLeCurseur()
     QCOMPARE(h.points.dernier().octet, std::uint8_t(6));
     // Following: the last time recorded is in view, near the right edge.
     VueChronogramme *vue = f.vue();
-    const double xFin = vue->vue().xDe(millisecondesDepuisOrigine(h.finNs));
+    const double xFin = vue->vue().xDe(millisecondesDepuis(h.finNs, ORIGINE));
     QVERIFY(xFin > vue->largeurTraces() - 20 && xFin <= vue->largeurTraces());
 
     // The cursor reads the byte in hexadecimal and D3..D0, the currents and the bearings.
@@ -217,7 +220,7 @@ void TestFenetreChronogramme::suitLesEcrituresEtLeCurseur()
 
 void TestFenetreChronogramme::rouePanoramiqueEtSuivre()
 {
-    FenetreChronogramme f(journalEcritures(), nullptr, true);
+    FenetreChronogramme f(journalEcritures(), nullptr, true, ORIGINE);
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
     VueChronogramme *vue = f.vue();
@@ -244,7 +247,7 @@ void TestFenetreChronogramme::rouePanoramiqueEtSuivre()
 
     suivre->setChecked(true);
     QVERIFY(vue->suit());
-    const double xFin = vue->vue().xDe(millisecondesDepuisOrigine(f.enregistreur().historique().finNs));
+    const double xFin = vue->vue().xDe(millisecondesDepuis(f.enregistreur().historique().finNs, ORIGINE));
     QVERIFY(xFin > vue->largeurTraces() - 20);
 }
 
@@ -300,7 +303,7 @@ void TestFenetreChronogramme::dortAuRepos()
     ReveilJournal reveil;
     BancSimule banc(journalEcritures(), QRect(), &reveil);
     banc.show();
-    FenetreChronogramme f(journalEcritures(), &reveil, true);
+    FenetreChronogramme f(journalEcritures(), &reveil, true, ORIGINE);
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
     QTRY_VERIFY_WITH_TIMEOUT(!banc.suiviActif(), 15000);
@@ -319,7 +322,7 @@ void TestFenetreChronogramme::dortAuRepos()
 
 void TestFenetreChronogramme::effacer()
 {
-    FenetreChronogramme f(journalEcritures(), nullptr, true);
+    FenetreChronogramme f(journalEcritures(), nullptr, true, ORIGINE);
     QVERIFY(DlPortWritePortUchar(ADRESSE_PORT, 2));
     QVERIFY(DlPortWritePortUchar(ADRESSE_PORT, 4));
     f.avancerJusqua(JournalEcritures::maintenantNs());
@@ -335,7 +338,7 @@ void TestFenetreChronogramme::effacer()
 
 void TestFenetreChronogramme::phasesDeLaDerniereExecution()
 {
-    FenetreChronogramme f(journalEcritures(), nullptr, true);
+    FenetreChronogramme f(journalEcritures(), nullptr, true, ORIGINE);
     QWidget fenetre;
     OptionsExecution options;
     options.synchrone = true;
@@ -376,7 +379,7 @@ void TestFenetreChronogramme::exportsEcrits()
 {
     QFETCH(int, format);
     QFETCH(bool, tout);
-    FenetreEssai f(journalEcritures(), nullptr, true);
+    FenetreEssai f(journalEcritures(), nullptr, true, ORIGINE);
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
     QVERIFY(DlPortWritePortUchar(ADRESSE_PORT, 6));
@@ -416,7 +419,7 @@ void TestFenetreChronogramme::exportsEcrits()
 
 void TestFenetreChronogramme::exportImpossible()
 {
-    FenetreEssai f(journalEcritures(), nullptr, true);
+    FenetreEssai f(journalEcritures(), nullptr, true, ORIGINE);
     const QString chemin = QStringLiteral("/proc/chronogramme.csv");
     QVERIFY(!f.exporterVers(chemin, FormatExport::Csv, true));
     QCOMPARE(f.erreurs.size(), 1);
@@ -426,7 +429,7 @@ void TestFenetreChronogramme::exportImpossible()
 
 void TestFenetreChronogramme::remplacementDemande()
 {
-    FenetreEssai f(journalEcritures(), nullptr, true);
+    FenetreEssai f(journalEcritures(), nullptr, true, ORIGINE);
     QTemporaryDir dossier;
     const QString chemin = dossier.filePath(QStringLiteral("a.vcd"));
     QVERIFY(f.exporterVers(chemin, FormatExport::Vcd, true));

@@ -1,4 +1,5 @@
-#include "fenetres/chronogramme/exports.h"
+#include "modele/exports.h"
+#include "texte/enregistrement.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -102,7 +103,7 @@ private slots:
 void TestExportsChronogramme::vcdForme()
 {
     const HistoriqueChronogramme h = historique(0, {{150, 2}, {230, 4}, {230, 6}, {300, 6 | 16}, {410, 0}});
-    const QByteArray t = texteVcd(h, {h.debutNs, h.finNs}, ORIGINE, "pas envoyes 3");
+    const QByteArray t = QByteArray::fromStdString(texteVcd(h, {h.debutNs, h.finNs}, ORIGINE, "pas envoyes 3"));
     QVERIFY(t.contains("$timescale 1 us $end\n"));
     QVERIFY(t.contains("$comment pas envoyes 3 $end\n"));
     for (int ligne = 0; ligne < 4; ++ligne)
@@ -144,7 +145,7 @@ void TestExportsChronogramme::vcdRelu()
     QTemporaryDir dossier;
     const QString fichier = dossier.filePath(QStringLiteral("chronogramme.vcd"));
     QString erreur;
-    QVERIFY2(enregistrerFichier(fichier, texteVcd(h, plage, ORIGINE), &erreur), qPrintable(erreur));
+    QVERIFY2(enregistrerFichier(fichier, QByteArray::fromStdString(texteVcd(h, plage, ORIGINE)), &erreur), qPrintable(erreur));
 
     // What the reader must find: the state at the range's start, then every
     // change of D0-D3 at the time of its write.
@@ -200,7 +201,7 @@ void TestExportsChronogramme::csvRelu()
 
     const HistoriqueChronogramme h = historique(0, {{1234, 6}, {2234567, 15 | 32}});
     const QStringList lignes
-        = QString::fromUtf8(texteCsv(h, {h.debutNs, h.finNs}, ORIGINE, locale, aiguille)).split(QStringLiteral("\r\n"));
+        = QString::fromStdString(texteCsv(h, {h.debutNs, h.finNs}, ORIGINE, formatCsv(locale), aiguille)).split(QStringLiteral("\r\n"));
     QCOMPARE(lignes.at(0), QStringLiteral("temps (ms);octet;D3;D2;D1;D0;courant bobine 1;courant bobine 2;champ (°);"
                                           "aiguille (°);pas envoyés;pas effectués")
                                .replace(QLatin1Char(';'), separateur));
@@ -242,8 +243,8 @@ void TestExportsChronogramme::csvRelu()
 void TestExportsChronogramme::csvPlage()
 {
     const HistoriqueChronogramme h = historique(0, {{200, 1}, {300, 2}, {400, 4}, {500, 8}});
-    const QStringList lignes = QString::fromUtf8(texteCsv(h, {ORIGINE + 250 * US, ORIGINE + 400 * US}, ORIGINE,
-                                                          QLocale(QLocale::English), true))
+    const QStringList lignes = QString::fromStdString(texteCsv(h, {ORIGINE + 250 * US, ORIGINE + 400 * US}, ORIGINE,
+                                                                formatCsv(QLocale(QLocale::English)), true))
                                    .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     QCOMPARE(lignes.size(), 3);
     QVERIFY(lignes.at(1).startsWith(QStringLiteral("0.300,2,")));

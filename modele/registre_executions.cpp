@@ -1,4 +1,4 @@
-#include "fenetres/commande/registre_executions.h"
+#include "modele/registre_executions.h"
 
 #include <utility>
 

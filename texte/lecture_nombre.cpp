@@ -1,4 +1,4 @@
-#include "fenetres/commande/lecture_nombre.h"
+#include "texte/lecture_nombre.h"
 
 #include <QLocale>
 

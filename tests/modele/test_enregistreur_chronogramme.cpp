@@ -1,6 +1,6 @@
 #include "commun/temps_journal.h"
-#include "fenetres/chronogramme/enregistreur.h"
-#include "fenetres/commande/registre_executions.h"
+#include "modele/enregistreur.h"
+#include "modele/registre_executions.h"
 
 #include <QtTest>
 

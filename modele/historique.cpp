@@ -1,4 +1,4 @@
-#include "fenetres/chronogramme/historique.h"
+#include "modele/historique.h"
 
 namespace moteur {
 

@@ -4,8 +4,8 @@
 // their labels stay readable at every zoom (1, 2 or 5 times a power of ten
 // milliseconds, at least a label's width apart).
 
-#include <QString>
-
+#include <cstdint>
+#include <string>
 #include <vector>
 
 namespace moteur {
@@ -37,7 +37,7 @@ struct Graduation
 {
     double tempsMs = 0.0;
     bool majeure = false;
-    QString texte; // majors only
+    std::string texte; // majors only, UTF-8
 };
 
 // Distance between major ticks for `msParPixel`, with majors at least
@@ -47,24 +47,17 @@ double pasMajeur(double msParPixel, double ecartMinPixels);
 int divisionsMineures(double pasMajeurMs);
 // Text of a major tick's time in ms: as many decimals as the step needs, a
 // decimal comma, a minus sign, no "-0".
-QString texteTemps(double tempsMs, double pasMajeurMs);
+std::string texteTemps(double tempsMs, double pasMajeurMs);
 // The ticks in the visible span of `vue` over `largeur` pixels.
 std::vector<Graduation> graduations(const VueTemps &vue, double largeur, double ecartMinPixels);
 
-} // namespace moteur
-
-#include <cstdint>
-
-namespace moteur {
-
-// The zero of the axis on the steady clock: the program's start, the same
-// as --trace's, once main() has set it; else the first time it is asked for.
-std::int64_t origineTempsNs();
-void definirOrigineTempsNs(std::int64_t instantNs);
-
-inline double millisecondesDepuisOrigine(std::int64_t instantNs)
+// Milliseconds from the axis's zero `origineNs` (the program's start on the
+// steady clock, the same as --trace's) to `instantNs`.
+inline double millisecondesDepuis(std::int64_t instantNs, std::int64_t origineNs)
 {
-    return double(instantNs - origineTempsNs()) / 1e6;
+    return double(instantNs - origineNs) / 1e6;
 }
+// The steady-clock instant `tempsMs` after the zero, to the nearest nanosecond.
+std::int64_t instantDe(double tempsMs, std::int64_t origineNs);
 
 } // namespace moteur

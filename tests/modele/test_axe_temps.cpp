@@ -1,8 +1,10 @@
-#include "fenetres/chronogramme/axe_temps.h"
+#include "modele/axe_temps.h"
 
 #include <QtTest>
 
+#include <clocale>
 #include <cmath>
+#include <string>
 
 using namespace moteur;
 
@@ -70,7 +72,7 @@ void TestAxeTemps::graduationsLisibles()
     const std::vector<Graduation> g = graduations(vue, largeur, ecart);
 
     double xPrecedent = -1e9;
-    QString textePrecedent;
+    std::string textePrecedent;
     int majeures = 0;
     for (const Graduation &t : g) {
         const double x = vue.xDe(t.tempsMs);
@@ -79,8 +81,8 @@ void TestAxeTemps::graduationsLisibles()
             continue;
         ++majeures;
         // Labels a readable distance apart, all different.
-        QVERIFY2(x - xPrecedent >= ecart - 1e-6, qPrintable(t.texte));
-        QVERIFY(!t.texte.isEmpty());
+        QVERIFY2(x - xPrecedent >= ecart - 1e-6, t.texte.c_str());
+        QVERIFY(!t.texte.empty());
         QVERIFY(t.texte != textePrecedent);
         xPrecedent = x;
         textePrecedent = t.texte;
@@ -108,7 +110,14 @@ void TestAxeTemps::texte()
     QFETCH(double, temps);
     QFETCH(double, pas);
     QFETCH(QString, attendu);
-    QCOMPARE(texteTemps(temps, pas), attendu);
+    QCOMPARE(QString::fromStdString(texteTemps(temps, pas)), attendu);
+    // The same under a C library set to French, as the toolkit leaves it.
+    const std::string avant = std::setlocale(LC_NUMERIC, nullptr);
+    if (std::setlocale(LC_NUMERIC, "fr_FR.UTF-8")) {
+        const std::string francais = texteTemps(temps, pas);
+        std::setlocale(LC_NUMERIC, avant.c_str());
+        QCOMPARE(QString::fromStdString(francais), attendu);
+    }
 }
 
 void TestAxeTemps::zoomAutourDuPointeur_data()

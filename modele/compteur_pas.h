@@ -9,7 +9,7 @@
 // again from where the needle is. A needle that lags behind a fast drive
 // still makes its steps, as long as it keeps up.
 
-#include "fenetres/banc/modele_banc.h"
+#include "modele/modele_banc.h"
 
 #include <cstdint>
 #include <deque>

@@ -1,4 +1,4 @@
-#include "fenetres/banc/modele_banc.h"
+#include "modele/modele_banc.h"
 
 #include <cmath>
 

@@ -1,7 +1,8 @@
-#include "fenetres/chronogramme/axe_temps.h"
+#include "modele/axe_temps.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace moteur {
 
@@ -79,16 +80,23 @@ int divisionsMineures(double pasMajeurMs)
     return std::abs(mantisse - 2.0) < 1e-6 ? 4 : 5;
 }
 
-QString texteTemps(double tempsMs, double pasMajeurMs)
+std::string texteTemps(double tempsMs, double pasMajeurMs)
 {
     const int n = decimales(pasMajeurMs);
-    QString texte = QString::number(tempsMs, 'f', n);
     // No "-0" for a tick that is zero give or take the rounding.
     if (std::abs(tempsMs) < 0.5 * std::pow(10.0, -n))
-        texte = QString::number(0.0, 'f', n);
-    texte.replace(QLatin1Char('.'), QLatin1Char(','));
-    if (texte.startsWith(QLatin1Char('-')))
-        texte.replace(0, 1, QStringLiteral("−"));
+        tempsMs = 0.0;
+    char tampon[64];
+    std::snprintf(tampon, sizeof tampon, "%.*f", n, tempsMs);
+    std::string texte;
+    for (const char *c = tampon; *c; ++c) {
+        if (*c == '-')
+            texte += "\u2212"; // the minus sign
+        else if (*c == '.' || *c == ',') // whatever the C locale's point
+            texte += ',';
+        else
+            texte += *c;
+    }
     return texte;
 }
 
@@ -115,32 +123,9 @@ std::vector<Graduation> graduations(const VueTemps &vue, double largeur, double 
     return resultat;
 }
 
-} // namespace moteur
-
-#include "port/journal.h"
-
-#include <atomic>
-
-namespace moteur {
-
-namespace {
-std::atomic<std::int64_t> origine{INT64_MIN};
-}
-
-std::int64_t origineTempsNs()
+std::int64_t instantDe(double tempsMs, std::int64_t origineNs)
 {
-    std::int64_t o = origine.load();
-    if (o == INT64_MIN) {
-        const std::int64_t maintenant = JournalEcritures::maintenantNs();
-        origine.compare_exchange_strong(o, maintenant);
-        o = origine.load();
-    }
-    return o;
-}
-
-void definirOrigineTempsNs(std::int64_t instantNs)
-{
-    origine.store(instantNs);
+    return origineNs + std::int64_t(std::llround(tempsMs * 1e6));
 }
 
 } // namespace moteur

@@ -1,4 +1,4 @@
-#include "fenetres/banc/compteur_pas.h"
+#include "modele/compteur_pas.h"
 
 #include <QtTest>
 

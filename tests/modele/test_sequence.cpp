@@ -1,4 +1,4 @@
-#include "fenetres/commande/sequence.h"
+#include "modele/sequence.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
 #include "commun/angles.h"
-#include "fenetres/banc/modele_banc.h"
+#include "modele/modele_banc.h"
 
 #include <QtTest>
 

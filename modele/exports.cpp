@@ -1,0 +1,143 @@
+#include "modele/exports.h"
+
+#include "modele/modele_banc.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace moteur {
+
+namespace {
+
+const char IDENTIFIANTS[4] = {'a', 'b', 'c', 'd'}; // D0 to D3
+
+// Fixed decimals whatever the C library's locale: from the value scaled to
+// an integer, so that no locale can put its own point in.
+std::string decimal(double valeur, int decimales, char point)
+{
+    if (!std::isfinite(valeur))
+        return std::string();
+    long long echelle = 1;
+    for (int i = 0; i < decimales; ++i)
+        echelle *= 10;
+    const long long entier = std::llround(std::abs(valeur) * double(echelle));
+    std::string t = std::to_string(entier / echelle);
+    if (decimales > 0) {
+        std::string fraction = std::to_string(entier % echelle);
+        t += point + std::string(std::size_t(decimales) - fraction.size(), '0') + fraction;
+    }
+    return valeur < 0 && entier != 0 ? '-' + t : t;
+}
+
+// Index of the first write after `debutNs`, the state in effect at
+// `debutNs` in `octet`.
+std::size_t depart(const HistoriqueChronogramme &h, std::int64_t debutNs, std::uint8_t *octet)
+{
+    const std::size_t courant = h.indiceA(debutNs);
+    *octet = courant < h.points.taille() ? h.points[courant].octet : 0;
+    return courant < h.points.taille() ? courant + 1 : 0;
+}
+
+} // namespace
+
+std::int64_t microsecondes(std::int64_t instantNs, std::int64_t origineNs)
+{
+    const std::int64_t ns = instantNs - origineNs;
+    // To the nearest, halves away from zero.
+    return ns >= 0 ? (ns + 500) / 1000 : -((-ns + 500) / 1000);
+}
+
+std::string texteVcd(const HistoriqueChronogramme &h, const PlageExport &plage, std::int64_t origineNs,
+                     const std::string &commentaire)
+{
+    std::string t;
+    t += "$version moteur-pas-a-pas $end\n";
+    if (!commentaire.empty())
+        t += "$comment " + commentaire + " $end\n";
+    t += "$timescale 1 us $end\n$scope module port $end\n";
+    for (int ligne = 0; ligne < 4; ++ligne)
+        t += std::string("$var wire 1 ") + IDENTIFIANTS[ligne] + " D" + std::to_string(ligne) + " $end\n";
+    t += "$upscope $end\n$enddefinitions $end\n";
+
+    std::uint8_t etat = 0;
+    std::size_t i = depart(h, plage.debutNs, &etat);
+    std::int64_t dernier = microsecondes(plage.debutNs, origineNs);
+    t += '#' + std::to_string(dernier) + "\n$dumpvars\n";
+    for (int ligne = 0; ligne < 4; ++ligne)
+        t += std::string(1, (etat >> ligne) & 1 ? '1' : '0') + IDENTIFIANTS[ligne] + '\n';
+    t += "$end\n";
+
+    const std::size_t n = h.points.taille();
+    while (i < n && h.points[i].instantNs <= plage.finNs) {
+        // The writes of one microsecond make one change: the last one holds.
+        const std::int64_t us = microsecondes(h.points[i].instantNs, origineNs);
+        std::uint8_t octet = h.points[i].octet;
+        while (i + 1 < n && h.points[i + 1].instantNs <= plage.finNs
+               && microsecondes(h.points[i + 1].instantNs, origineNs) == us)
+            octet = h.points[++i].octet;
+        ++i;
+        const std::uint8_t change = (octet ^ etat) & 0x0F;
+        if (!change)
+            continue;
+        if (us != dernier)
+            t += '#' + std::to_string(us) + '\n';
+        for (int ligne = 0; ligne < 4; ++ligne) {
+            if ((change >> ligne) & 1)
+                t += std::string(1, (octet >> ligne) & 1 ? '1' : '0') + IDENTIFIANTS[ligne] + '\n';
+        }
+        etat = octet;
+        dernier = us;
+    }
+    // Readers keep the last state up to the last timestamp.
+    t += '#' + std::to_string(std::max(microsecondes(plage.finNs, origineNs), dernier + 1)) + '\n';
+    return t;
+}
+
+std::string enteteCsv(const FormatCsv &format)
+{
+    static const char *const COLONNES[] = {"temps (ms)",       "octet",           "D3",           "D2",
+                                           "D1",               "D0",              "courant bobine 1",
+                                           "courant bobine 2", "champ (°)",       "aiguille (°)",
+                                           "pas envoyés",      "pas effectués"};
+    std::string t;
+    for (const char *colonne : COLONNES) {
+        if (!t.empty())
+            t += format.champs;
+        t += colonne;
+    }
+    return t;
+}
+
+std::string texteCsv(const HistoriqueChronogramme &h, const PlageExport &plage, std::int64_t origineNs,
+                     const FormatCsv &format, bool aiguille)
+{
+    std::string t = enteteCsv(format) + "\r\n";
+    std::uint8_t inutile = 0;
+    for (std::size_t i = depart(h, plage.debutNs, &inutile); i < h.points.taille(); ++i) {
+        const PointChronogramme &p = h.points[i];
+        if (p.instantNs > plage.finNs)
+            break;
+        if (p.initial())
+            continue;
+        const CircuitBanc c = CircuitBanc::depuisOctet(p.octet);
+        const auto champ = [&](const std::string &valeur, bool dernier = false) {
+            t += valeur;
+            t += dernier ? std::string("\r\n") : std::string(1, format.champs);
+        };
+        // Milliseconds with three decimals, from the microseconds as in the VCD.
+        champ(decimal(double(microsecondes(p.instantNs, origineNs)) / 1000.0, 3, format.decimale));
+        champ(std::to_string(p.octet));
+        for (int ligne = 3; ligne >= 0; --ligne)
+            champ(std::to_string((p.octet >> ligne) & 1));
+        champ(std::to_string(c.courant1));
+        champ(std::to_string(c.courant2));
+        champ(decimal(p.champ, 1, format.decimale));
+        champ(aiguille ? decimal(p.aiguille, 1, format.decimale) : std::string());
+        champ(std::to_string(p.envoyes));
+        champ(std::to_string(p.effectues), true);
+    }
+    return t;
+}
+
+} // namespace moteur

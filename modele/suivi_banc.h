@@ -1,0 +1,85 @@
+#pragma once
+// The one follower of the journal of writes for the lesson: it gives each
+// byte to the bench model at the time it was written, lets the model run
+// between writes, counts the steps sent, made and lost, and tells its
+// observers of each write, needle sample, lost step and gap. The bench view
+// and the timing diagram both follow the journal through it, so that for the
+// same writes seen from the same start they show the same counts.
+
+#include "modele/compteur_pas.h"
+#include "modele/modele_banc.h"
+#include "port/journal.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace moteur {
+
+class ObservateurSuivi
+{
+public:
+    virtual ~ObservateurSuivi();
+    // `manquees` writes went by unread just before write `e` (the reader
+    // fell a whole journal behind); called before that write.
+    virtual void lacune(std::uint64_t manquees, const Ecriture &e);
+    // The model has taken `e`'s byte and the counter has seen it.
+    virtual void ecriture(const Ecriture &e);
+    // The needle at `instantNs`, every PERIODE_ECHANTILLON_NS while it moves.
+    virtual void echantillon(std::int64_t instantNs);
+    // A step was found lost at `instantNs`.
+    virtual void pasPerdu(std::int64_t instantNs);
+};
+
+class SuiviBanc
+{
+public:
+    // A needle sample every 2 ms while it moves.
+    static constexpr std::int64_t PERIODE_ECHANTILLON_NS = 2'000'000;
+
+    // Follows the writes made from now on, starting from the byte on the
+    // lines now, at `departNs` on the steady clock.
+    explicit SuiviBanc(const JournalEcritures &journal, std::int64_t departNs = JournalEcritures::maintenantNs());
+
+    // Observers are told in the order they were added; they must outlive
+    // the follower or be removed.
+    void ajouterObservateur(ObservateurSuivi *observateur);
+    void retirerObservateur(ObservateurSuivi *observateur);
+
+    // Takes the writes recorded since the last call, each at its own time,
+    // and brings the model to `instantNs`. True when a write or a needle
+    // sample came.
+    bool avancerJusqua(std::int64_t instantNs);
+
+    // Nothing will change until the next write.
+    bool auRepos() const;
+    // The next write number to read (for JournalEcritures::demanderReveil),
+    // which is also the number of writes seen so far.
+    std::uint64_t prochaine() const { return lecteur_.prochain(); }
+    bool enAttente() const { return lecteur_.enAttente(); }
+
+    const ModeleBanc &modele() const { return modele_; }
+    const CompteurPas &compteur() const { return compteur_; }
+    // The model's time on the steady clock.
+    std::int64_t instantNs() const { return instantModeleNs_; }
+    // Writes that went by unread (the follower fell a whole journal behind).
+    std::uint64_t ecrituresPerdues() const { return perdues_; }
+
+    // Counts to 0; the needle's direction becomes the starting point again.
+    void remettreAZero();
+
+private:
+    void avancerModele(std::int64_t jusquaNs);
+    void noterPertes();
+
+    LecteurJournal lecteur_;
+    ModeleBanc modele_;
+    CompteurPas compteur_;
+    std::int64_t instantModeleNs_;
+    std::int64_t prochainEchantillonNs_;
+    std::uint64_t perdusNotes_ = 0;
+    std::uint64_t perdues_ = 0;
+    bool echantillonne_ = false;
+    std::vector<ObservateurSuivi *> observateurs_;
+};
+
+} // namespace moteur

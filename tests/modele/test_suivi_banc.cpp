@@ -1,0 +1,218 @@
+#include "commun/temps_journal.h"
+#include "modele/suivi_banc.h"
+
+#include <QtTest>
+
+#include <string>
+#include <vector>
+
+using namespace moteur;
+
+namespace {
+
+// Writes down what the follower tells, in order.
+struct Carnet : ObservateurSuivi
+{
+    const SuiviBanc *suivi = nullptr;
+    std::vector<std::string> evenements;
+    std::vector<std::int64_t> echantillons;
+    std::vector<std::int64_t> pertes;
+    std::vector<std::uint64_t> envoyesALEcriture;
+
+    void lacune(std::uint64_t manquees, const Ecriture &e) override
+    {
+        evenements.push_back("lacune " + std::to_string(manquees) + " avant " + std::to_string(e.numero));
+    }
+    void ecriture(const Ecriture &e) override
+    {
+        evenements.push_back("ecriture " + std::to_string(e.numero));
+        // The model and the counter have already taken the write.
+        QCOMPARE(suivi->modele().octet(), e.octet);
+        envoyesALEcriture.push_back(suivi->compteur().envoyes());
+    }
+    void echantillon(std::int64_t instantNs) override { echantillons.push_back(instantNs); }
+    void pasPerdu(std::int64_t instantNs) override { pertes.push_back(instantNs); }
+};
+
+// Wave drive, `cycles` times at `delaiMs` a step, closed by 0; returns the end.
+std::int64_t sequence(JournalEcritures &journal, std::int64_t t, int delaiMs, int cycles)
+{
+    for (int c = 0; c < cycles; ++c) {
+        for (std::uint8_t octet : {2, 4, 3, 12}) {
+            journal.consigner(octet, t);
+            t += delaiMs * MS;
+        }
+    }
+    journal.consigner(0, t);
+    return t;
+}
+
+} // namespace
+
+class TestSuiviBanc : public QObject
+{
+    Q_OBJECT
+private slots:
+    void observateursDansLOrdre();
+    void memesComptesQuelQueSoitLeRythme_data();
+    void memesComptesQuelQueSoitLeRythme();
+    void deuxSuivisMemeDepartMemesComptes();
+    void reposSansEchantillonNiCalcul();
+    void lacuneAvantLEcritureSuivante();
+    void remiseAZero();
+};
+
+void TestSuiviBanc::observateursDansLOrdre()
+{
+    JournalEcritures journal(64);
+    journal.consigner(2, JournalEcritures::maintenantNs()); // on the lines before
+    SuiviBanc suivi(journal);
+    QCOMPARE(suivi.modele().octet(), std::uint8_t(2));
+    Carnet carnet;
+    carnet.suivi = &suivi;
+    suivi.ajouterObservateur(&carnet);
+    suivi.ajouterObservateur(&carnet); // once only
+
+    const std::int64_t t0 = plusTard();
+    const std::int64_t fin = sequence(journal, t0, 30, 5);
+    QVERIFY(suivi.avancerJusqua(fin + 2000 * MS));
+
+    const std::vector<std::string> &ecritures = carnet.evenements;
+    QCOMPARE(ecritures.size(), std::size_t(21));
+    QCOMPARE(ecritures.front(), std::string("ecriture 1"));
+    QCOMPARE(ecritures.back(), std::string("ecriture 21"));
+    QCOMPARE(carnet.envoyesALEcriture.back(), suivi.compteur().envoyes());
+    // Too fast at 30 ms: each lost step told once, at a time within the run.
+    QVERIFY(suivi.compteur().perdus() > 0);
+    QCOMPARE(std::uint64_t(carnet.pertes.size()), suivi.compteur().perdus());
+    for (std::int64_t t : carnet.pertes)
+        QVERIFY(t >= t0 && t <= fin + 2000 * MS);
+    // Samples every 2 ms while the needle moves, in order.
+    QVERIFY(carnet.echantillons.size() > 100);
+    for (std::size_t i = 1; i < carnet.echantillons.size(); ++i)
+        QVERIFY(carnet.echantillons[i] > carnet.echantillons[i - 1]);
+    QCOMPARE(suivi.prochaine(), journal.total());
+    QCOMPARE(suivi.instantNs(), fin + 2000 * MS);
+
+    suivi.retirerObservateur(&carnet);
+    journal.consigner(4, fin + 2100 * MS);
+    suivi.avancerJusqua(fin + 2200 * MS);
+    QCOMPARE(carnet.evenements.size(), std::size_t(21));
+}
+
+void TestSuiviBanc::memesComptesQuelQueSoitLeRythme_data()
+{
+    QTest::addColumn<int>("delaiMs");
+    QTest::addColumn<int>("imageMs");
+    for (int delai : {30, 60}) {
+        for (int image : {1, 16, 100, 5000})
+            QTest::addRow("pas de %d ms, images de %d ms", delai, image) << delai << image;
+    }
+}
+
+// The counts and the needle depend on the writes' times only, not on how
+// often the follower is advanced.
+void TestSuiviBanc::memesComptesQuelQueSoitLeRythme()
+{
+    QFETCH(int, delaiMs);
+    QFETCH(int, imageMs);
+    JournalEcritures journal(256);
+    const std::int64_t depart = JournalEcritures::maintenantNs();
+    SuiviBanc reference(journal, depart);
+    SuiviBanc suivi(journal, depart);
+    const std::int64_t t0 = plusTard();
+    const std::int64_t fin = sequence(journal, t0, delaiMs, 5) + 3000 * MS;
+    reference.avancerJusqua(fin);
+    for (std::int64_t t = depart; t < fin; t += imageMs * MS)
+        suivi.avancerJusqua(t);
+    suivi.avancerJusqua(fin);
+    QCOMPARE(suivi.compteur().envoyes(), reference.compteur().envoyes());
+    QCOMPARE(suivi.compteur().effectues(), reference.compteur().effectues());
+    QCOMPARE(suivi.compteur().perdus(), reference.compteur().perdus());
+    QCOMPARE(suivi.modele().angleCumule(), reference.modele().angleCumule());
+    if (delaiMs >= 60)
+        QCOMPARE(reference.compteur().perdus(), std::uint64_t(0));
+    else
+        QVERIFY(reference.compteur().perdus() > 0);
+}
+
+// The bench view and the diagram each follow the journal: from the same
+// start, what one counts the other counts.
+void TestSuiviBanc::deuxSuivisMemeDepartMemesComptes()
+{
+    JournalEcritures journal(1024);
+    const std::int64_t depart = JournalEcritures::maintenantNs();
+    SuiviBanc banc(journal, depart), chronogramme(journal, depart);
+    std::int64_t t = plusTard();
+    for (int delai : {70, 40, 20, 100}) {
+        t = sequence(journal, t, delai, 5) + 500 * MS;
+        banc.avancerJusqua(t - 250 * MS); // one at display rate, the other later
+        chronogramme.avancerJusqua(t);
+        banc.avancerJusqua(t);
+        QCOMPARE(banc.compteur().envoyes(), chronogramme.compteur().envoyes());
+        QCOMPARE(banc.compteur().effectues(), chronogramme.compteur().effectues());
+        QCOMPARE(banc.compteur().perdus(), chronogramme.compteur().perdus());
+    }
+    QVERIFY(banc.compteur().perdus() > 0);
+}
+
+void TestSuiviBanc::reposSansEchantillonNiCalcul()
+{
+    JournalEcritures journal(16);
+    SuiviBanc suivi(journal);
+    Carnet carnet;
+    carnet.suivi = &suivi;
+    suivi.ajouterObservateur(&carnet);
+    const std::int64_t t0 = plusTard();
+    journal.consigner(4, t0);
+    QVERIFY(!suivi.auRepos()); // a write not read yet
+    suivi.avancerJusqua(t0 + 5000 * MS);
+    QVERIFY(suivi.auRepos());
+    const std::size_t n = carnet.echantillons.size();
+    // A day at rest: nothing new, done at once (past 10 s the model only keeps its time).
+    QVERIFY(!suivi.avancerJusqua(t0 + 86'400'000 * MS));
+    QCOMPARE(carnet.echantillons.size(), n);
+    QCOMPARE(suivi.instantNs(), t0 + 86'400'000 * MS);
+    QVERIFY(std::abs(suivi.modele().angle() - 90.0) < 3.0);
+}
+
+void TestSuiviBanc::lacuneAvantLEcritureSuivante()
+{
+    JournalEcritures journal(16);
+    SuiviBanc suivi(journal);
+    Carnet carnet;
+    carnet.suivi = &suivi;
+    suivi.ajouterObservateur(&carnet);
+    const std::int64_t t0 = plusTard();
+    for (int i = 0; i < 40; ++i)
+        journal.consigner(std::uint8_t(i & 15), t0 + i * MS);
+    suivi.avancerJusqua(t0 + 50 * MS);
+    QCOMPARE(suivi.ecrituresPerdues(), std::uint64_t(24));
+    QCOMPARE(carnet.evenements.size(), std::size_t(17));
+    QCOMPARE(carnet.evenements[0], std::string("lacune 24 avant 24"));
+    QCOMPARE(carnet.evenements[1], std::string("ecriture 24"));
+    QCOMPARE(carnet.evenements.back(), std::string("ecriture 39"));
+}
+
+void TestSuiviBanc::remiseAZero()
+{
+    JournalEcritures journal(256);
+    SuiviBanc suivi(journal);
+    Carnet carnet;
+    carnet.suivi = &suivi;
+    suivi.ajouterObservateur(&carnet);
+    std::int64_t t = sequence(journal, plusTard(), 30, 5) + 1000 * MS;
+    suivi.avancerJusqua(t);
+    QVERIFY(suivi.compteur().perdus() > 0);
+    suivi.remettreAZero();
+    QCOMPARE(suivi.compteur().envoyes() + suivi.compteur().effectues() + suivi.compteur().perdus(), std::uint64_t(0));
+    carnet.pertes.clear();
+    // Losses after the reset are told again from the first.
+    t = sequence(journal, t, 30, 5) + 1000 * MS;
+    suivi.avancerJusqua(t);
+    QVERIFY(suivi.compteur().perdus() > 0);
+    QCOMPARE(std::uint64_t(carnet.pertes.size()), suivi.compteur().perdus());
+}
+
+QTEST_GUILESS_MAIN(TestSuiviBanc)
+#include "test_suivi_banc.moc"

@@ -1,0 +1,23 @@
+#pragma once
+// Files written whole or not at all, and what the user reads when one
+// cannot be.
+
+#include "modele/exports.h"
+
+#include <QByteArray>
+#include <QLocale>
+#include <QString>
+
+namespace moteur {
+
+// Writes `contenu` to `chemin` whole or not at all. On failure, false and
+// a French message naming the file and the reason.
+bool enregistrerFichier(const QString &chemin, const QByteArray &contenu, QString *erreur);
+// The message for a file that could not be written.
+QString messageEchecEnregistrement(const QString &chemin, const QString &raison);
+
+// The CSV separators a spreadsheet expects in `locale`: ';' and the decimal
+// comma in French, ',' and the point elsewhere.
+FormatCsv formatCsv(const QLocale &locale);
+
+} // namespace moteur
