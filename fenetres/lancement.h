@@ -1,16 +1,16 @@
 #pragma once
-// Start-up: the command line, the choice and opening of the port back end,
-// and the French message when the chosen port cannot be opened.
+// Start-up: the choice and opening of the port back end, the offer of the
+// simulated register when it cannot be opened, the windows of the start and
+// the end on a signal.
 
 #include "fenetres/banc/banc_simule.h"
 #include "fenetres/form1/form1.h"
-#include "port/choix.h"
 #include "port/port.h"
 #include "port_serie/firmata.h"
+#include "texte/options.h"
 
 #include <QLocale>
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -23,43 +23,16 @@ namespace moteur {
 
 class ReveilJournal;
 
-struct OptionsLancement
-{
-    ChoixPort choix;
-    bool trace = false;
-    // The board's pins for D0 to D3 (--broches).
-    Broches broches = BROCHES_PAR_DEFAUT;
-};
-
-// --help and --version, found before the toolkit starts, so that they work
-// without a display.
-enum class DemandeImmediate { Aide, Version };
-std::optional<DemandeImmediate> demandeImmediate(const QStringList &arguments);
-QString texteAide(const QString &programme);
-QString texteVersion(const QString &programme);
-
 // Qt's own texts (standard buttons, the text boxes' context menu) in the
 // user's language: the system's qtbase_<langue> catalogue, installed on
 // `application`, which owns it. The windows stay laid out left to right
 // whatever the language. nullptr when no catalogue fits `locale`.
 QTranslator *installerTraductionsQt(QCoreApplication &application, const QLocale &locale = QLocale::system());
 
-// Reads the command line (the toolkit's own options already taken out).
-// Returns nullopt with a French `erreur` for an unknown option or argument,
-// a bad --port or --broches value, or --broches without a board.
-std::optional<OptionsLancement> lireOptions(const QStringList &arguments, QString *erreur);
-
 // The back end the options ask for, not yet opened; except that --port
 // auto without a parallel port opens the first board with an Arduino USB
 // identity that answers in Firmata, and gives it opened.
 std::unique_ptr<DorsalPort> creerDorsalLancement(const OptionsLancement &options);
-
-// What the user reads when `nom` cannot be opened: the device, the system's
-// reason and what to do about it.
-QString messageEchecOuverture(const QString &nom, ErreurPort erreur, const QString &raison);
-// The same for a board on a serial port. `enCours`: asked for from the
-// bench view, where the simulated register simply stays in use.
-QString messageEchecCarte(const QString &nom, ErreurPort erreur, const QString &raison, bool enCours = false);
 
 // Asks whether to go on with the simulated register after a failed opening;
 // the default shows a message box.
@@ -100,18 +73,5 @@ DispositionDemarrage disposerFenetres(const QRect &ecran);
 // Escape, 0 written, then the program ends; at rest it ends at once without
 // a write, as "Quitter" does.
 void terminerSurSignal(Form1 &form1);
-
-// For the length of the toolkit's start: its messages are held back, and if
-// it cannot start (no display) a French message replaces its own and the
-// program ends with status 1 instead of aborting.
-class GardeDemarrage
-{
-public:
-    GardeDemarrage();
-    ~GardeDemarrage();
-    GardeDemarrage(const GardeDemarrage &) = delete;
-    GardeDemarrage &operator=(const GardeDemarrage &) = delete;
-};
-QString messageSansAffichage();
 
 } // namespace moteur

@@ -3,8 +3,8 @@
 #include "fenetres/banc/banc_simule.h"
 #include "fenetres/commande/commande.h"
 #include "fenetres/form1/form1.h"
-#include "fenetres/lancement.h"
 #include "port_serie/dorsal_firmata.h"
+#include "texte/messages_port.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
