@@ -13,6 +13,7 @@
 #include "port/choix.h"
 #include "port/pilote_dll.h"
 #include "port/port.h"
+#include "windows/verifications.h"
 
 #include <cstdio>
 #include <fstream>
@@ -29,48 +30,6 @@ __declspec(dllimport) int __stdcall SetEnvironmentVariableA(const char *nom, con
 using namespace moteur;
 
 namespace {
-
-int reussis = 0;
-int echoues = 0;
-
-void verifier(bool condition, const std::string &quoi, const std::string &detail = {})
-{
-    if (condition) {
-        ++reussis;
-        std::printf("ok      %s\n", quoi.c_str());
-    } else {
-        ++echoues;
-        std::printf("ECHEC   %s%s%s\n", quoi.c_str(), detail.empty() ? "" : " : ", detail.c_str());
-    }
-}
-
-std::string joindre(const std::vector<std::string> &lignes)
-{
-    std::string texte = "[";
-    for (std::size_t i = 0; i < lignes.size(); ++i)
-        texte += (i ? " | " : "") + lignes[i];
-    return texte + "]";
-}
-
-void comparer(const std::vector<std::string> &obtenu, const std::vector<std::string> &attendu, const std::string &quoi)
-{
-    verifier(obtenu == attendu, quoi, "obtenu " + joindre(obtenu) + ", attendu " + joindre(attendu));
-}
-
-void comparer(const std::string &obtenu, const std::string &attendu, const std::string &quoi)
-{
-    verifier(obtenu == attendu, quoi, "obtenu \"" + obtenu + "\", attendu \"" + attendu + "\"");
-}
-
-void comparer(std::size_t obtenu, std::size_t attendu, const std::string &quoi)
-{
-    verifier(obtenu == attendu, quoi, "obtenu " + std::to_string(obtenu) + ", attendu " + std::to_string(attendu));
-}
-
-bool contient(const std::string &texte, const std::string &morceau)
-{
-    return texte.find(morceau) != std::string::npos;
-}
 
 std::string dossierProgramme()
 {
@@ -259,6 +218,5 @@ int main()
     aucuneDll();
     dllIllisible();
     choixAuto();
-    std::printf("%d passed, %d failed\n", reussis, echoues);
-    return echoues == 0 ? 0 : 1;
+    return bilan();
 }
