@@ -139,4 +139,47 @@ void appliquerApparenceFenetre(QWidget *fenetre)
     fenetre->setFont(police(QStringLiteral("MS Sans Serif"), 8.25));
 }
 
+void fixerApparenceControles(QWidget *fenetre)
+{
+    // Parents come before their children in the list.
+    for (QWidget *w : fenetre->findChildren<QWidget *>()) {
+        QWidget *parent = w->parentWidget();
+        if (w->isWindow() || !parent)
+            continue;
+        if (!w->testAttribute(Qt::WA_SetFont))
+            w->setFont(parent->font());
+        if (!w->testAttribute(Qt::WA_SetPalette))
+            w->setPalette(parent->palette());
+    }
+}
+
+BoiteMessage::BoiteMessage(Icon icone, const QString &titre, const QString &texte, StandardButtons boutons,
+                           QWidget *parent)
+    : QMessageBox(icone, titre, texte, boutons, parent)
+{
+    appliquerApparenceFenetre(this);
+}
+
+void BoiteMessage::showEvent(QShowEvent *evenement)
+{
+    // Buttons may have been added since the construction.
+    fixerApparenceControles(this);
+    // The box sizes itself for its title in the theme's title font; the
+    // window manager draws the title, so only the text decides here.
+    const QString titre = windowTitle();
+    setWindowTitle(QStringLiteral(" "));
+    QMessageBox::showEvent(evenement);
+    setWindowTitle(titre);
+}
+
+QMessageBox::StandardButton boiteMessage(QWidget *parent, QMessageBox::Icon icone, const QString &titre,
+                                         const QString &texte, QMessageBox::StandardButtons boutons,
+                                         QMessageBox::StandardButton parDefaut)
+{
+    BoiteMessage boite(icone, titre, texte, boutons, parent);
+    if (parDefaut != QMessageBox::NoButton)
+        boite.setDefaultButton(parDefaut);
+    return QMessageBox::StandardButton(boite.exec());
+}
+
 } // namespace moteur

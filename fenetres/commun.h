@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QMessageBox>
 #include <QPalette>
 #include <QPushButton>
 #include <QRect>
@@ -85,5 +86,30 @@ QPalette paletteProgramme();
 // set explicitly, they pass to every control inside and win over the
 // desktop's palette and fonts, even those a theme gives per kind of control.
 void appliquerApparenceFenetre(QWidget *fenetre);
+
+// Gives each control inside `fenetre` that has no font or palette of its
+// own its parent's, set explicitly: a desktop theme's fonts and colours per
+// kind of control (a table's header, a message box's text) then show nowhere.
+// Called once the window's controls are made.
+void fixerApparenceControles(QWidget *fenetre);
+
+// A message box in the program's palette and fonts (a dialog is a window of
+// its own: it does not take its parent's), whose size no desktop theme's
+// title font changes.
+class BoiteMessage : public QMessageBox
+{
+    Q_OBJECT
+public:
+    BoiteMessage(Icon icone, const QString &titre, const QString &texte, StandardButtons boutons = NoButton,
+                 QWidget *parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent *evenement) override;
+};
+
+// A BoiteMessage over `parent`, shown modally; returns the button clicked.
+QMessageBox::StandardButton boiteMessage(QWidget *parent, QMessageBox::Icon icone, const QString &titre,
+                                         const QString &texte, QMessageBox::StandardButtons boutons = QMessageBox::Ok,
+                                         QMessageBox::StandardButton parDefaut = QMessageBox::NoButton);
 
 } // namespace moteur

@@ -47,8 +47,7 @@ void SignaleurDefauts::signaler(const QString &nom, const QString &raison)
         return; // one box at a time: the user already knows
     const QString texte = message(nom, raison, defauts_ > 1);
     emit defautSignale(texte);
-    boite_ = new QMessageBox(QMessageBox::Warning, QStringLiteral("Port parallèle"), texte, QMessageBox::Ok);
-    appliquerApparenceFenetre(boite_);
+    boite_ = new BoiteMessage(QMessageBox::Warning, QStringLiteral("Port parallèle"), texte, QMessageBox::Ok);
     boite_->setAttribute(Qt::WA_DeleteOnClose);
     boite_->setWindowModality(Qt::ApplicationModal);
     boite_->show();

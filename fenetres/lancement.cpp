@@ -54,8 +54,7 @@ std::unique_ptr<DorsalPort> creerDorsalLancement(const OptionsLancement &options
 
 bool proposerSimulationBoite(const QString &message)
 {
-    QMessageBox boite(QMessageBox::Warning, QStringLiteral("Port parallèle"), message);
-    appliquerApparenceFenetre(&boite);
+    BoiteMessage boite(QMessageBox::Warning, QStringLiteral("Port parallèle"), message);
     QPushButton *continuer = boite.addButton(QStringLiteral("Continuer en simulation"), QMessageBox::AcceptRole);
     boite.addButton(QStringLiteral("Quitter"), QMessageBox::RejectRole);
     boite.setDefaultButton(continuer);

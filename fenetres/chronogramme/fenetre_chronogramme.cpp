@@ -55,9 +55,12 @@ FenetreChronogramme::FenetreChronogramme(const JournalEcritures &journal, Reveil
     setWindowFlag(Qt::Window);
     // Like the bench view, it does not keep the program running by itself.
     setAttribute(Qt::WA_QuitOnClose, false);
+    // The program's palette and font whole, so that no desktop theme shows
+    // through its tabs, buttons, table and texts.
+    appliquerApparenceFenetre(this);
     colorerFond(this, FOND);
-    setFont(police(QStringLiteral("MS Sans Serif"), 8.25));
     construire();
+    fixerApparenceControles(this);
     // 900 x 560, or less on a small screen (or a large scale factor).
     QSize taille(900, 560);
     if (const QScreen *ecran = QGuiApplication::primaryScreen())
@@ -368,6 +371,7 @@ void FenetreChronogramme::exporter()
 {
     QFileDialog dialogue(this, QStringLiteral("Exporter le chronogramme"));
     dialogue.setObjectName(QStringLiteral("dialogueExport"));
+    appliquerApparenceFenetre(&dialogue);
     dialogue.setAcceptMode(QFileDialog::AcceptSave);
     // Ours, so that the range can be chosen in it; the replacement is
     // asked once the suffix is known.
@@ -383,6 +387,7 @@ void FenetreChronogramme::exporter()
         grille->addWidget(new QLabel(QStringLiteral("Exporter :"), &dialogue), ligne, 0);
         grille->addWidget(choixPlage, ligne, 1);
     }
+    fixerApparenceControles(&dialogue);
     if (dialogue.exec() != QDialog::Accepted || dialogue.selectedFiles().isEmpty())
         return;
     const FormatExport format = formatDuFiltre(dialogue.selectedNameFilter()).value_or(FormatExport::Png);
@@ -394,15 +399,15 @@ void FenetreChronogramme::exporter()
 
 void FenetreChronogramme::signalerErreur(const QString &message)
 {
-    QMessageBox::warning(this, QStringLiteral("Exporter le chronogramme"), message);
+    boiteMessage(this, QMessageBox::Warning, QStringLiteral("Exporter le chronogramme"), message);
 }
 
 bool FenetreChronogramme::confirmerRemplacement(const QString &chemin)
 {
-    return QMessageBox::question(this, QStringLiteral("Exporter le chronogramme"),
-                                 QStringLiteral("Le fichier « %1 » existe déjà. Voulez-vous le remplacer ?")
-                                     .arg(QFileInfo(chemin).fileName()),
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+    return boiteMessage(this, QMessageBox::Question, QStringLiteral("Exporter le chronogramme"),
+                        QStringLiteral("Le fichier « %1 » existe déjà. Voulez-vous le remplacer ?")
+                            .arg(QFileInfo(chemin).fileName()),
+                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
            == QMessageBox::Yes;
 }
 

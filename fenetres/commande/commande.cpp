@@ -208,8 +208,7 @@ void Commande::closeEvent(QCloseEvent *evenement)
 
 void Commande::avertir(const QString &message)
 {
-    QMessageBox boite(QMessageBox::NoIcon, TITRE_AVERTISSEMENT, message, QMessageBox::Ok, this);
-    appliquerApparenceFenetre(&boite);
+    BoiteMessage boite(QMessageBox::NoIcon, TITRE_AVERTISSEMENT, message, QMessageBox::Ok, this);
     boite.exec();
 }
 

@@ -150,9 +150,11 @@ void Form1::construireControles()
     connect(Command3, &QPushButton::clicked, this, &Form1::Command3_Click);
     connect(Command4, &QPushButton::clicked, this, &Form1::Command4_Click);
 
-    // In the free bottom-right corner, under the schematic, clear of the word.
+    // In the free bottom-right corner, under the schematic, clear of the word,
+    // and within 800 pixels: maximised on an 800 x 600 screen the client
+    // area is narrower than the layout's 825.
     Command5 = creerBouton(this, QStringLiteral("Command5"), QStringLiteral("Chronogramme"),
-                           rectTwips(10680, 7440, 1440, 375));
+                           rectTwips(10200, 7440, 1440, 375));
     connect(Command5, &QPushButton::clicked, this, &Form1::ouvrirChronogramme);
 
     const QList<QWidget *> ordre = {D[3], Command2, D[2], D[0], D[1], Command1, Command3, Command4, Command5};

@@ -1,13 +1,21 @@
 #include "commun/faux_dorsal.h"
 #include "fenetres/banc/banc_simule.h"
+#include "fenetres/chronogramme/fenetre_chronogramme.h"
+#include "fenetres/chronogramme/vue_chronogramme.h"
 #include "fenetres/commande/commande.h"
 #include "fenetres/commun.h"
 #include "fenetres/dispositif/dispositif.h"
 #include "fenetres/form1/form1.h"
+#include "fenetres/lancement.h"
 #include "port/journal.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
 #include <QtTest>
 
 #include <functional>
@@ -59,7 +67,9 @@ void appliquerThemeSombre()
     const QPalette sombre = paletteSombre();
     QApplication::setPalette(sombre);
     QApplication::setFont(policeTheme());
-    for (const char *classe : {"QPushButton", "QLineEdit", "QLabel", "QRadioButton", "QGroupBox", "QMessageBox"}) {
+    for (const char *classe : {"QPushButton", "QLineEdit", "QLabel", "QRadioButton", "QGroupBox", "QMessageBox",
+                               "QCheckBox", "QTabWidget", "QTabBar", "QTableWidget", "QHeaderView", "QComboBox",
+                               "QFileDialog", "QDialog"}) {
         QApplication::setPalette(sombre, classe);
         QApplication::setFont(policeTheme(), classe);
     }
@@ -79,6 +89,47 @@ Vue saisir(QWidget &fenetre)
 }
 
 const JournalEcritures journalVide(16);
+
+// The timing diagram on an empty journal, its axis set, so that two
+// openings show the same.
+struct Chronogramme
+{
+    std::int64_t origine = JournalEcritures::maintenantNs();
+    FenetreChronogramme fenetre{journalVide, nullptr, true, origine};
+
+    Chronogramme()
+    {
+        fenetre.resize(900, 560);
+        fenetre.show();
+        fenetre.vue()->definirSuivi(false);
+        VueTemps v;
+        v.debutMs = -1000.0;
+        fenetre.vue()->definirVue(v);
+    }
+    Vue onglet(int n)
+    {
+        fenetre.findChild<QTabWidget *>(QStringLiteral("onglets"))->setCurrentIndex(n);
+        return saisir(fenetre);
+    }
+};
+
+// The dialog that `ouvrir` opens modally, grabbed then closed. Without
+// `image`, its picture is left out (a file dialog lists a folder as it reads it).
+Vue dialogue(const std::function<void()> &ouvrir, bool image = true)
+{
+    Vue vue;
+    QTimer::singleShot(0, [&] {
+        QWidget *d = QApplication::activeModalWidget();
+        QVERIFY2(d, "no modal dialog");
+        vue = saisir(*d);
+        if (!image)
+            vue.image = QImage();
+        if (auto *dialog = qobject_cast<QDialog *>(d))
+            dialog->done(0);
+    });
+    ouvrir();
+    return vue;
+}
 
 std::map<QString, std::function<Vue()>> fenetres()
 {
@@ -114,6 +165,30 @@ std::map<QString, std::function<Vue()>> fenetres()
              b.show();
              return saisir(b);
          }},
+        {QStringLiteral("Commande, avertissement"),
+         [] {
+             Commande c;
+             c.afficherFenetre();
+             c.findChild<QLineEdit *>(QStringLiteral("Text2"))->setText(QStringLiteral("vite"));
+             return dialogue([&] { c.findChild<QPushButton *>(QStringLiteral("Command1"))->click(); });
+         }},
+        {QStringLiteral("Port parallèle, échec d'ouverture"),
+         [] { return dialogue([] { proposerSimulationBoite(QStringLiteral("Le port parallèle /dev/parport0 n'a pas pu être ouvert.")); }); }},
+        {QStringLiteral("Chronogramme"), [] { return Chronogramme().onglet(0); }},
+        {QStringLiteral("Chronogramme, phases"), [] { return Chronogramme().onglet(1); }},
+        {QStringLiteral("Chronogramme, export impossible"),
+         [] {
+             Chronogramme c;
+             return dialogue([&] {
+                 c.fenetre.exporterVers(QStringLiteral("/dossier-absent/essai.csv"), FormatExport::Csv, true);
+             });
+         }},
+        {QStringLiteral("Chronogramme, dialogue d'export"),
+         [] {
+             Chronogramme c;
+             return dialogue([&] { c.fenetre.findChild<QPushButton *>(QStringLiteral("exporter"))->click(); },
+                             false);
+         }},
     };
 }
 
@@ -138,8 +213,10 @@ void TestApparence::initTestCase()
 {
     installerDorsal(std::make_unique<FauxDorsal>());
     appliquerApparence();
-    for (const auto &[nom, construire] : fenetres())
+    for (const auto &[nom, construire] : fenetres()) {
         references_[nom] = construire();
+        QVERIFY2(!references_[nom].image.isNull() || nom.contains(QLatin1String("dialogue")), qPrintable(nom));
+    }
     // Once set, the theme stays for the rest of this program.
     appliquerThemeSombre();
 }
@@ -169,7 +246,6 @@ void TestApparence::themeSansEffet()
                                       QPalette::Window, QPalette::Button, QPalette::Highlight,
                                       QPalette::HighlightedText})
             QCOMPARE(vue.palette.color(g, r), reference.palette.color(g, r));
-    QCOMPARE(vue.image.size(), reference.image.size());
     if (vue.image != reference.image) {
         vue.image.save(QDir::temp().filePath(QStringLiteral("theme-%1.png").arg(nom)));
         reference.image.save(QDir::temp().filePath(QStringLiteral("defaut-%1.png").arg(nom)));

@@ -136,7 +136,9 @@ void TestFenetreChronogramme::boutonDeLaFenetrePrincipale()
     auto *bouton = form1.findChild<QPushButton *>(QStringLiteral("Command5"));
     QVERIFY(bouton);
     QCOMPARE(bouton->text(), QStringLiteral("Chronogramme"));
-    QCOMPARE(bouton->geometry(), QRect(712, 496, 96, 25));
+    QCOMPARE(bouton->geometry(), QRect(680, 496, 96, 25));
+    // Whole on an 800 x 600 screen, where the maximised window is 800 wide.
+    QVERIFY(bouton->geometry().right() < 800 - 8);
     // Within the window, over no other control and below the schematic.
     QVERIFY(QRect(QPoint(0, 0), form1.size()).contains(bouton->geometry()));
     for (QWidget *autre : form1.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {

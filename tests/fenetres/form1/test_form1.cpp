@@ -127,7 +127,7 @@ void TestForm1::controles_data()
     };
     ligne("Command2", "QPushButton", "Remise à zéro", {8, 336, 97, 33});
     ligne("Command4", "QPushButton", "Dispositif", {8, 392, 65, 25});
-    ligne("Command5", "QPushButton", "Chronogramme", {712, 496, 96, 25});
+    ligne("Command5", "QPushButton", "Chronogramme", {680, 496, 96, 25});
     ligne("Command1", "QPushButton", "Enregistrer une séquence", {8, 432, 137, 33});
     ligne("Command3", "QPushButton", "Quitter", {8, 480, 65, 25});
     ligne("D3", "QPushButton", "0", {16, 216, 33, 25});
