@@ -74,6 +74,11 @@ std::string lignePertes(std::uint64_t perdues)
     return "# " + std::to_string(perdues) + " écritures perdues";
 }
 
+std::string ligneRetard(const RetardPas &retard)
+{
+    return "# pas " + std::to_string(retard.pas) + " en retard de " + texteMillisecondes(retard.retardNs) + " ms";
+}
+
 Trace::Trace(int sortie, Horloge::time_point debut, const JournalEcritures &journal, int erreurs)
     : sortie_(sortie),
       erreurs_(erreurs),
@@ -116,6 +121,11 @@ void Trace::boucle()
                 ++lignes;
             }
             for (std::size_t i = 0; i < l.lues; ++i) {
+                if (lot[i].enRetard()) {
+                    texte += ligneRetard(lot[i].retard);
+                    texte += '\n';
+                    ++lignes;
+                }
                 texte += ligneTrace(lot[i].instantNs - debutNs_, lot[i].octet);
                 texte += '\n';
             }

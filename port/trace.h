@@ -24,6 +24,9 @@ std::string ligneTrace(std::int64_t nanosecondes, std::uint8_t octet);
 // "# 12 écritures perdues": writes that went by while the output lagged more
 // than the journal's capacity behind.
 std::string lignePertes(std::uint64_t perdues);
+// "# pas 8 en retard de 1500.000 ms": printed before the line of a step of a
+// run written late (RetardPas), with its number in the run.
+std::string ligneRetard(const RetardPas &retard);
 
 class Trace
 {

@@ -109,6 +109,7 @@ private slots:
     void uneLigneParEcritureAuMomentDeLEcriture();
     void sortiePleineNeRetientPasUneExecution();
     void pertesComptees();
+    void pasEnRetardAnnonce();
     void sortieFermee();
 };
 
@@ -154,6 +155,8 @@ void TestTrace::ligneTrace()
     QVERIFY2(locale.prise(), "locale missing: scripts/deps generates fr_FR.UTF-8");
     QCOMPARE(QString::fromStdString(moteur::ligneTrace(ns, std::uint8_t(octet))), attendu);
     QCOMPARE(QString::fromStdString(lignePertes(12)), QStringLiteral("# 12 écritures perdues"));
+    QCOMPARE(QString::fromStdString(ligneRetard(RetardPas{151, 1500012600})),
+             QStringLiteral("# pas 151 en retard de 1500.013 ms"));
 }
 
 void TestTrace::uneLigneParEcritureAuMomentDeLEcriture()
@@ -244,6 +247,28 @@ void TestTrace::pertesComptees()
     }
     QVERIFY(lignesPertes >= 1);
     QCOMPARE(ecritures + perdues, 1000);
+}
+
+void TestTrace::pasEnRetardAnnonce()
+{
+    // A comment line, as for the writes lost, just before the late step's
+    // own line; every other write gets its line alone.
+    JournalEcritures journal(16);
+    Tuyau tuyau;
+    const auto debut = std::chrono::steady_clock::time_point(std::chrono::seconds(100));
+    {
+        Trace trace(tuyau.ecriture, debut, journal);
+        journal.consigner(2, 100'010'000'000);
+        journal.consigner(4, 101'510'250'000, RetardPas{2, 1'500'250'000});
+        journal.consigner(3, 101'520'250'000);
+        journal.consigner(0, 101'600'000'000, RetardPas{4, 70'000'000});
+    }
+    QCOMPARE(QString::fromUtf8(tuyau.finir()), QStringLiteral("10.000\t02\n"
+                                                              "# pas 2 en retard de 1500.250 ms\n"
+                                                              "1510.250\t04\n"
+                                                              "1520.250\t03\n"
+                                                              "# pas 4 en retard de 70.000 ms\n"
+                                                              "1600.000\t00\n"));
 }
 
 void TestTrace::sortieFermee()
