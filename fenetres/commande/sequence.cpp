@@ -134,15 +134,18 @@ FinSequence jouerSequence(const PlanSequence &plan, Cadence &cadence, ArretSeque
         return ecrireOctet(0, {}) ? FinSequence::Terminee : FinSequence::EchecEcriture;
 
     Horaire horaire(cadence.maintenant(), plan.delai);
+    // A delay-0 run is never late: it does not even read the clock.
+    const bool cadencee = plan.delai.count() > 0;
     std::uint64_t numero = 0;
     // The next write, its wait done: its lateness is taken just before it,
     // and the schedule moved after it, so that a stall inside the write
     // (a slow board) does not bring on a burst either.
     const auto ecrireALHeure = [&](std::uint8_t octet) {
         ++numero;
-        if (!ecrireOctet(octet, horaire.retard(numero, cadence.maintenant())))
+        if (!ecrireOctet(octet, cadencee ? horaire.retard(numero, cadence.maintenant()) : RetardPas{}))
             return false;
-        horaire.ecrite(numero, cadence.maintenant());
+        if (cadencee)
+            horaire.ecrite(numero, cadence.maintenant());
         return true;
     };
     const auto jouerPas = [&](std::uint8_t octet) -> std::optional<FinSequence> {
