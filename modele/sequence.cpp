@@ -56,14 +56,13 @@ CadenceReelle::CadenceReelle(std::chrono::microseconds avance) : avance_(std::ma
 {
 }
 
-void CadenceReelle::demarrer()
+Horloge::time_point CadenceReelle::maintenant()
 {
-    debut_ = Horloge::now();
+    return Horloge::now();
 }
 
-bool CadenceReelle::attendrePas(std::uint64_t numero, std::chrono::milliseconds delai, ArretSequence &arret)
+bool CadenceReelle::attendreJusqua(Horloge::time_point echeance, ArretSequence &arret)
 {
-    const Horloge::time_point echeance = echeancePas(debut_, numero, delai);
     if (arret.attendreJusqua(echeance - avance_))
         return false;
     while (Horloge::now() < echeance) {
@@ -81,25 +80,80 @@ void reveilsPrecis()
 #endif
 }
 
+namespace {
+
+// The deadlines of a run, moved on by the lateness of a late step.
+class Horaire
+{
+public:
+    Horaire(Horloge::time_point debut, std::chrono::milliseconds delai) : debut_(debut), delai_(delai) {}
+
+    // When write `numero` (1 for the first) is due.
+    Horloge::time_point echeance(std::uint64_t numero) const { return echeancePas(debut_, numero - 1, delai_); }
+
+    // What write `numero`, made at `instant`, carries into the journal.
+    RetardPas retard(std::uint64_t numero, Horloge::time_point instant) const
+    {
+        const std::chrono::nanoseconds r = instant - echeance(numero);
+        return enRetard(r) ? RetardPas{numero, r.count()} : RetardPas{};
+    }
+
+    // Write `numero` ended at `instant`. Late, it is held a whole delay from
+    // there: the schedule moves by its lateness instead of catching up.
+    void ecrite(std::uint64_t numero, Horloge::time_point instant)
+    {
+        const std::chrono::nanoseconds r = instant - echeance(numero);
+        if (enRetard(r))
+            debut_ += std::chrono::duration_cast<Horloge::duration>(r);
+    }
+
+private:
+    bool enRetard(std::chrono::nanoseconds retard) const
+    {
+        return delai_.count() > 0 && retard > std::chrono::nanoseconds(delai_) / 2;
+    }
+
+    Horloge::time_point debut_;
+    std::chrono::milliseconds delai_;
+};
+
+} // namespace
+
 FinSequence jouerSequence(const PlanSequence &plan, Cadence &cadence, ArretSequence &arret, const EcritureOctet &ecrire)
 {
-    const auto ecrireOctet = [&ecrire](std::uint8_t octet) {
-        return ecrire ? ecrire(octet) : DlPortWritePortUchar(ADRESSE_PORT, octet);
+    const auto ecrireOctet = [&ecrire](std::uint8_t octet, const RetardPas &retard) {
+        if (ecrire)
+            return ecrire(octet, retard);
+        return retard.enRetard() ? ecrirePasEnRetard(ADRESSE_PORT, octet, retard)
+                                 : DlPortWritePortUchar(ADRESSE_PORT, octet);
     };
     // A stop still leaves the lines clear, as the end of a run does.
-    const auto arreter = [&]() { return ecrireOctet(0) ? FinSequence::Arretee : FinSequence::EchecEcriture; };
+    const auto arreter = [&]() { return ecrireOctet(0, {}) ? FinSequence::Arretee : FinSequence::EchecEcriture; };
 
     if (plan.pas.empty())
-        return ecrireOctet(0) ? FinSequence::Terminee : FinSequence::EchecEcriture;
+        return ecrireOctet(0, {}) ? FinSequence::Terminee : FinSequence::EchecEcriture;
 
-    cadence.demarrer();
+    Horaire horaire(cadence.maintenant(), plan.delai);
+    // A delay-0 run is never late: it does not even read the clock.
+    const bool cadencee = plan.delai.count() > 0;
     std::uint64_t numero = 0;
+    // The next write, its wait done: its lateness is taken just before it,
+    // and the schedule moved after it, so that a stall inside the write
+    // (a slow board) does not bring on a burst either.
+    const auto ecrireALHeure = [&](std::uint8_t octet) {
+        ++numero;
+        if (!ecrireOctet(octet, cadencee ? horaire.retard(numero, cadence.maintenant()) : RetardPas{}))
+            return false;
+        if (cadencee)
+            horaire.ecrite(numero, cadence.maintenant());
+        return true;
+    };
     const auto jouerPas = [&](std::uint8_t octet) -> std::optional<FinSequence> {
         if (arret.demande())
             return arreter();
-        if (!ecrireOctet(octet))
+        if (!ecrireALHeure(octet))
             return FinSequence::EchecEcriture;
-        if (!cadence.attendrePas(++numero, plan.delai, arret))
+        if (!cadence.attendreJusqua(horaire.echeance(numero + 1), arret))
             return arreter();
         return std::nullopt;
     };
@@ -113,7 +167,7 @@ FinSequence jouerSequence(const PlanSequence &plan, Cadence &cadence, ArretSeque
     }
     if (const auto fin = jouerPas(plan.pas.front()))
         return *fin;
-    return ecrireOctet(0) ? FinSequence::Terminee : FinSequence::EchecEcriture;
+    return ecrireALHeure(0) ? FinSequence::Terminee : FinSequence::EchecEcriture;
 }
 
 } // namespace moteur

@@ -3,6 +3,8 @@
 // window runs it on a worker thread, the tests drive it with a fake clock and
 // the benchmark times it. No Qt here.
 
+#include "port/journal.h"
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -36,17 +38,14 @@ private:
     std::atomic<bool> demande_{false};
 };
 
-// The timing of a run: the write of step k is due at start + k x delay, so
-// the time spent writing does not add up over a run.
+// The clock of a run; the run keeps its own deadlines (jouerSequence).
 class Cadence
 {
 public:
     virtual ~Cadence();
-    // The start, just before the first write.
-    virtual void demarrer() = 0;
-    // Returns when write `numero` (1, 2, ...) is due, or early with false when
-    // `arret` asks to stop.
-    virtual bool attendrePas(std::uint64_t numero, std::chrono::milliseconds delai, ArretSequence &arret) = 0;
+    virtual std::chrono::steady_clock::time_point maintenant() = 0;
+    // Returns at `echeance`, or early with false when `arret` asks to stop.
+    virtual bool attendreJusqua(std::chrono::steady_clock::time_point echeance, ArretSequence &arret) = 0;
 };
 
 // start + numero x delai, saturated at the clock's end instead of wrapping
@@ -64,12 +63,11 @@ class CadenceReelle : public Cadence
 public:
     static constexpr std::chrono::microseconds AVANCE{50};
     explicit CadenceReelle(std::chrono::microseconds avance = AVANCE);
-    void demarrer() override;
-    bool attendrePas(std::uint64_t numero, std::chrono::milliseconds delai, ArretSequence &arret) override;
+    std::chrono::steady_clock::time_point maintenant() override;
+    bool attendreJusqua(std::chrono::steady_clock::time_point echeance, ArretSequence &arret) override;
 
 private:
     std::chrono::microseconds avance_;
-    std::chrono::steady_clock::time_point debut_{};
 };
 
 // For the calling thread, for as long as it lives: asks the system to wake it
@@ -83,13 +81,23 @@ enum class FinSequence {
     EchecEcriture  // a write failed; nothing written after it
 };
 
-// Writes one byte to the port; false when the write failed.
-using EcritureOctet = std::function<bool(std::uint8_t)>;
+// Writes one byte to the port, with the lateness of a late step (empty
+// otherwise); false when the write failed.
+using EcritureOctet = std::function<bool(std::uint8_t, const RetardPas &)>;
 
 // Plays `plan`: for each cycle the step bytes, then the first step again,
 // each write followed by its wait, then 0. A stop request ends the wait in
 // progress and writes 0; a failed write ends the run on the spot. Without
-// `ecrire`, the bytes go to DlPortWritePortUchar at ADRESSE_PORT.
+// `ecrire`, the bytes go to the port at ADRESSE_PORT (DlPortWritePortUchar,
+// ecrirePasEnRetard for a late step).
+//
+// Write n (1 for the first) is due at start + (n - 1) x delay, so the time
+// spent writing does not add up over a run. A write that comes more than
+// half a delay after its deadline is a late step: the steps missed meanwhile
+// are not written in a burst (a lost step on a motor), that write is held a
+// whole delay from its end and the rest of the schedule moves with it. So
+// two writes of a run are never closer than half a delay; a delay-0 run
+// plays as fast as it can.
 FinSequence jouerSequence(const PlanSequence &plan, Cadence &cadence, ArretSequence &arret,
                           const EcritureOctet &ecrire = {});
 

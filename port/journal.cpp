@@ -1,8 +1,12 @@
 #include "port/journal.h"
 
+#include <algorithm>
+
 namespace moteur {
 
 namespace {
+
+constexpr std::uint64_t PAS_MAXIMAL = (std::uint64_t(1) << 56) - 1;
 
 std::size_t puissanceDeDeux(std::size_t n)
 {
@@ -27,12 +31,12 @@ JournalEcritures::JournalEcritures(std::size_t capacite)
 {
 }
 
-bool JournalEcritures::consigner(std::uint8_t octet)
+bool JournalEcritures::consigner(std::uint8_t octet, const RetardPas &retard)
 {
-    return consigner(octet, maintenantNs());
+    return consigner(octet, maintenantNs(), retard);
 }
 
-bool JournalEcritures::consigner(std::uint8_t octet, std::int64_t instantNs)
+bool JournalEcritures::consigner(std::uint8_t octet, std::int64_t instantNs, const RetardPas &retard)
 {
     const std::uint64_t n = total_.load(std::memory_order_relaxed);
     Case &c = cases_[n & masque_];
@@ -43,7 +47,10 @@ bool JournalEcritures::consigner(std::uint8_t octet, std::int64_t instantNs)
     // sanitizer does not follow them).
     c.sequence.store(2 * n + 1, std::memory_order_relaxed);
     c.instantNs.store(instantNs, std::memory_order_release);
-    c.octet.store(octet, std::memory_order_release);
+    // 56 bits of step number: more than any run of 1 ms steps lives to see.
+    const std::uint64_t pas = std::min<std::uint64_t>(retard.pas, PAS_MAXIMAL);
+    c.octetEtPas.store(pas << 8 | octet, std::memory_order_release);
+    c.retardNs.store(pas != 0 ? retard.retardNs : 0, std::memory_order_release);
     c.sequence.store(2 * n + 2, std::memory_order_release);
     // Sequentially consistent with demanderReveil(): either the reader sees
     // this write, or this writer sees its request.
@@ -57,10 +64,12 @@ std::optional<Ecriture> JournalEcritures::lire(std::uint64_t numero) const
     const std::uint64_t attendue = 2 * numero + 2;
     if (c.sequence.load(std::memory_order_acquire) != attendue)
         return std::nullopt;
-    const Ecriture e{numero, c.instantNs.load(std::memory_order_acquire), c.octet.load(std::memory_order_acquire)};
+    const std::int64_t instantNs = c.instantNs.load(std::memory_order_acquire);
+    const std::uint64_t octetEtPas = c.octetEtPas.load(std::memory_order_acquire);
+    const std::int64_t retardNs = c.retardNs.load(std::memory_order_acquire);
     if (c.sequence.load(std::memory_order_relaxed) != attendue)
         return std::nullopt;
-    return e;
+    return Ecriture{numero, instantNs, std::uint8_t(octetEtPas & 0xFF), RetardPas{octetEtPas >> 8, retardNs}};
 }
 
 std::optional<Ecriture> JournalEcritures::derniere() const
@@ -105,6 +114,7 @@ LecteurJournal::Lot LecteurJournal::lire(Ecriture *destination, std::size_t plac
         }
         if (const std::optional<Ecriture> e = journal_.lire(prochain_)) {
             destination[lot.lues++] = *e;
+            lot.enRetard += e->enRetard() ? 1 : 0;
             ++prochain_;
         } else {
             if (lot.lues != 0)

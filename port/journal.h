@@ -14,17 +14,31 @@
 
 namespace moteur {
 
+// A step of a sequence run written more than half a delay after its
+// deadline (a stalled machine, a slow board): the run holds it a whole delay
+// and shifts the rest instead of catching up in a burst.
+struct RetardPas
+{
+    std::uint64_t pas = 0;     // its number in the run, 1 for the first write; 0: on time
+    std::int64_t retardNs = 0; // how long after its deadline it was written
+
+    bool enRetard() const { return pas != 0; }
+};
+
 struct Ecriture
 {
     std::uint64_t numero = 0;   // 0 for the first write of the program
     std::int64_t instantNs = 0; // steady clock, nanoseconds since its epoch
     std::uint8_t octet = 0;
+    RetardPas retard;           // empty but for a late step of a run
+
+    bool enRetard() const { return retard.enRetard(); }
 };
 
 class JournalEcritures
 {
 public:
-    // 2^18 writes (6 MiB): a delay-0 run writes about 4.4 million bytes a
+    // 2^18 writes (8 MiB): a delay-0 run writes about 4.4 million bytes a
     // second on a 2-core PC, 110 000 between two frames at most; a reader
     // polling at display rate, even three frames late, misses none.
     static constexpr std::size_t CAPACITE = std::size_t(1) << 18;
@@ -38,8 +52,8 @@ public:
 
     // Records one write. One writer at a time (the port's lock sees to it);
     // returns true when a reader asked to be woken by the next write.
-    bool consigner(std::uint8_t octet, std::int64_t instantNs);
-    bool consigner(std::uint8_t octet);
+    bool consigner(std::uint8_t octet, std::int64_t instantNs, const RetardPas &retard = {});
+    bool consigner(std::uint8_t octet, const RetardPas &retard = {});
 
     // How many writes were recorded since the start.
     std::uint64_t total() const { return total_.load(std::memory_order_acquire); }
@@ -61,7 +75,9 @@ private:
         // 2n+1 while write n is being stored, 2n+2 once it is whole.
         std::atomic<std::uint64_t> sequence{0};
         std::atomic<std::int64_t> instantNs{0};
-        std::atomic<std::uint8_t> octet{0};
+        // The byte in the low 8 bits, a late step's number above them.
+        std::atomic<std::uint64_t> octetEtPas{0};
+        std::atomic<std::int64_t> retardNs{0};
     };
 
     std::unique_ptr<Case[]> cases_;
@@ -81,6 +97,7 @@ public:
     {
         std::size_t lues = 0;       // entries filled in `destination`
         std::uint64_t perdues = 0;  // writes overwritten before they could be read
+        std::size_t enRetard = 0;   // late steps among those read (Ecriture::enRetard)
     };
     // The next writes, oldest first, at most `place` of them. Writes lost
     // come before those read in the same lot: a lot stops at a gap.

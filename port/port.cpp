@@ -164,7 +164,9 @@ std::optional<std::uint8_t> DlPortReadPortUchar(std::uint32_t adresse)
     return std::nullopt;
 }
 
-bool DlPortWritePortUchar(std::uint32_t adresse, std::uint8_t valeur)
+namespace {
+
+bool ecrire(std::uint32_t adresse, std::uint8_t valeur, const RetardPas &retard)
 {
     Etat &e = etat();
     Defaut defaut;
@@ -174,7 +176,7 @@ bool DlPortWritePortUchar(std::uint32_t adresse, std::uint8_t valeur)
         if (DorsalPort *d = dorsalPour(e, adresse, defaut)) {
             if (d->ecrireDonnees(valeur)) {
                 // Recorded under the lock, so the journal's order is the port's.
-                if (journalEcritures().consigner(valeur))
+                if (journalEcritures().consigner(valeur, retard))
                     reveil = e.reveil.prendre();
             } else {
                 defaut = {d->erreur(), d->nom(), d->errorString()};
@@ -189,6 +191,18 @@ bool DlPortWritePortUchar(std::uint32_t adresse, std::uint8_t valeur)
         (*reveil)();
     e.reveil.rendre(reveil);
     return true;
+}
+
+} // namespace
+
+bool DlPortWritePortUchar(std::uint32_t adresse, std::uint8_t valeur)
+{
+    return ecrire(adresse, valeur, {});
+}
+
+bool ecrirePasEnRetard(std::uint32_t adresse, std::uint8_t valeur, const RetardPas &retard)
+{
+    return ecrire(adresse, valeur, retard);
 }
 
 void Sleep(std::uint32_t millisecondes)

@@ -4,6 +4,8 @@
 // end chosen at start-up (simulated register, Linux ppdev, Windows driver DLL).
 // No Qt here: this folder also builds alone for the Windows cross-compiler.
 
+#include "port/journal.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -74,6 +76,10 @@ std::unique_ptr<DorsalPort> installerDorsal(std::unique_ptr<DorsalPort> dorsal);
 std::optional<std::uint8_t> DlPortReadPortUchar(std::uint32_t adresse);
 bool DlPortWritePortUchar(std::uint32_t adresse, std::uint8_t valeur);
 void Sleep(std::uint32_t millisecondes);
+
+// The same write for a step of a sequence run written late: `retard` goes
+// into the journal with it, for the trace and the views.
+bool ecrirePasEnRetard(std::uint32_t adresse, std::uint8_t valeur, const RetardPas &retard);
 
 // The handlers below are called on the thread that made the access, after
 // the port's lock is released; installing another one (or none) returns

@@ -1,7 +1,7 @@
 #include "port/trace.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -41,16 +41,42 @@ void ecrireTout(int descripteur, const std::string &texte)
 
 } // namespace
 
-std::string ligneTrace(double millisecondes, std::uint8_t octet)
+std::string texteMillisecondes(std::int64_t nanosecondes)
 {
-    char tampon[64];
-    std::snprintf(tampon, sizeof tampon, "%.3f\t%02X", millisecondes, static_cast<unsigned>(octet));
-    return tampon;
+    // In integers: the toolkit sets the process's locale from the session,
+    // and a formatted double would then take a French decimal comma.
+    const bool negatif = nanosecondes < 0;
+    const std::uint64_t absolu = negatif ? 0 - static_cast<std::uint64_t>(nanosecondes)
+                                         : static_cast<std::uint64_t>(nanosecondes);
+    const std::uint64_t microsecondes = absolu / 1000 + (absolu % 1000 >= 500 ? 1 : 0);
+    std::string texte = negatif && microsecondes != 0 ? "-" : "";
+    texte += std::to_string(microsecondes / 1000);
+    const unsigned reste = unsigned(microsecondes % 1000);
+    texte += '.';
+    texte += char('0' + reste / 100);
+    texte += char('0' + reste / 10 % 10);
+    texte += char('0' + reste % 10);
+    return texte;
+}
+
+std::string ligneTrace(std::int64_t nanosecondes, std::uint8_t octet)
+{
+    static const char chiffres[] = "0123456789ABCDEF";
+    std::string ligne = texteMillisecondes(nanosecondes);
+    ligne += '\t';
+    ligne += chiffres[octet >> 4];
+    ligne += chiffres[octet & 0x0F];
+    return ligne;
 }
 
 std::string lignePertes(std::uint64_t perdues)
 {
     return "# " + std::to_string(perdues) + " écritures perdues";
+}
+
+std::string ligneRetard(const RetardPas &retard)
+{
+    return "# pas " + std::to_string(retard.pas) + " en retard de " + texteMillisecondes(retard.retardNs) + " ms";
 }
 
 Trace::Trace(int sortie, Horloge::time_point debut, const JournalEcritures &journal, int erreurs)
@@ -95,7 +121,12 @@ void Trace::boucle()
                 ++lignes;
             }
             for (std::size_t i = 0; i < l.lues; ++i) {
-                texte += ligneTrace(double(lot[i].instantNs - debutNs_) / 1e6, lot[i].octet);
+                if (lot[i].enRetard()) {
+                    texte += ligneRetard(lot[i].retard);
+                    texte += '\n';
+                    ++lignes;
+                }
+                texte += ligneTrace(lot[i].instantNs - debutNs_, lot[i].octet);
                 texte += '\n';
             }
             lignes += l.lues;

@@ -15,12 +15,18 @@
 
 namespace moteur {
 
+// "1000.250": milliseconds with three decimals, rounded to the microsecond,
+// with a point whatever the process's locale.
+std::string texteMillisecondes(std::int64_t nanosecondes);
 // "1000.250\t0F": milliseconds since start with three decimals, a tab, the
 // byte in two upper-case hexadecimal digits.
-std::string ligneTrace(double millisecondes, std::uint8_t octet);
+std::string ligneTrace(std::int64_t nanosecondes, std::uint8_t octet);
 // "# 12 écritures perdues": writes that went by while the output lagged more
 // than the journal's capacity behind.
 std::string lignePertes(std::uint64_t perdues);
+// "# pas 8 en retard de 1500.000 ms": printed before the line of a step of a
+// run written late (RetardPas), with its number in the run.
+std::string ligneRetard(const RetardPas &retard);
 
 class Trace
 {

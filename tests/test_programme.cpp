@@ -2,6 +2,7 @@
 // output closed, with a trace that nobody reads, and ended by a signal.
 #include <QtTest>
 
+#include <clocale>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
@@ -24,9 +25,13 @@ struct Processus
 
 enum class Sortie { Tuyau, Fermee };
 
+// Variables set (a value) or removed (null) in the program's environment.
+using Environnement = QList<QPair<QByteArray, QByteArray>>;
+
 // Starts the program with `arguments` in an environment without any display
 // unless `plateforme` names one.
-Processus lancer(const QStringList &arguments, const char *plateforme, Sortie sortie = Sortie::Tuyau)
+Processus lancer(const QStringList &arguments, const char *plateforme, Sortie sortie = Sortie::Tuyau,
+                 const Environnement &environnement = {})
 {
     int so[2], se[2];
     if (::pipe(so) != 0 || ::pipe(se) != 0)
@@ -45,6 +50,12 @@ Processus lancer(const QStringList &arguments, const char *plateforme, Sortie so
         ::unsetenv("QT_QPA_PLATFORM");
         if (plateforme)
             ::setenv("QT_QPA_PLATFORM", plateforme, 1);
+        for (const auto &[nom, valeur] : environnement) {
+            if (valeur.isNull())
+                ::unsetenv(nom.constData());
+            else
+                ::setenv(nom.constData(), valeur.constData(), 1);
+        }
         std::vector<std::string> textes{PROGRAMME};
         for (const QString &a : arguments)
             textes.push_back(a.toStdString());
@@ -134,6 +145,8 @@ private slots:
     void signalAuReposSansEcriture_data();
     void signalAuReposSansEcriture();
     void sortieStandardFermee();
+    void traceEnFrancais_data();
+    void traceEnFrancais();
 };
 
 void TestProgramme::aideEtVersionSansAffichage_data()
@@ -224,6 +237,41 @@ void TestProgramme::sortieStandardFermee()
     QCOMPARE(attendreFin(p.pid), 0);
     QCOMPARE(cible, QStringLiteral("/dev/null"));
     QVERIFY2(!erreurs.contains(QStringLiteral("trace")), qPrintable(erreurs));
+}
+
+// The trace reads the same in every language: milliseconds with a point, as
+// the manual shows, even when the session's locale writes a decimal comma.
+void TestProgramme::traceEnFrancais_data()
+{
+    QTest::addColumn<Environnement>("environnement");
+    const QByteArray fr("fr_FR.UTF-8");
+    const QByteArray aucune;
+    QTest::newRow("LANG français") << Environnement{{"LANG", fr}, {"LC_ALL", aucune}, {"LC_NUMERIC", aucune}};
+    QTest::newRow("LC_ALL français") << Environnement{{"LANG", "C.UTF-8"}, {"LC_ALL", fr}};
+    QTest::newRow("LC_NUMERIC français") << Environnement{{"LANG", "C.UTF-8"}, {"LC_ALL", aucune}, {"LC_NUMERIC", fr}};
+    QTest::newRow("C.UTF-8") << Environnement{{"LANG", "C.UTF-8"}, {"LC_ALL", aucune}, {"LC_NUMERIC", aucune}};
+}
+
+void TestProgramme::traceEnFrancais()
+{
+    QFETCH(Environnement, environnement);
+    // Else the French rows would prove nothing.
+    const std::string avant = std::setlocale(LC_ALL, nullptr);
+    const bool francais = std::setlocale(LC_ALL, "fr_FR.UTF-8") != nullptr;
+    std::setlocale(LC_ALL, avant.c_str());
+    QVERIFY2(francais, "locale fr_FR.UTF-8 missing: scripts/deps generates it");
+
+    const Processus p = lancer({QStringLiteral("--port"), QStringLiteral("simulation"), QStringLiteral("--trace")},
+                               "offscreen", Sortie::Tuyau, environnement);
+    const QByteArray premiere = ligne(p.sortie, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(attrape(p.pid, SIGTERM), 20000);
+    ::kill(p.pid, SIGTERM);
+    toutLire(p.sortie);
+    toutLire(p.erreurs);
+    QCOMPARE(attendreFin(p.pid), 0);
+    // The start-up 0.
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\d+\\.\\d{3}\\t00$")).match(QString::fromLatin1(premiere)).hasMatch(),
+             premiere.constData());
 }
 
 QTEST_GUILESS_MAIN(TestProgramme)

@@ -9,7 +9,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <clocale>
 #include <map>
+#include <string>
 #include <unistd.h>
 
 using namespace moteur;
@@ -93,6 +95,8 @@ private slots:
     void csvRelu_data();
     void csvRelu();
     void csvPlage();
+    void csvSansLaLocaleDuProcessus_data();
+    void csvSansLaLocaleDuProcessus();
     void microsecondesArrondies_data();
     void microsecondesArrondies();
     void echecs_data();
@@ -249,6 +253,31 @@ void TestExportsChronogramme::csvPlage()
     QCOMPARE(lignes.size(), 3);
     QVERIFY(lignes.at(1).startsWith(QStringLiteral("0.300,2,")));
     QVERIFY(lignes.at(2).startsWith(QStringLiteral("0.400,4,")));
+}
+
+void TestExportsChronogramme::csvSansLaLocaleDuProcessus_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::newRow("français") << QLocale(QLocale::French, QLocale::France);
+    QTest::newRow("anglais") << QLocale(QLocale::English, QLocale::UnitedStates);
+}
+
+// The file follows the locale chosen for it, not the process's C locale
+// (which the toolkit takes from the session).
+void TestExportsChronogramme::csvSansLaLocaleDuProcessus()
+{
+    QFETCH(QLocale, locale);
+    const HistoriqueChronogramme h = historique(0, {{1234, 6}, {2234567, 15}});
+    const std::string avant = std::setlocale(LC_ALL, nullptr);
+    QByteArray textes[2];
+    const char *locales[2] = {"C.UTF-8", "fr_FR.UTF-8"};
+    for (int i = 0; i < 2; ++i) {
+        const bool prise = std::setlocale(LC_ALL, locales[i]) != nullptr;
+        textes[i] = texteCsv(h, {h.debutNs, h.finNs}, ORIGINE, locale, true);
+        std::setlocale(LC_ALL, avant.c_str());
+        QVERIFY2(prise, locales[i]);
+    }
+    QCOMPARE(textes[1], textes[0]);
 }
 
 void TestExportsChronogramme::microsecondesArrondies_data()

@@ -18,6 +18,7 @@ private slots:
     void derniere();
     void ecrivainRapideLecteurLent();
     void reveilDemande();
+    void pasEnRetard();
 };
 
 // A ring of 8: a reader that falls more than 8 writes behind learns exactly
@@ -148,6 +149,34 @@ void TestJournal::reveilDemande()
     // Writes the reader has not read yet: no sleeping, so no request.
     QVERIFY(!journal.demanderReveil(journal.total() - 1));
     QVERIFY(!journal.consigner(4, 4));
+}
+
+void TestJournal::pasEnRetard()
+{
+    // A late step keeps its number and lateness beside its byte, whatever
+    // the byte; the other writes carry none. Each lot counts its late steps,
+    // not those lost before it.
+    JournalEcritures journal(4);
+    LecteurJournal lecteur(journal);
+    journal.consigner(0xFF, 10, RetardPas{1, 7});
+    for (int i = 0; i < 4; ++i)
+        journal.consigner(std::uint8_t(i), 20 + i);
+    journal.consigner(0xFF, 30, RetardPas{std::uint64_t(1) << 40, 1500000000});
+    journal.consigner(0x00, 31, RetardPas{3, 0});
+    Ecriture lot[8];
+    const LecteurJournal::Lot l = lecteur.lire(lot, 8);
+    QCOMPARE(l.perdues, std::uint64_t(3));
+    QCOMPARE(l.lues, std::size_t(4));
+    QCOMPARE(l.enRetard, std::size_t(2));
+    QVERIFY(!lot[0].enRetard() && !lot[1].enRetard());
+    QCOMPARE(lot[1].octet, std::uint8_t(3));
+    QCOMPARE(lot[1].retard.retardNs, std::int64_t(0));
+    QCOMPARE(lot[2].octet, std::uint8_t(0xFF));
+    QCOMPARE(lot[2].retard.pas, std::uint64_t(1) << 40);
+    QCOMPARE(lot[2].retard.retardNs, std::int64_t(1500000000));
+    QCOMPARE(lot[3].octet, std::uint8_t(0));
+    QCOMPARE(lot[3].retard.pas, std::uint64_t(3));
+    QCOMPARE(journal.derniere()->retard.pas, std::uint64_t(3));
 }
 
 QTEST_APPLESS_MAIN(TestJournal)

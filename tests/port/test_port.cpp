@@ -32,6 +32,7 @@ private slots:
     void sansDorsalLesAccesEchouent();
     void adresseAutreQueLePortRefusee();
     void journalNoteChaqueEcritureReussie();
+    void pasEnRetardNoteAvecSonEcriture();
     void rappelsHorsDuVerrou();
     void remplacerGestionnaireAttendLesAppels();
     void choixPort_data();
@@ -103,6 +104,32 @@ void TestPort::journalNoteChaqueEcritureReussie()
     QCOMPARE(int(lot[1].octet), 0);
     QCOMPARE(lot[1].numero, lot[0].numero + 1);
     QVERIFY(avant <= lot[0].instantNs && lot[0].instantNs <= lot[1].instantNs && lot[1].instantNs <= apres);
+}
+
+void TestPort::pasEnRetardNoteAvecSonEcriture()
+{
+    // A late step reaches the port as any write and its lateness the
+    // journal with it; a plain write carries none, a failed one leaves nothing.
+    auto d = std::make_unique<FauxDorsal>();
+    FauxDorsal *dorsal = d.get();
+    installerDorsal(std::move(d));
+    LecteurJournal lecteur(journalEcritures());
+    QVERIFY(DlPortWritePortUchar(ADRESSE_PORT, 2));
+    QVERIFY(ecrirePasEnRetard(ADRESSE_PORT, 4, RetardPas{8, 1500000000}));
+    QCOMPARE(int(dorsal->registre()), 4);
+    QVERIFY(!ecrirePasEnRetard(0x379, 3, RetardPas{9, 10}));
+    dorsal->echouerAPartirDe(0);
+    QVERIFY(!ecrirePasEnRetard(ADRESSE_PORT, 12, RetardPas{10, 10}));
+
+    Ecriture lot[8];
+    const LecteurJournal::Lot l = lecteur.lire(lot, 8);
+    QCOMPARE(l.lues, std::size_t(2));
+    QCOMPARE(l.enRetard, std::size_t(1));
+    QVERIFY(!lot[0].enRetard());
+    QVERIFY(lot[1].enRetard());
+    QCOMPARE(int(lot[1].octet), 4);
+    QCOMPARE(lot[1].retard.pas, std::uint64_t(8));
+    QCOMPARE(lot[1].retard.retardNs, std::int64_t(1500000000));
 }
 
 void TestPort::rappelsHorsDuVerrou()

@@ -10,7 +10,9 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <clocale>
 #include <fcntl.h>
+#include <string>
 #include <thread>
 #include <unistd.h>
 
@@ -81,6 +83,19 @@ private:
     QByteArray lu_;
 };
 
+// The process's C locale set to `nom` for the life of the object.
+class LocaleC
+{
+public:
+    explicit LocaleC(const char *nom) : avant_(std::setlocale(LC_ALL, nullptr)), prise_(std::setlocale(LC_ALL, nom)) {}
+    ~LocaleC() { std::setlocale(LC_ALL, avant_.c_str()); }
+    bool prise() const { return prise_; }
+
+private:
+    std::string avant_;
+    bool prise_;
+};
+
 } // namespace
 
 class TestTrace : public QObject
@@ -94,6 +109,7 @@ private slots:
     void uneLigneParEcritureAuMomentDeLEcriture();
     void sortiePleineNeRetientPasUneExecution();
     void pertesComptees();
+    void pasEnRetardAnnonce();
     void sortieFermee();
 };
 
@@ -110,21 +126,37 @@ void TestTrace::cleanup()
 
 void TestTrace::ligneTrace_data()
 {
-    QTest::addColumn<double>("ms");
+    QTest::addColumn<QByteArray>("localeC");
+    QTest::addColumn<qint64>("ns");
     QTest::addColumn<int>("octet");
     QTest::addColumn<QString>("attendu");
-    QTest::newRow("exemple") << 1000.25 << 0x0F << "1000.250\t0F";
-    QTest::newRow("zéro") << 0.0 << 0 << "0.000\t00";
-    QTest::newRow("octet haut") << 12.3456 << 0xF1 << "12.346\tF1";
+    // The toolkit sets the process's locale from the session: a French one
+    // must not bring its decimal comma into the trace.
+    for (const char *locale : {"C.UTF-8", "fr_FR.UTF-8"}) {
+        const auto ligne = [locale](const char *nom) -> QTestData & {
+            return QTest::addRow("%s, %s", nom, locale) << QByteArray(locale);
+        };
+        ligne("exemple") << qint64(1000250000) << 0x0F << "1000.250\t0F";
+        ligne("zéro") << qint64(0) << 0 << "0.000\t00";
+        ligne("arrondi à la microseconde") << qint64(12345600) << 0xF1 << "12.346\tF1";
+        ligne("arrondi à la seconde") << qint64(999999600) << 0x05 << "1000.000\t05";
+        ligne("sous la demi-microseconde") << qint64(7000499) << 0xA0 << "7.000\tA0";
+        ligne("une heure") << qint64(3600000000001) << 0xFF << "3600000.000\tFF";
+    }
 }
 
 void TestTrace::ligneTrace()
 {
-    QFETCH(double, ms);
+    QFETCH(QByteArray, localeC);
+    QFETCH(qint64, ns);
     QFETCH(int, octet);
     QFETCH(QString, attendu);
-    QCOMPARE(QString::fromStdString(moteur::ligneTrace(ms, std::uint8_t(octet))), attendu);
+    const LocaleC locale(localeC.constData());
+    QVERIFY2(locale.prise(), "locale missing: scripts/deps generates fr_FR.UTF-8");
+    QCOMPARE(QString::fromStdString(moteur::ligneTrace(ns, std::uint8_t(octet))), attendu);
     QCOMPARE(QString::fromStdString(lignePertes(12)), QStringLiteral("# 12 écritures perdues"));
+    QCOMPARE(QString::fromStdString(ligneRetard(RetardPas{151, 1500012600})),
+             QStringLiteral("# pas 151 en retard de 1500.013 ms"));
 }
 
 void TestTrace::uneLigneParEcritureAuMomentDeLEcriture()
@@ -215,6 +247,28 @@ void TestTrace::pertesComptees()
     }
     QVERIFY(lignesPertes >= 1);
     QCOMPARE(ecritures + perdues, 1000);
+}
+
+void TestTrace::pasEnRetardAnnonce()
+{
+    // A comment line, as for the writes lost, just before the late step's
+    // own line; every other write gets its line alone.
+    JournalEcritures journal(16);
+    Tuyau tuyau;
+    const auto debut = std::chrono::steady_clock::time_point(std::chrono::seconds(100));
+    {
+        Trace trace(tuyau.ecriture, debut, journal);
+        journal.consigner(2, 100'010'000'000);
+        journal.consigner(4, 101'510'250'000, RetardPas{2, 1'500'250'000});
+        journal.consigner(3, 101'520'250'000);
+        journal.consigner(0, 101'600'000'000, RetardPas{4, 70'000'000});
+    }
+    QCOMPARE(QString::fromUtf8(tuyau.finir()), QStringLiteral("10.000\t02\n"
+                                                              "# pas 2 en retard de 1500.250 ms\n"
+                                                              "1510.250\t04\n"
+                                                              "1520.250\t03\n"
+                                                              "# pas 4 en retard de 70.000 ms\n"
+                                                              "1600.000\t00\n"));
 }
 
 void TestTrace::sortieFermee()

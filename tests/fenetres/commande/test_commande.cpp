@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QtTest>
 
+#include <algorithm>
 #include <mutex>
 
 using namespace moteur;
@@ -35,16 +36,21 @@ QString texteJournal()
     return journal().join(QLatin1Char(' '));
 }
 
-// A clock that never sleeps and notes each wait it is asked for.
+// A clock that never sleeps and notes each wait it is asked for, in
+// milliseconds.
 class CadenceEssai : public Cadence
 {
 public:
-    void demarrer() override {}
-    bool attendrePas(std::uint64_t, std::chrono::milliseconds delai, ArretSequence &arret) override
+    std::chrono::steady_clock::time_point maintenant() override { return instant_; }
+    bool attendreJusqua(std::chrono::steady_clock::time_point echeance, ArretSequence &arret) override
     {
-        dorsal->noter("t" + std::to_string(delai.count()));
+        dorsal->noter("t" + std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(echeance - instant_).count()));
+        instant_ = std::max(instant_, echeance);
         return !arret.demande();
     }
+
+private:
+    std::chrono::steady_clock::time_point instant_{std::chrono::hours(1)};
 };
 
 // Waits noted in the journal instead of slept; `synchrone` plays the run
