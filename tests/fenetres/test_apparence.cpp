@@ -103,7 +103,7 @@ struct Chronogramme
         fenetre.show();
         fenetre.vue()->definirSuivi(false);
         VueTemps v;
-        v.debutMs = -1000.0;
+        v.debutMs = -10000.0; // the recording, at 0, out of view: its first dot falls where the clock says
         fenetre.vue()->definirVue(v);
     }
     Vue onglet(int n)

@@ -273,7 +273,7 @@ void TestExportsChronogramme::csvSansLaLocaleDuProcessus()
     const char *locales[2] = {"C.UTF-8", "fr_FR.UTF-8"};
     for (int i = 0; i < 2; ++i) {
         const bool prise = std::setlocale(LC_ALL, locales[i]) != nullptr;
-        textes[i] = texteCsv(h, {h.debutNs, h.finNs}, ORIGINE, locale, true);
+        textes[i] = QByteArray::fromStdString(texteCsv(h, {h.debutNs, h.finNs}, ORIGINE, formatCsv(locale), true));
         std::setlocale(LC_ALL, avant.c_str());
         QVERIFY2(prise, locales[i]);
     }

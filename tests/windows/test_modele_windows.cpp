@@ -80,7 +80,7 @@ void sequenceSurLHorlogeReelle()
     CadenceReelle cadence;
     ArretSequence arret;
     const auto debut = std::chrono::steady_clock::now();
-    const FinSequence fin = jouerSequence(plan, cadence, arret, [&](std::uint8_t octet) {
+    const FinSequence fin = jouerSequence(plan, cadence, arret, [&](std::uint8_t octet, const RetardPas &) {
         ecrits.push_back(std::to_string(octet));
         return true;
     });
@@ -93,7 +93,7 @@ void sequenceSurLHorlogeReelle()
     ArretSequence arretDemande;
     arretDemande.demander();
     ecrits.clear();
-    const FinSequence arretee = jouerSequence(plan, cadence, arretDemande, [&](std::uint8_t octet) {
+    const FinSequence arretee = jouerSequence(plan, cadence, arretDemande, [&](std::uint8_t octet, const RetardPas &) {
         ecrits.push_back(std::to_string(octet));
         return true;
     });
