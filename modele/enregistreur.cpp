@@ -61,6 +61,8 @@ void EnregistreurChronogramme::ecriture(const Ecriture &e)
     }
     if (apresLacune_)
         p.drapeaux |= PointChronogramme::LACUNE;
+    if (e.enRetard())
+        p.drapeaux |= PointChronogramme::EN_RETARD;
     apresLacune_ = false;
     historique_.points.ajouter(p);
 }

@@ -82,6 +82,7 @@ struct PointChronogramme
     // Flags.
     static constexpr std::uint8_t INITIAL = 1; // the byte already on the lines when recording began
     static constexpr std::uint8_t LACUNE = 2;  // writes were missed just before this one
+    static constexpr std::uint8_t EN_RETARD = 4; // a step of a run written late, then held a whole delay
 
     std::int64_t instantNs = 0;   // steady clock, as in the journal
     std::uint32_t pas = 0;        // step number in its run (1 for its first write), 0 outside a run
@@ -93,6 +94,7 @@ struct PointChronogramme
     std::uint8_t drapeaux = 0;
 
     bool initial() const { return drapeaux & INITIAL; }
+    bool enRetard() const { return drapeaux & EN_RETARD; }
 };
 
 struct EchantillonAiguille

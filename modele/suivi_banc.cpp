@@ -34,6 +34,7 @@ void SuiviBanc::remettreAZero()
 {
     compteur_.remettreAZero();
     perdusNotes_ = 0;
+    enRetard_ = 0;
 }
 
 void SuiviBanc::noterPertes()
@@ -95,6 +96,8 @@ bool SuiviBanc::avancerJusqua(std::int64_t instantNs)
             }
             modele_.appliquerOctet(e.octet);
             compteur_.ecriture(modele_);
+            if (e.enRetard())
+                ++enRetard_;
             noterPertes();
             for (ObservateurSuivi *o : observateurs_)
                 o->ecriture(e);

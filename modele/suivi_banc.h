@@ -63,8 +63,12 @@ public:
     std::int64_t instantNs() const { return instantModeleNs_; }
     // Writes that went by unread (the follower fell a whole journal behind).
     std::uint64_t ecrituresPerdues() const { return perdues_; }
+    // Steps of a run written late (the run then held them a whole delay),
+    // since the start or the last reset.
+    std::uint64_t pasEnRetard() const { return enRetard_; }
 
-    // Counts to 0; the needle's direction becomes the starting point again.
+    // Counts to 0 (steps and late steps); the needle's direction becomes the
+    // starting point again.
     void remettreAZero();
 
 private:
@@ -78,6 +82,7 @@ private:
     std::int64_t prochainEchantillonNs_;
     std::uint64_t perdusNotes_ = 0;
     std::uint64_t perdues_ = 0;
+    std::uint64_t enRetard_ = 0;
     bool echantillonne_ = false;
     std::vector<ObservateurSuivi *> observateurs_;
 };

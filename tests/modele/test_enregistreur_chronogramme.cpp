@@ -38,7 +38,7 @@ void TestEnregistreurChronogramme::ecrituresEtNumerosDePas()
     journal.consigner(1, t0);                   // a toggle
     executions.debut(journal.total(), {2, 4});
     journal.consigner(2, t0 + 10 * MS);         // step 1 of the run
-    journal.consigner(4, t0 + 20 * MS);         // step 2
+    journal.consigner(4, t0 + 20 * MS, RetardPas{2, 6 * MS}); // step 2, late
     journal.consigner(0, t0 + 30 * MS);         // its closing 0
     executions.fin(journal.total());
     journal.consigner(8, t0 + 40 * MS);         // a toggle after
@@ -53,6 +53,9 @@ void TestEnregistreurChronogramme::ecrituresEtNumerosDePas()
         if (i > 0)
             QCOMPARE(h.points[i].instantNs, t0 + std::int64_t(i - 1) * 10 * MS);
     }
+    // Only the late step is marked so.
+    for (std::size_t i = 0; i < 6; ++i)
+        QCOMPARE(h.points[i].enRetard(), i == 3);
     // The state in effect at any time.
     QCOMPARE(h.points[h.indiceA(t0 + 15 * MS)].octet, std::uint8_t(2));
     QCOMPARE(h.points[h.indiceA(t0 + 20 * MS)].octet, std::uint8_t(4));

@@ -60,6 +60,7 @@ private slots:
     void reposSansEchantillonNiCalcul();
     void lacuneAvantLEcritureSuivante();
     void remiseAZero();
+    void pasEnRetardComptes();
 };
 
 void TestSuiviBanc::observateursDansLOrdre()
@@ -212,6 +213,24 @@ void TestSuiviBanc::remiseAZero()
     suivi.avancerJusqua(t);
     QVERIFY(suivi.compteur().perdus() > 0);
     QCOMPARE(std::uint64_t(carnet.pertes.size()), suivi.compteur().perdus());
+}
+
+void TestSuiviBanc::pasEnRetardComptes()
+{
+    JournalEcritures journal(64);
+    SuiviBanc suivi(journal);
+    const std::int64_t t0 = plusTard();
+    journal.consigner(2, t0);
+    journal.consigner(4, t0 + 10 * MS, RetardPas{2, 7 * MS});
+    journal.consigner(3, t0 + 20 * MS);
+    journal.consigner(12, t0 + 40 * MS, RetardPas{4, 12 * MS});
+    suivi.avancerJusqua(t0 + 50 * MS);
+    QCOMPARE(suivi.pasEnRetard(), std::uint64_t(2));
+    suivi.remettreAZero();
+    QCOMPARE(suivi.pasEnRetard(), std::uint64_t(0));
+    journal.consigner(0, t0 + 60 * MS, RetardPas{5, 6 * MS});
+    suivi.avancerJusqua(t0 + 70 * MS);
+    QCOMPARE(suivi.pasEnRetard(), std::uint64_t(1));
 }
 
 QTEST_GUILESS_MAIN(TestSuiviBanc)
