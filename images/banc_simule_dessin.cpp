@@ -255,6 +255,9 @@ void PeintreBancSimule::preparerFond(qreal ratio)
         return;
     fond_ = QPixmap(QSize(largeur, hauteur) * ratio);
     fond_.setDevicePixelRatio(ratio);
+    // All of it: at a fractional ratio the ground's last column is only partly
+    // covered, and the smoothing of a shrunk view reads past the edge.
+    fond_.fill(palette::fond);
     QPainter p(&fond_);
     p.setRenderHint(QPainter::Antialiasing);
     dessinerFond(p);

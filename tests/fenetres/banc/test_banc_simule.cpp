@@ -56,6 +56,8 @@ private slots:
     void position();
     void evitLaFenetreDeSequence();
     void reduitMontreToutLeBanc();
+    void bordDroitReduit_data();
+    void bordDroitReduit();
     void controlesReduitsAvecLImage_data();
     void controlesReduitsAvecLImage();
     void placeeDesSaConstruction();
@@ -167,6 +169,29 @@ void TestBancSimule::reduitMontreToutLeBanc()
         return somme / (3.0 * reduit.width() * reduit.height());
     };
     QVERIFY2(ecart(attendu) < 0.5 * ecart(coin), qPrintable(QStringLiteral("%1 / %2").arg(ecart(attendu)).arg(ecart(coin))));
+}
+
+void TestBancSimule::bordDroitReduit_data()
+{
+    QTest::addColumn<QSize>("taille");
+    QTest::newRow("86 %") << QSize(516, 240);
+    QTest::newRow("72 %") << QSize(430, 200);
+    QTest::newRow("60 %") << QSize(360, 168);
+}
+
+// Shrunk, the picture's right edge is its plain ground, the same from one
+// view to the next: nothing of a pixmap's unpainted memory shows there.
+void TestBancSimule::bordDroitReduit()
+{
+    QFETCH(QSize, taille);
+    JournalEcritures journal(16);
+    for (int essai = 0; essai < 3; ++essai) {
+        BancSimule banc(journal);
+        banc.placer(QRect(QPoint(0, 0), taille));
+        const QImage image = banc.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y)
+            QCOMPARE(QColor(image.pixel(image.width() - 1, y)), QColor(246, 243, 234));
+    }
 }
 
 // The child widgets lie where the table puts them, shrunk with the picture.
