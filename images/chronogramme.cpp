@@ -299,27 +299,48 @@ void peindrePertes(QPainter &p, const Cadre &c)
     p.drawLines(pointes);
 }
 
-// A row's label, and its scale when it has the room.
+// The values a row's scale shows, when the row has the room for them.
+std::vector<std::pair<int, QString>> valeursEchelle(const Trace &t, const Rangee &r)
+{
+    if (t.genre == Genre::Courant && r.hauteur >= hauteurMinEchelleCourant)
+        return {{1, QStringLiteral("+1")}, {0, QStringLiteral("0")}, {-1, QStringLiteral("−1")}};
+    if (t.genre == Genre::Cap && r.hauteur >= hauteurMinEchelleCap)
+        return {{0, texteCap(0)}, {180, texteCap(180)}, {360, texteCap(360)}};
+    return {};
+}
+
+// A row's label, and its scale when it has the room. A label too long to
+// end before the scale goes on two lines.
 void peindreEtiquette(QPainter &p, const Cadre &c, std::size_t k, const QString &etiquette)
 {
     const Trace &t = traces[k];
     const Rangee &r = c.d.rangees[k];
+    const std::vector<std::pair<int, QString>> echelle = valeursEchelle(t, r);
+    QRectF boite = boiteEtiquette(r);
+    int alignement = Qt::AlignLeft | Qt::AlignVCenter;
+    if (!echelle.empty()) {
+        const QFontMetricsF mesure(policeChrono());
+        double largeurEchelle = 0;
+        for (const auto &valeur : echelle)
+            largeurEchelle = std::max(largeurEchelle, mesure.horizontalAdvance(valeur.second));
+        const double libre = boiteEchelle(t.genre, 0).right() - largeurEchelle - ecartEchelle - boite.left();
+        if (QFontMetricsF(policeChrono(true)).horizontalAdvance(etiquette) > libre) {
+            boite.setWidth(libre);
+            alignement |= Qt::TextWordWrap;
+        }
+    }
     p.setPen(palette::trait);
     p.setFont(policeChrono(true));
-    p.drawText(boiteEtiquette(r), Qt::AlignLeft | Qt::AlignVCenter, etiquette);
+    p.drawText(boite, alignement, etiquette);
     p.setFont(policeChrono());
-    if (t.genre == Genre::Courant && r.hauteur >= hauteurMinEchelleCourant) {
-        for (int v : {1, 0, -1})
-            p.drawText(boiteEchelle(t.genre, yDe(t, v, r)), Qt::AlignRight | Qt::AlignVCenter,
-                       v > 0 ? QStringLiteral("+1") : v < 0 ? QStringLiteral("−1") : QStringLiteral("0"));
-    } else if (t.genre == Genre::Cap && r.hauteur >= hauteurMinEchelleCap) {
+    if (t.genre == Genre::Cap && !echelle.empty()) {
         p.setPen(palette::grille);
         for (int v : {0, 90, 180, 270, 360})
             p.drawLine(QPointF(c.gauche, yDe(t, v, r)), QPointF(c.droite(), yDe(t, v, r)));
         p.setPen(palette::trait);
-        for (int v : {0, 180, 360})
-            p.drawText(boiteEchelle(t.genre, yDe(t, v, r)), Qt::AlignRight | Qt::AlignVCenter, texteCap(v));
     }
+    for (const auto &[v, texte] : echelle)
+        p.drawText(boiteEchelle(t.genre, yDe(t, v, r)), Qt::AlignRight | Qt::AlignVCenter, texte);
 }
 
 // A trace that steps at the writes: a line D0-D3, a coil's current or the

@@ -73,6 +73,7 @@ constexpr std::array<Trace, nombreTraces> traces = {{{Genre::Logique, 0, 1.0},
 constexpr double hauteurMinEchelleCourant = 40;
 constexpr double hauteurMinEchelleCap = 50;
 QRectF boiteEchelle(Genre genre, double y); // the value's text, centred on `y`
+constexpr double ecartEchelle = 4;          // at least, between a label and its scale
 
 struct Rangee
 {

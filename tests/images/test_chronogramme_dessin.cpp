@@ -1,9 +1,11 @@
 #include "fenetres/commun.h"
 #include "images/chronogramme.h"
 #include "images/chronogramme_geometrie.h"
+#include "images/images.h"
 #include "images/palette.h"
 #include "modele/enregistreur.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QtTest>
 
@@ -34,7 +36,8 @@ struct Enregistrement
 };
 
 // The diagram at a millisecond a pixel from 0 ms.
-QImage peindre(const HistoriqueChronogramme &h, QSize taille, std::optional<double> curseurMs = std::nullopt)
+QImage peindre(const HistoriqueChronogramme &h, QSize taille, std::optional<double> curseurMs = std::nullopt,
+               bool aiguilleSimulee = false)
 {
     QImage image(taille, QImage::Format_RGB32);
     VueTemps vue;
@@ -43,6 +46,7 @@ QImage peindre(const HistoriqueChronogramme &h, QSize taille, std::optional<doub
     OptionsPeinture options;
     options.origineNs = ORIGINE;
     options.curseurMs = curseurMs;
+    options.aiguilleSimulee = aiguilleSimulee;
     QPainter p(&image);
     peindreChronogramme(p, taille, h, vue, options);
     return image;
@@ -71,6 +75,8 @@ private slots:
     void bandes();
     void valeursDansLeurRangee();
     void echellesDansLaColonne();
+    void etiquettesLibresDeLEchelle_data();
+    void etiquettesLibresDeLEchelle();
     void tracesSuiventLesEcritures();
     void blocQuandLesEcrituresSeSerrent();
     void pertesEtCurseur();
@@ -143,6 +149,53 @@ void TestChronogrammeDessin::echellesDansLaColonne()
         QVERIFY(b.left() > retraitTexte);
         QCOMPARE(b.right(), largeurEtiquettes - retraitTexte);
     }
+}
+
+void TestChronogrammeDessin::etiquettesLibresDeLEchelle_data()
+{
+    QTest::addColumn<QSize>("taille");
+    QTest::addColumn<bool>("simulee");
+    for (bool simulee : {false, true}) {
+        const QString aiguille = simulee ? QStringLiteral(", aiguille simulée") : QString();
+        QTest::newRow(qPrintable(QStringLiteral("900 x 470") + aiguille)) << QSize(900, 470) << simulee;
+        QTest::newRow(qPrintable(QStringLiteral("600 x 400") + aiguille)) << QSize(600, 400) << simulee;
+    }
+}
+
+// A row's label keeps clear of its scale: a few blank columns before each
+// of the scale's values.
+void TestChronogrammeDessin::etiquettesLibresDeLEchelle()
+{
+    QFETCH(QSize, taille);
+    QFETCH(bool, simulee);
+    const Enregistrement e({}, 100);
+    const QImage image = peindre(e.h(), taille, std::nullopt, simulee);
+    const Disposition d = disposition(taille, false);
+    const QFontMetricsF mesure(policeInterface(pixelsTexte));
+    int echelles = 0;
+    for (std::size_t k = 0; k < traces.size(); ++k) {
+        const Trace &t = traces[k];
+        const Rangee &r = d.rangees[k];
+        QList<QPair<double, QString>> valeurs;
+        if (t.genre == Genre::Courant && r.hauteur >= hauteurMinEchelleCourant)
+            valeurs = {{1, QStringLiteral("+1")}, {0, QStringLiteral("0")}, {-1, QStringLiteral("−1")}};
+        else if (t.genre == Genre::Cap && r.hauteur >= hauteurMinEchelleCap)
+            valeurs = {{0, QStringLiteral("0°")}, {180, QStringLiteral("180°")}, {360, QStringLiteral("360°")}};
+        const QRgb fond = image.pixel(1, int(r.haut + 1));
+        for (const auto &[v, texte] : valeurs) {
+            ++echelles;
+            const QRectF b = boiteEchelle(t.genre, yDe(t, v, r));
+            const int gauche = int(std::floor(b.right() - mesure.horizontalAdvance(texte)));
+            for (int y = int(b.top()) + 1; y < int(b.bottom()) - 1; ++y) {
+                if (y < r.haut || y >= r.haut + r.hauteur)
+                    continue;
+                for (int x = gauche - 3; x < gauche; ++x)
+                    QVERIFY2(image.pixel(x, y) == fond,
+                             qPrintable(QStringLiteral("row %1, before %2: ink at %3,%4").arg(k).arg(texte).arg(x).arg(y)));
+            }
+        }
+    }
+    QVERIFY(echelles >= 6);
 }
 
 // At a millisecond a pixel: D0 up from 100 to 300 ms, D1 from 200 ms; the
