@@ -8,7 +8,7 @@
 
 #include "modele/enregistreur.h"
 #include "fenetres/chronogramme/fenetre_chronogramme.h"
-#include "fenetres/chronogramme/peinture.h"
+#include "images/chronogramme.h"
 #include "fenetres/chronogramme/vue_chronogramme.h"
 #include "fenetres/commande/pilote_execution.h"
 #include "fenetres/commun.h"
@@ -77,7 +77,7 @@ void tempsImage()
     }
     enregistreur.avancerJusqua(t0 + 12'000'000'000LL);
     const QSize taille(1130, 470);
-    const double largeur = taille.width() - LARGEUR_ETIQUETTES;
+    const double largeur = taille.width() - chronogramme::largeurEtiquettes;
     const VueTemps vue = VueTemps::ajustee(millisecondesDepuis(t0 + 1'000'000'000, t0),
                                            millisecondesDepuis(t0 + 11'000'000'000LL, t0), largeur);
     QImage image(taille, QImage::Format_RGB32);

@@ -14,6 +14,12 @@ namespace moteur {
 // value, so that no desktop font setting reaches a picture.
 QFont policeDessin(const QStringList &familles);
 
+// The windows' font ("MS Sans Serif", through the installed look-alike that
+// QFont::substitutes() names for it) at `pixels`, for the texts painted in
+// the bench view and the timing diagram: the same font as the controls
+// beside them.
+QFont policeInterface(int pixels, bool gras = false);
+
 // A blank image of `logique` logical pixels at `dpr` image pixels each.
 QImage toile(QSize logique, qreal dpr, QImage::Format format);
 

@@ -27,6 +27,19 @@ QFont policeDessin(const QStringList &familles)
     return f;
 }
 
+QFont policeInterface(int pixels, bool gras)
+{
+    // Asked for by the look-alike's name: a family that is not installed
+    // costs a font-configuration search at every lookup.
+    const QString famille = QStringLiteral("MS Sans Serif");
+    const QStringList familles = QFont::substitutes(famille);
+    QFont f = policeDessin(familles.isEmpty() ? QStringList{famille} : familles);
+    f.setPixelSize(pixels);
+    f.setBold(gras);
+    f.setItalic(false);
+    return f;
+}
+
 QImage toile(QSize logique, qreal dpr, QImage::Format format)
 {
     QImage image((QSizeF(logique) * dpr).toSize(), format);

@@ -3,6 +3,8 @@
 // primitives in picture pixels (x right, y down, ranges inclusive), and the
 // painter does nothing but read them. Tests check the drawing against it.
 
+#include "images/palette.h"
+
 #include <QPoint>
 #include <QRect>
 #include <QRgb>
@@ -17,10 +19,10 @@ namespace moteur::schema {
 constexpr int largeur = 706;
 constexpr int hauteur = 448;
 
-// The only three colours of the pictures.
-constexpr QRgb blanc = 0xFFFFFFFF;
-constexpr QRgb noir = 0xFF000000;
-constexpr QRgb orange = 0xFFFF8040;
+// The only three colours of the schematics.
+constexpr QRgb blanc = palette::schemaBlanc;
+constexpr QRgb noir = palette::schemaNoir;
+constexpr QRgb orange = palette::schemaOrange;
 
 // RELAIS 1 is the figure of RELAIS 2 (coil, changeover, link) moved by this;
 // each relay keeps its own wiring.

@@ -5,20 +5,17 @@
 // rotor. It follows the journal of writes: the needle model takes every
 // byte at the time it was written, whatever the display rate.
 
+#include "images/banc_simule_dessin.h"
+#include "images/banc_simule_geometrie.h"
 #include "modele/suivi_banc.h"
 #include "port/journal.h"
 
-#include <QHash>
-#include <QPixmap>
 #include <QWidget>
+
+#include <cstdint>
 
 class QLabel;
 class QPushButton;
-
-#include <cstdint>
-#include <functional>
-
-class QPainter;
 
 namespace moteur {
 
@@ -40,8 +37,8 @@ public:
     // Display rate, and the window's client size at full scale; the picture
     // is painted, so a smaller client area shows all of it, down to 60 %.
     static constexpr int PERIODE_MS = 16;
-    static constexpr int LARGEUR = 600;
-    static constexpr int HAUTEUR = 280;
+    static constexpr int LARGEUR = banc_simule::largeur;
+    static constexpr int HAUTEUR = banc_simule::hauteur;
     static constexpr double ECHELLE_MIN = 0.6;
 
     // Takes the writes recorded since the last call, each at its own time,
@@ -85,21 +82,17 @@ protected:
     void paintEvent(QPaintEvent *evenement) override;
 
 private:
-    // What never changes: the ground, the wires, the labels, the compass's dial.
-    void dessinerFond(QPainter &p);
     // The drawing is made at LARGEUR x HAUTEUR and shrunk to the view's size.
     double echelle() const;
     void placerControles();
-    QRect versEcran(const QRect &zone) const;
-    // A part of the picture in one of its looks, painted once over the
-    // ground (`cle` names the part and its look) and kept.
-    const QPixmap &vignette(const QString &cle, const QRect &zone, const std::function<void(QPainter &)> &dessin);
+    // A part's zone on the screen, with a pixel of margin for the rounding.
+    QRect versEcran(banc_simule::Partie partie) const;
+    EtatBancSimule etat() const;
 
     const JournalEcritures &journal_;
     SuiviBanc suiviBanc_;
     SuiviAffichage *rythme_ = nullptr;
-    QPixmap fond_; // dessinerFond() at the screen's pixel ratio
-    QHash<QString, QPixmap> vignettes_;
+    PeintreBancSimule peintre_;
     QPushButton *boutonCarte_ = nullptr;
     QLabel *carte_ = nullptr;
 

@@ -1,6 +1,5 @@
 #include "fenetres/chronogramme/fenetre_chronogramme.h"
 
-#include "fenetres/chronogramme/peinture.h"
 #include "modele/phases.h"
 #include "fenetres/chronogramme/vue_chronogramme.h"
 #include "fenetres/commande/pilote_execution.h"
@@ -8,6 +7,8 @@
 #include "fenetres/commun.h"
 #include "fenetres/reveil_journal.h"
 #include "fenetres/suivi_affichage.h"
+#include "images/chronogramme.h"
+#include "images/palette.h"
 #include "texte/enregistrement.h"
 
 #include <QBuffer>
@@ -35,13 +36,6 @@
 
 namespace moteur {
 
-namespace {
-
-const QColor FOND(246, 243, 234); // as the bench view
-const QColor ALLUMEE(255, 200, 120);
-
-} // namespace
-
 FenetreChronogramme::FenetreChronogramme(const JournalEcritures &journal, ReveilJournal *reveil, bool portSimule,
                                          std::int64_t origineNs, QWidget *parent)
     : QWidget(parent),
@@ -58,7 +52,7 @@ FenetreChronogramme::FenetreChronogramme(const JournalEcritures &journal, Reveil
     // The program's palette and font whole, so that no desktop theme shows
     // through its tabs, buttons, table and texts.
     appliquerApparenceFenetre(this);
-    colorerFond(this, FOND);
+    colorerFond(this, moteur::palette::fond); // as the bench view
     construire();
     fixerApparenceControles(this);
     // 900 x 560, or less on a small screen (or a large scale factor).
@@ -235,7 +229,7 @@ void FenetreChronogramme::actualiserPhases()
         return;
     for (int r = 0; r < phases_->rowCount(); ++r) {
         for (int c = 0; c < phases_->columnCount(); ++c)
-            phases_->item(r, c)->setBackground(r == allumee ? QBrush(ALLUMEE) : QBrush());
+            phases_->item(r, c)->setBackground(r == allumee ? QBrush(moteur::palette::phaseAllumee) : QBrush());
     }
     lignePhaseAllumee_ = allumee;
 }

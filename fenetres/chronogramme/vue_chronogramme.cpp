@@ -1,7 +1,8 @@
 #include "fenetres/chronogramme/vue_chronogramme.h"
 
-#include "fenetres/chronogramme/peinture.h"
+#include "images/chronogramme.h"
 #include "fenetres/commande/pilote_execution.h"
+#include "texte/lecture_curseur.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -32,7 +33,7 @@ VueChronogramme::VueChronogramme(const HistoriqueChronogramme &historique, std::
 
 double VueChronogramme::largeurTraces() const
 {
-    return std::max(1.0, width() - LARGEUR_ETIQUETTES);
+    return std::max(1.0, width() - chronogramme::largeurEtiquettes);
 }
 
 void VueChronogramme::definirVue(const VueTemps &vue)
@@ -79,7 +80,7 @@ void VueChronogramme::paintEvent(QPaintEvent *)
 void VueChronogramme::placerCurseur(double x)
 {
     xCurseur_ = x;
-    const double dansTraces = x - LARGEUR_ETIQUETTES;
+    const double dansTraces = x - chronogramme::largeurEtiquettes;
     if (dansTraces < 0) {
         curseurMs_.reset();
         emit curseurChange(QString());
@@ -124,7 +125,7 @@ void VueChronogramme::wheelEvent(QWheelEvent *evenement)
     const int cran = evenement->angleDelta().y();
     if (cran == 0)
         return;
-    const double x = std::max(0.0, evenement->position().x() - LARGEUR_ETIQUETTES);
+    const double x = std::max(0.0, evenement->position().x() - chronogramme::largeurEtiquettes);
     definirSuivi(false);
     // A notch (120) forward shows 1.25 times less time.
     vue_ = vue_.zoomee(x, std::pow(1.25, -cran / 120.0));

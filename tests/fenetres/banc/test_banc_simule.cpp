@@ -1,7 +1,10 @@
 #include "commun/temps_journal.h"
 #include "commun/angles.h"
 #include "fenetres/banc/banc_simule.h"
+#include "fenetres/commande/commande.h"
 #include "fenetres/commun.h"
+#include "images/banc_simule_dessin.h"
+#include "images/banc_simule_geometrie.h"
 #include "fenetres/reveil_journal.h"
 #include "port/journal.h"
 #include "port/port.h"
@@ -9,7 +12,11 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QLabel>
 #include <QPaintEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QtTest>
@@ -49,6 +56,12 @@ private slots:
     void position();
     void evitLaFenetreDeSequence();
     void reduitMontreToutLeBanc();
+    void bordDroitReduit_data();
+    void bordDroitReduit();
+    void controlesReduitsAvecLImage_data();
+    void controlesReduitsAvecLImage();
+    void placeeDesSaConstruction();
+    void repeintsPartielsCommeLImageEntiere();
     void suitLeJournal();
     void chaqueEcritureASonInstant_data();
     void chaqueEcritureASonInstant();
@@ -156,6 +169,119 @@ void TestBancSimule::reduitMontreToutLeBanc()
         return somme / (3.0 * reduit.width() * reduit.height());
     };
     QVERIFY2(ecart(attendu) < 0.5 * ecart(coin), qPrintable(QStringLiteral("%1 / %2").arg(ecart(attendu)).arg(ecart(coin))));
+}
+
+void TestBancSimule::bordDroitReduit_data()
+{
+    QTest::addColumn<QSize>("taille");
+    QTest::newRow("86 %") << QSize(516, 240);
+    QTest::newRow("72 %") << QSize(430, 200);
+    QTest::newRow("60 %") << QSize(360, 168);
+}
+
+// Shrunk, the picture's right edge is its plain ground, the same from one
+// view to the next: nothing of a pixmap's unpainted memory shows there.
+void TestBancSimule::bordDroitReduit()
+{
+    QFETCH(QSize, taille);
+    JournalEcritures journal(16);
+    for (int essai = 0; essai < 3; ++essai) {
+        BancSimule banc(journal);
+        banc.placer(QRect(QPoint(0, 0), taille));
+        const QImage image = banc.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y)
+            QCOMPARE(QColor(image.pixel(image.width() - 1, y)), QColor(246, 243, 234));
+    }
+}
+
+// The child widgets lie where the table puts them, shrunk with the picture.
+void TestBancSimule::controlesReduitsAvecLImage_data()
+{
+    QTest::addColumn<QSize>("taille");
+    QTest::newRow("100 %") << QSize(BancSimule::LARGEUR, BancSimule::HAUTEUR);
+    QTest::newRow("86 %") << QSize(516, 240);
+    QTest::newRow("60 %") << QSize(360, 168);
+}
+
+void TestBancSimule::controlesReduitsAvecLImage()
+{
+    QFETCH(QSize, taille);
+    JournalEcritures journal(16);
+    BancSimule banc(journal);
+    banc.placer(QRect(QPoint(0, 0), taille));
+    const double e = taille.width() / double(BancSimule::LARGEUR);
+    const auto reduit = [e](int v) { return int(std::lround(v * e)); };
+    QCOMPARE(int(banc_simule::controles().size()), 4);
+    for (const banc_simule::Controle &c : banc_simule::controles()) {
+        auto *w = banc.findChild<QWidget *>(QLatin1String(c.nom));
+        QVERIFY2(w, c.nom);
+        QCOMPARE(w->geometry(),
+                 QRect(reduit(c.zone.x()), reduit(c.zone.y()), reduit(c.zone.width()), reduit(c.zone.height())));
+        QCOMPARE(w->font().pixelSize(), std::max(7, reduit(c.pixels)));
+        QVERIFY(banc.rect().contains(w->geometry()));
+    }
+}
+
+// Given the main window's client area, the view places itself beside it
+// at once, its controls shrunk with it: below it, at 71 %, on the offscreen
+// platform's 800 x 800 screen.
+void TestBancSimule::placeeDesSaConstruction()
+{
+    const QRect ecran = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect principale(9, 28, 825, 532);
+    const QRect attendu = BancSimule::placePres(ecran, principale, Commande::zoneClient());
+    if (!attendu.isValid())
+        QSKIP("no room beside the main window on this screen");
+    JournalEcritures journal(16);
+    BancSimule banc(journal, principale);
+    QCOMPARE(banc.geometry(), attendu);
+    auto *bouton = banc.findChild<QPushButton *>(QStringLiteral("chronogramme"));
+    QVERIFY(banc.rect().contains(bouton->geometry()));
+    QVERIFY(banc.findChild<QLabel *>(QStringLiteral("carte")));
+}
+
+// Between changes of the byte only the count of writes, the compass or the
+// steps are repainted: what the screen then shows is still the whole
+// picture of the bench's state.
+void TestBancSimule::repeintsPartielsCommeLImageEntiere()
+{
+    JournalEcritures journal(64);
+    BancSimule banc(journal);
+    banc.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&banc));
+    // The screen, with the buttons and the label over the picture left out.
+    const auto sansControles = [&banc](QImage image) {
+        QPainter p(&image);
+        for (QWidget *w : banc.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            p.fillRect(w->geometry(), Qt::magenta);
+        return image;
+    };
+    const auto ecran = [&] {
+        return sansControles(banc.screen()->grabWindow(banc.winId()).toImage().convertToFormat(QImage::Format_RGB32));
+    };
+    const auto attendue = [&] {
+        EtatBancSimule e;
+        e.octet = banc.modele().octet();
+        e.circuit = banc.modele().circuit();
+        e.aiguille = banc.modele().angle();
+        e.champ = banc.modele().champ();
+        e.ecritures = banc.ecrituresVues();
+        e.envoyes = banc.compteur().envoyes();
+        e.effectues = banc.compteur().effectues();
+        e.perdus = banc.compteur().perdus();
+        return sansControles(imageBancSimule(e));
+    };
+    // A byte (-1: none) then the time to let pass: new bytes, the needle
+    // swinging on alone, the same byte written again.
+    const std::pair<int, int> etapes[] = {{2, 5000}, {6, 30}, {-1, 5000}, {6, 5000}, {4, 20}, {-1, 15}, {-1, 5000}};
+    std::int64_t t = plusTard();
+    for (const auto &[octet, ms] : etapes) {
+        if (octet >= 0)
+            journal.consigner(std::uint8_t(octet), t);
+        t += ms * MS;
+        banc.avancerJusqua(t);
+        QTRY_VERIFY2(ecran() == attendue(), qPrintable(QStringLiteral("octet %1, %2 ms").arg(octet).arg(ms)));
+    }
 }
 
 void TestBancSimule::suitLeJournal()

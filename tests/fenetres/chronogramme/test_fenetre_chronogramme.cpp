@@ -1,12 +1,12 @@
 #include "commun/faux_dorsal.h"
 #include "fenetres/banc/banc_simule.h"
 #include "fenetres/chronogramme/fenetre_chronogramme.h"
-#include "fenetres/chronogramme/peinture.h"
 #include "fenetres/chronogramme/vue_chronogramme.h"
 #include "fenetres/commande/pilote_execution.h"
 #include "fenetres/commun.h"
 #include "fenetres/form1/form1.h"
 #include "fenetres/reveil_journal.h"
+#include "images/chronogramme.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -212,7 +212,7 @@ void TestFenetreChronogramme::suitLesEcrituresEtLeCurseur()
     QVERIFY(xFin > vue->largeurTraces() - 20 && xFin <= vue->largeurTraces());
 
     // The cursor reads the byte in hexadecimal and D3..D0, the currents and the bearings.
-    QTest::mouseMove(vue, QPoint(int(LARGEUR_ETIQUETTES + xFin) - 2, vue->height() / 2));
+    QTest::mouseMove(vue, QPoint(int(chronogramme::largeurEtiquettes + xFin) - 2, vue->height() / 2));
     const QString lecture = f.findChild<QLabel *>(QStringLiteral("curseur"))->text();
     QVERIFY2(lecture.contains(QStringLiteral("octet 0x06 (D3..D0 = 0110)")), qPrintable(lecture));
     QVERIFY(lecture.contains(QStringLiteral("bobine 1 : +1 · bobine 2 : +1")));
@@ -229,7 +229,7 @@ void TestFenetreChronogramme::rouePanoramiqueEtSuivre()
     auto *suivre = f.findChild<QCheckBox *>(QStringLiteral("suivre"));
     QVERIFY(suivre->isChecked());
 
-    const QPointF sous(LARGEUR_ETIQUETTES + 200, 100);
+    const QPointF sous(chronogramme::largeurEtiquettes + 200, 100);
     const double tempsSous = vue->vue().tempsA(200);
     const double echelle = vue->vue().msParPixel;
     QWheelEvent roue(sous, vue->mapToGlobal(sous), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
@@ -274,7 +274,7 @@ void TestFenetreChronogramme::vueActivePendantUneExecution()
     // The diagram's own pointer input goes through: the wheel zooms, the
     // cursor reads, the switch follows again.
     const double echelle = vue->vue().msParPixel;
-    const QPoint sous(int(LARGEUR_ETIQUETTES) + 100, 80);
+    const QPoint sous(int(chronogramme::largeurEtiquettes) + 100, 80);
     QTest::mouseMove(vue, sous);
     QWheelEvent roue(QPointF(sous), QPointF(vue->mapToGlobal(sous)), QPoint(), QPoint(0, -120), Qt::NoButton,
                      Qt::NoModifier, Qt::NoScrollPhase, false);

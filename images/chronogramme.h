@@ -1,13 +1,16 @@
 #pragma once
-// The painting of the timing diagram, shared by the window and the PNG and
+// The painting of the timing diagram, shared by its window and the PNG and
 // SVG exports: the step numbers, the time axis, D0-D3, the coil currents,
-// the bearings of the field and of the needle, the lost steps and the cursor.
+// the bearings of the field and of the needle, the lost steps and the
+// cursor, laid out by chronogramme_geometrie.
 
+#include "images/chronogramme_geometrie.h"
 #include "modele/axe_temps.h"
 #include "modele/historique.h"
 
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -24,16 +27,10 @@ struct OptionsPeinture
     std::int64_t origineNs = 0;    // the time axis's zero on the steady clock
 };
 
-// Width of the label column on the left; the view's x = 0 is its right edge.
-constexpr double LARGEUR_ETIQUETTES = 122.0;
-
 // The labels of the traces, top to bottom.
 QStringList etiquettesTraces(bool aiguilleSimulee);
 
 void peindreChronogramme(QPainter &p, const QSizeF &taille, const HistoriqueChronogramme &h, const VueTemps &vue,
                          const OptionsPeinture &options);
-
-// What the cursor line reads at `tempsMs`: time, byte, currents, bearings.
-QString texteCurseur(const HistoriqueChronogramme &h, double tempsMs, bool aiguilleSimulee, std::int64_t origineNs);
 
 } // namespace moteur

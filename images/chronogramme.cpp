@@ -1,0 +1,464 @@
+#include "images/chronogramme.h"
+
+#include "images/images.h"
+#include "images/palette.h"
+#include "modele/modele_banc.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPolygonF>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace moteur {
+
+using namespace chronogramme;
+
+namespace {
+
+QFont policeChrono(bool gras = false)
+{
+    return policeInterface(pixelsTexte, gras);
+}
+
+// A long polyline in short pieces: a wide pen strokes a polyline as one
+// path, whose filling grows much faster than its length.
+void tracerPolyligneMorceaux(QPainter &p, const QPolygonF &points)
+{
+    constexpr int MORCEAU = 64;
+    for (int debut = 0; debut + 1 < points.size(); debut += MORCEAU) {
+        const int n = std::min<int>(MORCEAU + 1, int(points.size()) - debut);
+        p.drawPolyline(points.constData() + debut, n);
+    }
+}
+
+// A step trace, one pixel column at a time: a column with one change is a
+// step of the line; where changes come faster than the columns, a solid
+// block spans the values they took (as logic analysers show a busy line),
+// so that a frame costs the same whatever the number of writes in view.
+class TraceEtagee
+{
+public:
+    TraceEtagee(double gauche, double largeur, double x, double y)
+        : gauche_(gauche), colonnes_(std::size_t(std::max(1.0, std::ceil(largeur))) + 2), xDebut_(x), yDebut_(y)
+    {
+    }
+
+    void changer(double x, double y)
+    {
+        const double i = std::floor(x - gauche_);
+        Colonne &c = colonnes_[std::size_t(std::clamp(i, 0.0, double(colonnes_.size() - 1)))];
+        if (c.n == 0)
+            c.bas = c.haut = y;
+        c.bas = std::min(c.bas, y);
+        c.haut = std::max(c.haut, y);
+        c.fin = y;
+        ++c.n;
+    }
+
+    void tracer(QPainter &p, const QColor &couleur, double xFin)
+    {
+        QPolygonF ligne;
+        QVector<QRectF> blocs;
+        ligne << QPointF(xDebut_, yDebut_);
+        double courant = yDebut_;
+        int blocDe = -1;
+        double bas = 0, haut = 0;
+        const auto fermer = [&](int i) {
+            if (blocDe < 0)
+                return;
+            blocs << QRectF(gauche_ + blocDe, bas, std::max(1, i - blocDe), std::max(1.0, haut - bas));
+            ligne << QPointF(gauche_ + i, courant);
+            blocDe = -1;
+        };
+        const int premiere = std::max(0, int(std::floor(xDebut_ - gauche_)));
+        for (int i = premiere; i < int(colonnes_.size()); ++i) {
+            const Colonne &c = colonnes_[std::size_t(i)];
+            if (c.n == 0) {
+                fermer(i);
+                continue;
+            }
+            const double x = gauche_ + i;
+            if (c.n == 1 && blocDe < 0) {
+                ligne << QPointF(x, courant) << QPointF(x, c.fin);
+            } else if (blocDe < 0) {
+                ligne << QPointF(x, courant);
+                blocDe = i;
+                bas = std::min(courant, c.bas);
+                haut = std::max(courant, c.haut);
+            } else {
+                bas = std::min(bas, c.bas);
+                haut = std::max(haut, c.haut);
+            }
+            courant = c.fin;
+        }
+        fermer(int(colonnes_.size()));
+        ligne << QPointF(std::max(xFin, ligne.last().x()), courant);
+        p.setPen(QPen(couleur, 1));
+        tracerPolyligneMorceaux(p, ligne);
+        for (const QRectF &b : blocs)
+            p.fillRect(b, couleur);
+    }
+
+private:
+    struct Colonne
+    {
+        int n = 0;
+        double bas = 0, haut = 0, fin = 0;
+    };
+    double gauche_;
+    std::vector<Colonne> colonnes_;
+    double xDebut_, yDebut_;
+};
+
+double valeurTrace(const Trace &t, const PointChronogramme &p)
+{
+    switch (t.genre) {
+    case Genre::Logique:
+        return (p.octet >> t.ligne) & 1;
+    case Genre::Courant: {
+        const CircuitBanc c = CircuitBanc::depuisOctet(p.octet);
+        return t.ligne == 1 ? c.courant1 : c.courant2;
+    }
+    case Genre::Cap:
+        return p.champ;
+    }
+    return 0;
+}
+
+QString texteCap(double degres)
+{
+    return QStringLiteral("%1°").arg(QString::number(degres, 'f', 0));
+}
+
+// What the pieces of the painting share: the canvas's bands, the visible
+// span and the writes in view.
+struct Cadre
+{
+    Cadre(const QSizeF &t, const HistoriqueChronogramme &hist, const VueTemps &v, const OptionsPeinture &options);
+
+    double xDeNs(std::int64_t ns) const { return gauche + vue.xDe(millisecondesDepuis(ns, origine)); }
+    double droite() const { return gauche + largeur; }
+    bool aiguille(const Trace &t) const { return t.genre == Genre::Cap && t.ligne == 1; }
+
+    QSizeF taille;
+    const HistoriqueChronogramme &h;
+    const VueTemps &vue;
+    std::int64_t origine;
+    Disposition d;
+    double gauche = largeurEtiquettes;
+    double largeur;
+    std::int64_t debutNs;
+    std::int64_t finNs;
+    double xFinDonnees; // where the recording ends, within the traces
+    // The writes in view: from the one in effect at the left edge (the first
+    // one when none is) to the last before the right edge.
+    std::size_t n;
+    std::size_t i0;
+    std::size_t i1;
+    bool avantTout; // the view starts before the first write
+};
+
+// The steady-clock instant `ms` after the zero, held within the clock's range.
+std::int64_t instantBorne(double ms, std::int64_t origine)
+{
+    const double ns = ms * 1e6 + double(origine);
+    if (ns <= double(std::numeric_limits<std::int64_t>::min()))
+        return std::numeric_limits<std::int64_t>::min();
+    if (ns >= double(std::numeric_limits<std::int64_t>::max()))
+        return std::numeric_limits<std::int64_t>::max();
+    return std::int64_t(ns);
+}
+
+Cadre::Cadre(const QSizeF &t, const HistoriqueChronogramme &hist, const VueTemps &v, const OptionsPeinture &options)
+    : taille(t),
+      h(hist),
+      vue(v),
+      origine(options.origineNs),
+      d(disposition(t, !options.entete.isEmpty())),
+      largeur(std::max(1.0, t.width() - gauche)),
+      debutNs(instantBorne(v.debutMs, origine)),
+      finNs(instantBorne(v.finMs(largeur), origine)),
+      xFinDonnees(std::min(largeur, v.xDe(millisecondesDepuis(hist.finNs, origine)))),
+      n(hist.points.taille()),
+      i0(hist.indiceA(debutNs)),
+      i1(hist.points.premierNonAvant(finNs + 1, [](const PointChronogramme &q) { return q.instantNs; })),
+      avantTout(i0 >= n)
+{
+    if (avantTout)
+        i0 = 0;
+}
+
+void peindreEntete(QPainter &p, const Cadre &c, const QString &entete)
+{
+    p.setFont(policeChrono(true));
+    p.setPen(palette::trait);
+    if (!entete.isEmpty())
+        p.drawText(boiteEntete(c.taille.width()), Qt::AlignLeft | Qt::AlignVCenter, entete);
+}
+
+// The time axis with its ticks and times, the grid across the traces, and
+// the titles of the two bands.
+void peindreAxeEtGrille(QPainter &p, const Cadre &c)
+{
+    const Disposition &d = c.d;
+    p.setFont(policeChrono());
+    for (const Graduation &g : graduations(c.vue, c.largeur, ecartMinGraduations)) {
+        const double x = c.gauche + c.vue.xDe(g.tempsMs);
+        if (g.majeure) {
+            p.setPen(palette::grille);
+            p.drawLine(QPointF(x, d.yTraces), QPointF(x, d.basTraces()));
+            p.setPen(palette::trait);
+            p.drawLine(QPointF(x, d.basAxe() - longueurMajeure), QPointF(x, d.basAxe()));
+            const QRectF zone = boiteGraduation(x, d);
+            const QString texte = QString::fromStdString(g.texte);
+            // A label cut by the right edge is left out.
+            if (zone.center().x() + QFontMetricsF(p.font()).horizontalAdvance(texte) / 2 <= c.droite())
+                p.drawText(zone, Qt::AlignCenter, texte);
+        } else {
+            p.setPen(palette::trait);
+            p.drawLine(QPointF(x, d.basAxe() - longueurMineure), QPointF(x, d.basAxe()));
+        }
+    }
+    p.setPen(palette::trait);
+    p.drawLine(QPointF(c.gauche, d.basAxe()), QPointF(c.droite(), d.basAxe()));
+    p.drawText(boiteTitreAxe(d), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("temps (ms)"));
+    p.drawText(boiteTitrePas(d), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("pas"));
+}
+
+// The step number of each write of a run, where there is room for it.
+void peindreNumerosPas(QPainter &p, const Cadre &c)
+{
+    p.setFont(policeChrono());
+    p.setPen(palette::trait);
+    const QFontMetricsF mesure(policeChrono());
+    double xLibre = -1e9;
+    for (std::size_t i = c.i0; i < c.i1; ++i) {
+        const PointChronogramme &q = c.h.points[i];
+        if (q.pas == 0 || q.instantNs < c.debutNs)
+            continue;
+        const double x = c.xDeNs(q.instantNs);
+        if (x < xLibre)
+            continue;
+        const QString texte = QString::number(q.pas);
+        const double w = mesure.horizontalAdvance(texte);
+        p.drawText(boiteNumero(x, w, c.d), Qt::AlignLeft | Qt::AlignVCenter, texte);
+        p.drawLine(QPointF(x, c.d.yPas + retraitTrait), QPointF(x, c.d.yPas + hautPas));
+        xLibre = x + w + ecartNumeros;
+    }
+}
+
+// Every other row shaded, under the lost steps and the traces.
+void peindreBandes(QPainter &p, const Cadre &c)
+{
+    for (std::size_t k = 0; k < c.d.rangees.size(); ++k) {
+        const Rangee &r = c.d.rangees[k];
+        if (k % 2)
+            p.fillRect(QRectF(0, r.haut, c.taille.width(), r.hauteur), palette::bande);
+    }
+}
+
+// Lost steps: a mark across the traces where each was found lost, and an
+// arrowhead on the axis. Marks closer than `fusionPertes` merge into one
+// band, so that a run losing a step every millisecond costs a few
+// rectangles, not a line a pixel.
+void peindrePertes(QPainter &p, const Cadre &c)
+{
+    const auto instant = [](std::int64_t t) { return t; };
+    const std::size_t p0 = c.h.pertes.premierNonAvant(c.debutNs, instant);
+    const std::size_t p1 = c.h.pertes.premierNonAvant(c.finNs + 1, instant);
+    const double bas = c.d.basAxe();
+    QVector<QLineF> pointes;
+    double xPointe = -1e9;
+    const auto marquer = [&](double de, double a) {
+        // Opaque: blending costs at every pixel.
+        p.fillRect(QRectF(de, c.d.yTraces, std::max(1.0, a - de + 1), c.d.hauteurTraces), palette::pertePale);
+        for (double x = std::max(de, xPointe + ecartPointes); x <= a + 0.5; x += ecartPointes) {
+            xPointe = x;
+            pointes << QLineF(x - demiPointe, bas - hautPointe, x + demiPointe, bas - hautPointe)
+                    << QLineF(x - demiPointe, bas - hautPointe, x, bas) << QLineF(x + demiPointe, bas - hautPointe, x, bas);
+        }
+    };
+    double de = 0, a = -1e9;
+    for (std::size_t k = p0; k < p1; ++k) {
+        const double x = std::floor(c.xDeNs(c.h.pertes[k]));
+        if (x - a < fusionPertes) {
+            a = x;
+            continue;
+        }
+        if (a > -1e9)
+            marquer(de, a);
+        de = a = x;
+    }
+    if (a > -1e9)
+        marquer(de, a);
+    p.setPen(QPen(palette::perte, traitPerte));
+    p.drawLines(pointes);
+}
+
+// The values a row's scale shows, when the row has the room for them.
+std::vector<std::pair<int, QString>> valeursEchelle(const Trace &t, const Rangee &r)
+{
+    if (t.genre == Genre::Courant && r.hauteur >= hauteurMinEchelleCourant)
+        return {{1, QStringLiteral("+1")}, {0, QStringLiteral("0")}, {-1, QStringLiteral("−1")}};
+    if (t.genre == Genre::Cap && r.hauteur >= hauteurMinEchelleCap)
+        return {{0, texteCap(0)}, {180, texteCap(180)}, {360, texteCap(360)}};
+    return {};
+}
+
+// A row's label, and its scale when it has the room. A label too long to
+// end before the scale goes on two lines.
+void peindreEtiquette(QPainter &p, const Cadre &c, std::size_t k, const QString &etiquette)
+{
+    const Trace &t = traces[k];
+    const Rangee &r = c.d.rangees[k];
+    const std::vector<std::pair<int, QString>> echelle = valeursEchelle(t, r);
+    QRectF boite = boiteEtiquette(r);
+    int alignement = Qt::AlignLeft | Qt::AlignVCenter;
+    if (!echelle.empty()) {
+        const QFontMetricsF mesure(policeChrono());
+        double largeurEchelle = 0;
+        for (const auto &valeur : echelle)
+            largeurEchelle = std::max(largeurEchelle, mesure.horizontalAdvance(valeur.second));
+        const double libre = boiteEchelle(t.genre, 0).right() - largeurEchelle - ecartEchelle - boite.left();
+        if (QFontMetricsF(policeChrono(true)).horizontalAdvance(etiquette) > libre) {
+            boite.setWidth(libre);
+            alignement |= Qt::TextWordWrap;
+        }
+    }
+    p.setPen(palette::trait);
+    p.setFont(policeChrono(true));
+    p.drawText(boite, alignement, etiquette);
+    p.setFont(policeChrono());
+    if (t.genre == Genre::Cap && !echelle.empty()) {
+        p.setPen(palette::grille);
+        for (int v : {0, 90, 180, 270, 360})
+            p.drawLine(QPointF(c.gauche, yDe(t, v, r)), QPointF(c.droite(), yDe(t, v, r)));
+        p.setPen(palette::trait);
+    }
+    for (const auto &[v, texte] : echelle)
+        p.drawText(boiteEchelle(t.genre, yDe(t, v, r)), Qt::AlignRight | Qt::AlignVCenter, texte);
+}
+
+// A trace that steps at the writes: a line D0-D3, a coil's current or the
+// field's bearing.
+void peindreTraceEtagee(QPainter &p, const Cadre &c, std::size_t k)
+{
+    const Trace &t = traces[k];
+    const Rangee &r = c.d.rangees[k];
+    if (c.n == 0 || c.xFinDonnees <= 0)
+        return;
+    p.save();
+    p.setClipRect(QRectF(c.gauche, r.haut, c.largeur, r.hauteur));
+    const PointChronogramme &premier = c.h.points[c.i0];
+    const double xDebut = c.gauche + std::max(0.0, c.vue.xDe(millisecondesDepuis(premier.instantNs, c.origine)));
+    TraceEtagee trace(c.gauche, c.largeur, xDebut, yDe(t, valeurTrace(t, premier), r));
+    for (std::size_t i = c.i0 + 1; i < c.i1; ++i)
+        trace.changer(c.xDeNs(c.h.points[i].instantNs), yDe(t, valeurTrace(t, c.h.points[i]), r));
+    const QColor couleur = t.genre == Genre::Logique   ? palette::logique
+                           : t.genre == Genre::Courant ? palette::courant
+                                                       : palette::champ;
+    trace.tracer(p, couleur, c.gauche + c.xFinDonnees);
+    p.restore();
+}
+
+// The needle: its samples and its bearing at each write, joined, broken
+// where it crosses north.
+void peindreAiguille(QPainter &p, const Cadre &c, std::size_t k)
+{
+    const Trace &t = traces[k];
+    const Rangee &r = c.d.rangees[k];
+    if (c.xFinDonnees <= 0)
+        return;
+    p.save();
+    p.setClipRect(QRectF(c.gauche, r.haut, c.largeur, r.hauteur));
+    p.setPen(QPen(palette::aiguilleNord, 1));
+    const auto instant = [](const EchantillonAiguille &s) { return s.instantNs; };
+    const std::size_t a0 = c.h.aiguille.premierNonAvant(c.debutNs, instant);
+    const std::size_t a1 = c.h.aiguille.premierNonAvant(c.finNs + 1, instant);
+    QPolygonF ligne;
+    double precedent = std::numeric_limits<double>::quiet_NaN();
+    const auto ajouter = [&](double x, double angle) {
+        if (!std::isnan(precedent) && std::abs(angle - precedent) > 180.0) {
+            tracerPolyligneMorceaux(p, ligne);
+            ligne.clear();
+        }
+        // One vertex a half pixel is enough.
+        if (!ligne.isEmpty() && std::abs(ligne.last().x() - x) < 0.5 && std::abs(angle - precedent) < 2.0)
+            return;
+        ligne << QPointF(x, yDe(t, angle, r));
+        precedent = angle;
+    };
+    const std::int64_t depart = std::max(c.debutNs, c.h.debutNs);
+    ajouter(c.gauche + std::max(0.0, c.vue.xDe(millisecondesDepuis(depart, c.origine))), c.h.aiguilleA(depart));
+    std::size_t i = c.avantTout ? 0 : c.i0 + 1;
+    for (std::size_t a = a0; a < a1 || (i < c.i1 && i < c.n);) {
+        const bool prendreEcriture
+            = i < c.i1 && i < c.n && (a >= a1 || c.h.points[i].instantNs <= c.h.aiguille[a].instantNs);
+        if (prendreEcriture) {
+            ajouter(c.xDeNs(c.h.points[i].instantNs), c.h.points[i].aiguille);
+            ++i;
+        } else {
+            ajouter(c.xDeNs(c.h.aiguille[a].instantNs), c.h.aiguille[a].angle);
+            ++a;
+        }
+    }
+    ajouter(c.gauche + c.xFinDonnees, precedent);
+    tracerPolyligneMorceaux(p, ligne);
+    p.restore();
+}
+
+void peindreCurseur(QPainter &p, const Cadre &c, double curseurMs)
+{
+    const double x = c.gauche + c.vue.xDe(curseurMs);
+    if (x >= c.gauche && x <= c.droite()) {
+        p.setPen(QPen(palette::noir, 1));
+        p.drawLine(QPointF(x, c.d.yAxe), QPointF(x, c.d.basTraces()));
+    }
+}
+
+} // namespace
+
+QStringList etiquettesTraces(bool aiguilleSimulee)
+{
+    return {QStringLiteral("D0 — RELAIS 1"),
+            QStringLiteral("D1 — BOBINE 1"),
+            QStringLiteral("D2 — BOBINE 2"),
+            QStringLiteral("D3 — RELAIS 2"),
+            QStringLiteral("courant BOBINE 1"),
+            QStringLiteral("courant BOBINE 2"),
+            QStringLiteral("champ (°)"),
+            aiguilleSimulee ? QStringLiteral("aiguille simulée (°)") : QStringLiteral("aiguille (°)")};
+}
+
+void peindreChronogramme(QPainter &p, const QSizeF &taille, const HistoriqueChronogramme &h, const VueTemps &vue,
+                         const OptionsPeinture &options)
+{
+    p.save();
+    const Cadre c(taille, h, vue, options);
+    p.fillRect(QRectF(QPointF(0, 0), taille), palette::fondTraces);
+    peindreEntete(p, c, options.entete);
+    peindreAxeEtGrille(p, c);
+    peindreNumerosPas(p, c);
+    peindreBandes(p, c);
+    peindrePertes(p, c);
+    const QStringList etiquettes = etiquettesTraces(options.aiguilleSimulee);
+    for (std::size_t k = 0; k < traces.size(); ++k) {
+        peindreEtiquette(p, c, k, etiquettes.at(int(k)));
+        if (c.aiguille(traces[k]))
+            peindreAiguille(p, c, k);
+        else
+            peindreTraceEtagee(p, c, k);
+    }
+    if (options.curseurMs)
+        peindreCurseur(p, c, *options.curseurMs);
+    // The edge of the label column, over the traces.
+    p.setPen(palette::trait);
+    p.drawLine(QPointF(c.gauche, c.d.yAxe), QPointF(c.gauche, c.d.basTraces()));
+    p.restore();
+}
+
+} // namespace moteur

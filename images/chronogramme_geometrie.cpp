@@ -1,0 +1,93 @@
+#include "images/chronogramme_geometrie.h"
+
+#include <algorithm>
+
+namespace moteur::chronogramme {
+
+namespace {
+
+// Room above and below a trace's extreme values: this share of the row,
+// at most `margeMax`.
+constexpr double partMarge = 0.15;
+constexpr double margeMax = 6.0;
+
+// A scale's value box, ending `retraitTexte` before the axis.
+constexpr double largeurEchelleCourant = 24;
+constexpr double largeurEchelleCap = 30;
+constexpr double hautEchelle = 14;
+
+} // namespace
+
+QRectF boiteEchelle(Genre genre, double y)
+{
+    const double largeur = genre == Genre::Cap ? largeurEchelleCap : largeurEchelleCourant;
+    return QRectF(largeurEtiquettes - largeur - retraitTexte, y - hautEchelle / 2, largeur, hautEchelle);
+}
+
+QRectF boiteEntete(double largeurToile)
+{
+    return QRectF(retraitEntete, 0, largeurToile - 2 * retraitEntete, hautEntete);
+}
+
+QRectF boiteTitrePas(const Disposition &d)
+{
+    return QRectF(retraitTexte, d.yPas, largeurEtiquettes - 2 * retraitTexte, hautPas);
+}
+
+QRectF boiteTitreAxe(const Disposition &d)
+{
+    // Above the axis line by a little.
+    return QRectF(retraitTexte, d.yAxe, largeurEtiquettes - 2 * retraitTexte, hautAxe - retraitTexte);
+}
+
+QRectF boiteEtiquette(const Rangee &r)
+{
+    return QRectF(retraitTexte, r.haut, largeurEtiquettes - 2 * retraitTexte, r.hauteur);
+}
+
+QRectF boiteGraduation(double x, const Disposition &d)
+{
+    return QRectF(x - largeurTexteGraduation / 2, d.yAxe, largeurTexteGraduation, hautAxe - longueurMajeure);
+}
+
+QRectF boiteNumero(double x, double largeurTexte, const Disposition &d)
+{
+    // A pixel clear of the tick, a pixel of room after the text.
+    return QRectF(x + 1, d.yPas, largeurTexte + 2, hautPas);
+}
+
+Disposition disposition(const QSizeF &taille, bool entete)
+{
+    Disposition d;
+    d.yPas = entete ? hautEntete : 0;
+    d.yAxe = d.yPas + hautPas;
+    d.yTraces = d.yAxe + hautAxe;
+    d.hauteurTraces = std::max(nombreTraces * hauteurMinTrace, taille.height() - d.yTraces - margeBas);
+    double poidsTotal = 0;
+    for (const Trace &t : traces)
+        poidsTotal += t.poids;
+    double haut = d.yTraces;
+    for (std::size_t k = 0; k < traces.size(); ++k) {
+        const double hauteur = d.hauteurTraces * traces[k].poids / poidsTotal;
+        d.rangees[k] = {haut, hauteur};
+        haut += hauteur;
+    }
+    return d;
+}
+
+double yDe(const Trace &t, double v, const Rangee &r)
+{
+    const double marge = std::min(margeMax, r.hauteur * partMarge);
+    const double h = r.hauteur - 2 * marge;
+    switch (t.genre) {
+    case Genre::Logique:
+        return r.haut + marge + (1 - v) * h;
+    case Genre::Courant:
+        return r.haut + marge + (1 - v) / 2 * h;
+    case Genre::Cap:
+        return r.haut + marge + v / 360.0 * h;
+    }
+    return r.haut;
+}
+
+} // namespace moteur::chronogramme

@@ -1,0 +1,110 @@
+#pragma once
+// The timing diagram's layout as data: the bands from top to bottom (a
+// title for the exports, the step numbers, the time axis, the traces), the
+// label column on the left, each trace's share of the height, and the sizes
+// of its marks. The painting reads nothing else.
+
+#include <QRectF>
+#include <QSizeF>
+
+#include <array>
+
+namespace moteur::chronogramme {
+
+// The label column; the time axis's x = 0 is its right edge.
+constexpr double largeurEtiquettes = 122.0;
+
+// Band heights.
+constexpr double hautEntete = 20;
+constexpr double hautPas = 14;
+constexpr double hautAxe = 24;
+// The traces' band keeps at least this height a trace, however small the
+// canvas.
+constexpr double hauteurMinTrace = 12;
+constexpr double margeBas = 2;
+
+// Texts: the diagram's font size, their inset in the label column and
+// round the title.
+constexpr int pixelsTexte = 11;
+constexpr double retraitTexte = 4;
+constexpr double retraitEntete = 6;
+
+// Time axis: major ticks at least this far apart, tick lengths, the box of
+// a tick's time centred on it.
+constexpr double ecartMinGraduations = 70;
+constexpr double longueurMajeure = 8;
+constexpr double longueurMineure = 4;
+constexpr double largeurTexteGraduation = 80;
+
+// Step numbers: the tick's gap from the band's top, the room kept after a
+// number before the next.
+constexpr double retraitTrait = 3;
+constexpr double ecartNumeros = 6;
+
+// Lost steps: marks closer than this merge into one band; arrowheads on
+// the axis, one every `ecartPointes` of a band.
+constexpr double fusionPertes = 3;
+constexpr double ecartPointes = 10;
+constexpr double demiPointe = 3;
+constexpr double hautPointe = 7;
+constexpr double traitPerte = 2;
+
+enum class Genre { Logique, Courant, Cap };
+
+struct Trace
+{
+    Genre genre;
+    int ligne;    // D0-D3, the coil (1 or 2), or 0 for the field and 1 for the needle
+    double poids; // share of the height
+};
+
+constexpr int nombreTraces = 8;
+constexpr std::array<Trace, nombreTraces> traces = {{{Genre::Logique, 0, 1.0},
+                                                     {Genre::Logique, 1, 1.0},
+                                                     {Genre::Logique, 2, 1.0},
+                                                     {Genre::Logique, 3, 1.0},
+                                                     {Genre::Courant, 1, 1.5},
+                                                     {Genre::Courant, 2, 1.5},
+                                                     {Genre::Cap, 0, 2.2},
+                                                     {Genre::Cap, 1, 2.2}}};
+
+// A row's scale on the right of the label column: shown only when the row
+// has the room.
+constexpr double hauteurMinEchelleCourant = 40;
+constexpr double hauteurMinEchelleCap = 50;
+QRectF boiteEchelle(Genre genre, double y); // the value's text, centred on `y`
+constexpr double ecartEchelle = 4;          // at least, between a label and its scale
+
+struct Rangee
+{
+    double haut = 0;
+    double hauteur = 0;
+};
+
+// The bands of a canvas of `taille`, with or without the title.
+struct Disposition
+{
+    double yPas = 0;
+    double yAxe = 0;
+    double yTraces = 0;
+    double hauteurTraces = 0;
+    std::array<Rangee, nombreTraces> rangees{};
+
+    double basAxe() const { return yAxe + hautAxe; }
+    double basTraces() const { return yTraces + hauteurTraces; }
+};
+Disposition disposition(const QSizeF &taille, bool entete);
+
+// The boxes of the texts.
+QRectF boiteEntete(double largeurToile);
+QRectF boiteTitrePas(const Disposition &d);  // "pas"
+QRectF boiteTitreAxe(const Disposition &d);  // "temps (ms)"
+QRectF boiteEtiquette(const Rangee &r);      // a trace's label
+QRectF boiteGraduation(double x, const Disposition &d); // a major tick's time, centred on it
+QRectF boiteNumero(double x, double largeurTexte, const Disposition &d); // a step number right of its tick
+
+// The height of value `v` in a row: logic levels 1 up, currents +1 up, and
+// bearings 0° at the top down to 360°, within a margin.
+double yDe(const Trace &t, double v, const Rangee &r);
+
+} // namespace moteur::chronogramme

@@ -1,0 +1,75 @@
+#include "modele/enregistreur.h"
+#include "texte/lecture_curseur.h"
+
+#include <QtTest>
+
+using namespace moteur;
+
+namespace {
+
+constexpr std::int64_t MS = 1'000'000;
+// The axis's zero and the recording's start, on a steady clock of our own.
+constexpr std::int64_t ORIGINE = 1'000'000 * MS;
+
+} // namespace
+
+class TestLectureCurseur : public QObject
+{
+    Q_OBJECT
+private slots:
+    void lecture_data();
+    void lecture();
+};
+
+void TestLectureCurseur::lecture_data()
+{
+    QTest::addColumn<double>("tempsMs");
+    QTest::addColumn<bool>("simulee");
+    QTest::addColumn<QString>("attendu");
+    // Writes: 2 at 100 ms, 12 at 200 ms, 15 at 300 ms; recorded up to 400 ms.
+    QTest::newRow("avant l'enregistrement")
+        << -1.5 << false << QStringLiteral("t = -1,500 ms · hors de l'enregistrement");
+    QTest::newRow("après l'enregistrement")
+        << 400.001 << false << QStringLiteral("t = 400,001 ms · hors de l'enregistrement");
+    QTest::newRow("au repos") << 50.0 << false
+                              << QStringLiteral("t = 50,000 ms · octet 0x00 (D3..D0 = 0000) · bobine 1 : 0 · "
+                                                "bobine 2 : 0 · champ : 0° · aiguille : 0°");
+    QTest::newRow("BOBINE 1, à l'instant de l'écriture")
+        << 100.0 << false
+        << QStringLiteral("t = 100,000 ms · octet 0x02 (D3..D0 = 0010) · bobine 1 : +1 · bobine 2 : 0 · champ : 0° · "
+                          "aiguille : 0°");
+    QTest::newRow("BOBINE 2 inversée, aiguille simulée")
+        << 250.0 << true
+        << QStringLiteral("t = 250,000 ms · octet 0x0C (D3..D0 = 1100) · bobine 1 : 0 · bobine 2 : −1 · champ : 272° · "
+                          "aiguille simulée : ");
+    QTest::newRow("les deux inversées")
+        << 399.9996 << false
+        << QStringLiteral("t = 400,000 ms · octet 0x0F (D3..D0 = 1111) · bobine 1 : −1 · bobine 2 : −1 · champ : 226° · "
+                          "aiguille : ");
+}
+
+// The reading in the diagram's words, whatever the user's locale: a decimal
+// comma, the byte in hexadecimal and in bits, the currents signed.
+void TestLectureCurseur::lecture()
+{
+    QFETCH(double, tempsMs);
+    QFETCH(bool, simulee);
+    QFETCH(QString, attendu);
+    JournalEcritures journal(16);
+    EnregistreurChronogramme e(journal, nullptr, {}, ORIGINE);
+    journal.consigner(2, ORIGINE + 100 * MS);
+    journal.consigner(12, ORIGINE + 200 * MS);
+    journal.consigner(15, ORIGINE + 300 * MS);
+    e.avancerJusqua(ORIGINE + 400 * MS);
+    QLocale::setDefault(QLocale::English);
+    const QString lecture = texteCurseur(e.historique(), tempsMs, simulee, ORIGINE);
+    QLocale::setDefault(QLocale::c());
+    // The needle's bearing, which the bench model decides, is left to its tests.
+    if (attendu.endsWith(QLatin1String(" : ")))
+        QVERIFY2(lecture.startsWith(attendu) && lecture.endsWith(QStringLiteral("°")), qPrintable(lecture));
+    else
+        QCOMPARE(lecture, attendu);
+}
+
+QTEST_MAIN(TestLectureCurseur)
+#include "test_lecture_curseur.moc"

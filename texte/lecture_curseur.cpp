@@ -1,0 +1,41 @@
+#include "texte/lecture_curseur.h"
+
+#include "modele/axe_temps.h"
+#include "modele/modele_banc.h"
+
+namespace moteur {
+
+namespace {
+
+QString texteCap(double degres)
+{
+    return QStringLiteral("%1°").arg(QString::number(degres, 'f', 0));
+}
+
+QString texteCourant(int v)
+{
+    return v > 0 ? QStringLiteral("+1") : v < 0 ? QStringLiteral("−1") : QStringLiteral("0");
+}
+
+} // namespace
+
+QString texteCurseur(const HistoriqueChronogramme &h, double tempsMs, bool aiguilleSimulee, std::int64_t origineNs)
+{
+    const std::int64_t ns = instantDe(tempsMs, origineNs);
+    const QString temps
+        = QStringLiteral("t = %1 ms").arg(QString::number(tempsMs, 'f', 3).replace(QLatin1Char('.'), QLatin1Char(',')));
+    const std::size_t i = h.indiceA(ns);
+    if (i >= h.points.taille() || ns > h.finNs)
+        return temps + QStringLiteral(" · hors de l'enregistrement");
+    const PointChronogramme &p = h.points[i];
+    const CircuitBanc c = CircuitBanc::depuisOctet(p.octet);
+    const QString hex = QStringLiteral("%1").arg(p.octet, 2, 16, QLatin1Char('0')).toUpper();
+    return QStringLiteral("%1 · octet 0x%2 (D3..D0 = %3) · bobine 1 : %4 · bobine 2 : %5 · champ : %6 · %7 : %8")
+        .arg(temps, hex)
+        .arg(p.octet & 0x0F, 4, 2, QLatin1Char('0'))
+        .arg(texteCourant(c.courant1), texteCourant(c.courant2), texteCap(p.champ),
+             aiguilleSimulee ? QStringLiteral("aiguille simulée") : QStringLiteral("aiguille"),
+             texteCap(h.aiguilleA(ns)));
+}
+
+} // namespace moteur
