@@ -84,6 +84,9 @@ namespace {
 // Room a frame takes round a client area, title bar included.
 constexpr int CADRE_LARGEUR = 16;
 constexpr int CADRE_HAUTEUR = 40;
+// The same as gaps between two client areas side by side and one above the other.
+constexpr int ECART_DROITE = CADRE_LARGEUR;
+constexpr int ECART_BAS = CADRE_HAUTEUR;
 
 bool principaleTient(const QRect &ecran)
 {

@@ -2,6 +2,7 @@
 
 #include "fenetres/commande/commande.h"
 #include "fenetres/commun.h"
+#include "fenetres/disposition.h"
 #include "fenetres/reveil_journal.h"
 #include "fenetres/suivi_affichage.h"
 #include "images/images.h"
@@ -22,9 +23,6 @@ using namespace banc_simule;
 
 namespace {
 
-// Room for the window frames between the two client areas.
-constexpr int ECART_DROITE = 16;
-constexpr int ECART_BAS = 40;
 
 } // namespace
 
@@ -133,27 +131,7 @@ bool BancSimule::suiviActif() const
 
 QRect BancSimule::placePres(const QRect &ecran, const QRect &principale, const QRect &sequence)
 {
-    // What a frame adds round a client area: the two gaps above are made of it.
-    const QMargins cadre(ECART_DROITE / 2, ECART_BAS - ECART_DROITE / 2, ECART_DROITE / 2, ECART_DROITE / 2);
-    const QPoint coins[2] = {QPoint(principale.right() + 1 + ECART_DROITE, principale.top()),
-                             QPoint(principale.left(), principale.bottom() + 1 + ECART_BAS)};
-    QRect place;
-    for (QPoint coin : coins) {
-        coin = QPoint(std::max(coin.x(), ecran.left()), std::max(coin.y(), ecran.top()));
-        const double echelle = std::min({1.0, double(ecran.right() + 1 - coin.x()) / LARGEUR,
-                                         double(ecran.bottom() + 1 - coin.y()) / HAUTEUR});
-        if (echelle < ECHELLE_MIN - 1e-9)
-            continue;
-        // Rounded down, so that it stays on the screen.
-        const QRect zone(coin, QSize(int(std::floor(LARGEUR * echelle + 1e-9)), int(std::floor(HAUTEUR * echelle + 1e-9))));
-        const QRect avecCadre = zone.marginsAdded(cadre);
-        if (avecCadre.intersects(principale.marginsAdded(cadre))
-            || (sequence.isValid() && avecCadre.intersects(sequence.marginsAdded(cadre))))
-            continue;
-        if (zone.width() > place.width())
-            place = zone;
-    }
-    return place;
+    return moteur::placePres(ecran, principale, sequence, QSize(LARGEUR, HAUTEUR), ECHELLE_MIN);
 }
 
 void BancSimule::placer(const QRect &zone)
