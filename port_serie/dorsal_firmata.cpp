@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 
 #ifndef _WIN32
 #include <unistd.h>
@@ -113,6 +114,8 @@ public:
     {
         QSerialPort port;
         bool debranchee = false;
+        // The byte on the pins, once one was written since the opening.
+        std::optional<std::uint8_t> surBroches;
     };
     using Tache = std::function<void(Etat &)>;
 
@@ -421,8 +424,7 @@ bool DorsalFirmata::ecrireDonnees(std::uint8_t octet)
     }
     auto r = std::make_shared<Resultat>();
     const bool fini = fil_->executer(
-        [r, chemin = chemin_, messages = firmata::messagesEcriture(octet, broches_),
-         delai = delais_.ecriture](FilSerie::Etat &e) {
+        [r, chemin = chemin_, octet, broches = broches_, delai = delais_.ecriture](FilSerie::Etat &e) {
             QSerialPort &port = e.port;
             if (e.debranchee || !port.isOpen()) {
                 r->erreur = ErreurPort::ErreurEntreeSortie;
@@ -430,7 +432,8 @@ bool DorsalFirmata::ecrireDonnees(std::uint8_t octet)
                 return;
             }
             EchecPort echec;
-            if (envoyer(port, messages, Horloge::now() + delai, echec)) {
+            if (envoyer(port, firmata::messagesEcriture(octet, broches, e.surBroches), Horloge::now() + delai, echec)) {
+                e.surBroches = octet;
                 // Nothing the board says is needed now; its bytes must not pile up.
                 port.readAll();
                 return;

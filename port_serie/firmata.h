@@ -51,11 +51,18 @@ inline constexpr int VERSION_MINEURE_MIN = 5;
 // One "set pin mode: output" message per pin, D0 first.
 Octets modesSortie(const Broches &broches);
 
-// The digital messages that put bit n of `octet` on the pin of Dn: one per
-// Firmata port (8 pins) holding a driven pin, in increasing port order. The
-// port's other pins are sent as 0 (a 1 would switch on an input's pull-up).
-// Bits 4 to 7 of `octet` reach no pin.
-Octets messagesEcriture(std::uint8_t octet, const Broches &broches);
+// The digital messages that take the pins from `avant` (the byte last put
+// on them; nullopt when their levels are unknown, just after the opening)
+// to bit n of `octet` on the pin of Dn. When the four pins lie in one
+// Firmata port (8 pins), one message sets them together, as a write to the
+// data register does. Over several ports, which the board sets one after
+// the other, break before make: first the ports where a line goes to 0,
+// with those lines cleared, then the ports where a line goes to 1, each in
+// increasing port order; so no line rises while one that falls is still on,
+// and no state in between holds a line that neither byte holds. Writing the
+// byte already there sends every port again. A port's other pins are sent
+// as 0 (a 1 would switch on an input's pull-up). Bits 4 to 7 reach no pin.
+Octets messagesEcriture(std::uint8_t octet, const Broches &broches, std::optional<std::uint8_t> avant);
 
 // Reads the board's messages as they come, in pieces of any size. Only what
 // the opening waits for is kept; anything else (analog reports, strings,

@@ -155,8 +155,11 @@ void TestDorsalFirmata::ecritures_data()
     QTest::addColumn<QByteArray>("ligne");  // what the board receives after the opening
     QTest::newRow("broches 8 à 11") << BROCHES_PAR_DEFAUT << QByteArray("\x00\x0F\xF5\x08", 4)
                                     << QByteArray("\x91\x00\x00\x91\x0F\x00\x91\x05\x00\x91\x08\x00", 12);
+    // Just opened, the levels are unknown: every port is cleared first.
     QTest::newRow("sur deux ports") << Broches{6, 7, 8, 9} << QByteArray("\x0F\xF2", 2)
-                                    << QByteArray("\x90\x40\x01\x91\x03\x00\x90\x00\x01\x91\x00\x00", 12);
+                                    << QByteArray("\x90\x00\x00\x91\x00\x00\x90\x40\x01\x91\x03\x00"
+                                                  "\x90\x00\x01\x91\x00\x00",
+                                                  18);
 }
 
 void TestDorsalFirmata::ecritures()
