@@ -1,5 +1,5 @@
 #pragma once
-// The few Firmata messages the program needs (protocol 2.5 and later), with
+// The few Firmata messages the program needs (protocol 2.3 and later), with
 // no serial port: what to send for a byte on D0–D3, and a reader for what a
 // board says while it is being opened.
 
@@ -44,9 +44,12 @@ inline const Octets DEMANDE_VERSION = {VERSION};
 inline const Octets DEMANDE_MICROLOGICIEL = {DEBUT_SYSEX, MICROLOGICIEL, FIN_SYSEX};
 inline const Octets DEMANDE_CAPACITES = {DEBUT_SYSEX, CAPACITES, FIN_SYSEX};
 
-// The oldest protocol whose messages the program relies on.
+// The oldest protocol whose messages the program relies on: digital port
+// messages, pin modes and the capability query are all there in 2.3 (the
+// StandardFirmata of the Arduino IDE 1.0); "set digital pin value" (2.5) is
+// never sent.
 inline constexpr int VERSION_MAJEURE_MIN = 2;
-inline constexpr int VERSION_MINEURE_MIN = 5;
+inline constexpr int VERSION_MINEURE_MIN = 3;
 
 // One "set pin mode: output" message per pin, D0 first.
 Octets modesSortie(const Broches &broches);

@@ -94,7 +94,12 @@ void TestDorsalFirmata::ouverture_data()
                             << "aucune réponse Firmata" << demandeVersion;
     QTest::newRow("texte seulement") << false << false << false << false << 5 << 19 << texte
                                      << "aucune réponse Firmata" << demandeVersion;
-    QTest::newRow("protocole trop ancien") << true << true << true << true << 3 << 19 << QByteArray() << "2.3"
+    // The StandardFirmata of older IDEs: nothing sent needs more than 2.3.
+    QTest::newRow("version 2.3") << true << true << true << true << 3 << 19 << QByteArray() << ""
+                                 << CAPACITES + MODES;
+    QTest::newRow("version 2.4") << true << true << true << true << 4 << 19 << QByteArray() << ""
+                                 << CAPACITES + MODES;
+    QTest::newRow("protocole trop ancien") << true << true << true << true << 2 << 19 << QByteArray() << "2.2"
                                            << QByteArray();
     QTest::newRow("sans nom") << false << true << false << true << 5 << 19 << QByteArray() << "nom"
                               << demandeVersion + demandeNom;
