@@ -21,6 +21,7 @@ std::string texteErreur(ErreurPort erreur)
     case ErreurPort::PeripheriqueNonOuvert: return "port non ouvert";
     case ErreurPort::AdresseNonGeree: return "adresse de port non gérée";
     case ErreurPort::ReponseInattendue: return "réponse inattendue du périphérique";
+    case ErreurPort::BrocheAbsente: return "broche absente de la carte";
     case ErreurPort::ErreurInconnue: break;
     }
     return "erreur inconnue";

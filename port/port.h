@@ -26,6 +26,7 @@ enum class ErreurPort {
     PeripheriqueNonOuvert,     // used before being opened
     AdresseNonGeree,           // an address other than ADRESSE_PORT
     ReponseInattendue,         // the device answered nothing, or not what was expected
+    BrocheAbsente,             // a board without one of the pins asked for as an output
     ErreurInconnue
 };
 

@@ -347,11 +347,21 @@ void ouvrirSurLeFil(FilSerie::Etat &e, const std::string &chemin, const Broches 
         if (!recevoir(port, lecteur, limite))
             return echecAttente();
     }
+    const std::vector<bool> &sorties = *lecteur.sorties();
     for (std::size_t n = 0; n < broches.size(); ++n) {
         const std::size_t b = std::size_t(broches[n]);
-        if (b >= lecteur.sorties()->size() || !(*lecteur.sorties())[b])
-            return refuser("la broche " + std::to_string(b) + " (ligne D" + std::to_string(n)
-                           + ") n'est pas une sortie numérique de la carte");
+        if (b < sorties.size() && sorties[b])
+            continue;
+        // A board of another kind, or pins that do not suit it: it says
+        // which it has, so the user can choose among them.
+        const std::string liste = firmata::texteSorties(sorties);
+        r.erreur = ErreurPort::BrocheAbsente;
+        r.raison = "la broche " + std::to_string(b) + " (ligne D" + std::to_string(n)
+                   + ") n'est pas une sortie numérique de la carte ; "
+                   + (liste == "aucune" ? std::string("elle n'en a aucune")
+                                        : "ses sorties numériques sont les broches " + liste);
+        port.close();
+        return;
     }
 
     if (!envoyer(port, firmata::modesSortie(broches), limite, echec))

@@ -137,6 +137,31 @@ Octets messagesEcriture(std::uint8_t octet, const Broches &broches, std::optiona
     return messages;
 }
 
+std::string texteSorties(const std::vector<bool> &sorties)
+{
+    std::vector<std::string> series;
+    for (std::size_t b = PREMIERE_BROCHE; b < sorties.size(); ++b) {
+        if (!sorties[b])
+            continue;
+        std::size_t fin = b;
+        while (fin + 1 < sorties.size() && sorties[fin + 1])
+            ++fin;
+        if (fin >= b + 2) {
+            series.push_back(std::to_string(b) + " à " + std::to_string(fin));
+        } else {
+            for (std::size_t n = b; n <= fin; ++n)
+                series.push_back(std::to_string(n));
+        }
+        b = fin;
+    }
+    if (series.empty())
+        return "aucune";
+    std::string texte = series.front();
+    for (std::size_t i = 1; i < series.size(); ++i)
+        texte += (i + 1 == series.size() ? " et " : ", ") + series[i];
+    return texte;
+}
+
 void LecteurFirmata::ajouter(const std::uint8_t *octets, std::size_t nombre)
 {
     for (std::size_t i = 0; i < nombre; ++i) {

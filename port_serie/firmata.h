@@ -67,6 +67,10 @@ Octets modesSortie(const Broches &broches);
 // as 0 (a 1 would switch on an input's pull-up). Bits 4 to 7 reach no pin.
 Octets messagesEcriture(std::uint8_t octet, const Broches &broches, std::optional<std::uint8_t> avant);
 
+// The digital outputs among `sorties` (per pin, as the capability response
+// gives them), pins 0 and 1 left out: "2 à 19", "2 à 13, 20 et 21".
+std::string texteSorties(const std::vector<bool> &sorties);
+
 // Reads the board's messages as they come, in pieces of any size. Only what
 // the opening waits for is kept; anything else (analog reports, strings,
 // noise before the firmware started) is skipped.

@@ -105,8 +105,11 @@ void TestDorsalFirmata::ouverture_data()
                               << demandeVersion + demandeNom;
     QTest::newRow("sans description des broches") << true << true << true << false << 5 << 19 << QByteArray()
                                                    << "broches" << CAPACITES;
+    // The board's own digital outputs are named, for --broches.
     QTest::newRow("broche absente de la carte") << true << true << true << true << 5 << 9 << QByteArray()
-                                                << "broche 10" << CAPACITES;
+                                                << "broche 10 (ligne D2) n'est pas une sortie numérique de la "
+                                                   "carte ; ses sorties numériques sont les broches 2 à 9"
+                                                << CAPACITES;
 }
 
 void TestDorsalFirmata::ouverture()
@@ -141,7 +144,8 @@ void TestDorsalFirmata::ouverture()
         QVERIFY(dorsal.lireDonnees(lu));
         QCOMPARE(lu, std::uint8_t(0));
     } else {
-        QCOMPARE(dorsal.erreur(), ErreurPort::ReponseInattendue);
+        const bool broche = refus.contains(QStringLiteral("sortie numérique"));
+        QCOMPARE(dorsal.erreur(), broche ? ErreurPort::BrocheAbsente : ErreurPort::ReponseInattendue);
         const QString raison = QString::fromStdString(dorsal.errorString());
         QVERIFY2(raison.contains(refus), qPrintable(raison));
         // A board that is not opened takes no writes.

@@ -32,6 +32,8 @@ private slots:
     void ecriture();
     void ecritureCasserAvantFaire_data();
     void ecritureCasserAvantFaire();
+    void sorties_data();
+    void sorties();
     void modesSortie();
     void lecteur_data();
     void lecteur();
@@ -172,6 +174,27 @@ void TestFirmata::ecritureCasserAvantFaire()
             }
         }
     }
+}
+
+void TestFirmata::sorties_data()
+{
+    QTest::addColumn<QString>("sorties"); // one 0/1 per pin, from pin 0
+    QTest::addColumn<QString>("texte");
+    QTest::newRow("Uno") << "00111111111111111111" << "2 à 19";
+    QTest::newRow("trous") << "0011111111111111000011001" << "2 à 15, 20, 21 et 24";
+    QTest::newRow("deux seules") << "000100001" << "3 et 8";
+    QTest::newRow("liaison série seule") << "11" << "aucune";
+    QTest::newRow("rien") << "" << "aucune";
+}
+
+void TestFirmata::sorties()
+{
+    QFETCH(QString, sorties);
+    QFETCH(QString, texte);
+    std::vector<bool> s;
+    for (const QChar c : sorties)
+        s.push_back(c == QLatin1Char('1'));
+    QCOMPARE(QString::fromStdString(firmata::texteSorties(s)), texte);
 }
 
 void TestFirmata::modesSortie()
