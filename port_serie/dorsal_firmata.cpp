@@ -28,13 +28,13 @@ const char *const A_L_ATTENTE = "pendant l'attente de la carte sur";
 
 // What the user reads, as for the parallel port: the kind, the step and the
 // device, then the system's own wording in brackets.
-std::string raison(ErreurPort erreur, const char *etape, const std::string &chemin, const QString &detail)
+std::string raison(ErreurPort erreur, const char *etape, const std::string &chemin, const std::string &detail)
 {
     // The port's wording speaks of the parallel port's claim here.
     const std::string genre = erreur == ErreurPort::DelaiDepasse ? "délai dépassé" : texteErreur(erreur);
     std::string texte = genre + " " + etape + " " + chemin;
-    if (!detail.isEmpty())
-        texte += " (" + detail.toStdString() + ")";
+    if (!detail.empty())
+        texte += " (" + detail + ")";
     return texte;
 }
 
@@ -68,35 +68,41 @@ AccesPeripherique accesPeripherique(const std::string &chemin)
 #endif
 }
 
-ErreurPort erreurPourSerie(QSerialPort::SerialPortError erreur, AccesPeripherique acces)
+ErreurSerie traduireErreurSerie(QSerialPort::SerialPortError erreur, AccesPeripherique acces)
 {
     switch (erreur) {
     case QSerialPort::NoError:
-        return ErreurPort::AucuneErreur;
+        return {ErreurPort::AucuneErreur, ""};
     case QSerialPort::DeviceNotFoundError:
-        return ErreurPort::PeripheriqueIntrouvable;
+        return {ErreurPort::PeripheriqueIntrouvable, "le périphérique n'existe pas"};
     case QSerialPort::PermissionError:
         switch (acces) {
-        case AccesPeripherique::Absent: return ErreurPort::PeripheriqueIntrouvable;
-        case AccesPeripherique::Refuse: return ErreurPort::PermissionRefusee;
-        case AccesPeripherique::Permis: break;
+        case AccesPeripherique::Absent:
+            return {ErreurPort::PeripheriqueIntrouvable, "le périphérique n'existe pas"};
+        case AccesPeripherique::Refuse:
+            return {ErreurPort::PermissionRefusee, "ce compte n'a pas le droit de lire et d'écrire sur le périphérique"};
+        case AccesPeripherique::Permis:
+            break;
         }
-        return ErreurPort::PortOccupe;
+        return {ErreurPort::PortOccupe, "un autre programme l'a déjà ouvert"};
     case QSerialPort::OpenError:
-        return ErreurPort::PortOccupe;
+        return {ErreurPort::PortOccupe, "il est déjà ouvert"};
     case QSerialPort::TimeoutError:
-        return ErreurPort::DelaiDepasse;
+        return {ErreurPort::DelaiDepasse, "la carte ne lit plus ce qui lui est envoyé"};
     case QSerialPort::WriteError:
+        return {ErreurPort::ErreurEntreeSortie, "l'écriture a échoué"};
     case QSerialPort::ReadError:
+        return {ErreurPort::ErreurEntreeSortie, "la lecture a échoué"};
     case QSerialPort::ResourceError:
-        return ErreurPort::ErreurEntreeSortie;
+        return {ErreurPort::ErreurEntreeSortie, "le périphérique a disparu"};
     case QSerialPort::NotOpenError:
-        return ErreurPort::PeripheriqueNonOuvert;
+        return {ErreurPort::PeripheriqueNonOuvert, "le port n'est pas ouvert"};
     case QSerialPort::UnsupportedOperationError:
+        return {ErreurPort::ErreurInconnue, "le périphérique refuse les réglages d'une liaison série"};
     case QSerialPort::UnknownError:
         break;
     }
-    return ErreurPort::ErreurInconnue;
+    return {ErreurPort::ErreurInconnue, "erreur inconnue de la liaison série"};
 }
 
 // The serial port lives on a thread of its own, the only one that touches
@@ -207,20 +213,20 @@ struct Resultat
 struct EchecPort
 {
     QSerialPort::SerialPortError erreur = QSerialPort::NoError;
-    QString texte;
 };
 
 EchecPort echecDe(const QSerialPort &port)
 {
-    return {port.error(), port.errorString()};
+    return {port.error()};
 }
 
 void echecSerie(Resultat &r, const EchecPort &echec, const char *etape, const std::string &chemin)
 {
-    r.erreur = erreurPourSerie(echec.erreur, accesPeripherique(chemin));
-    if (r.erreur == ErreurPort::AucuneErreur)
-        r.erreur = ErreurPort::ErreurInconnue;
-    r.raison = raison(r.erreur, etape, chemin, echec.texte);
+    ErreurSerie e = traduireErreurSerie(echec.erreur, accesPeripherique(chemin));
+    if (e.erreur == ErreurPort::AucuneErreur)
+        e = traduireErreurSerie(QSerialPort::UnknownError, AccesPeripherique::Permis);
+    r.erreur = e.erreur;
+    r.raison = raison(r.erreur, etape, chemin, e.texte);
 }
 
 // Writes `octets` and waits until the system has them all; the failure, if
@@ -399,7 +405,7 @@ bool DorsalFirmata::ouvrir()
     if (!fini) {
         arreterFil();
         definirErreur(ErreurPort::DelaiDepasse,
-                      raison(ErreurPort::DelaiDepasse, A_L_OUVERTURE, chemin_, QStringLiteral("le système ne répond pas")));
+                      raison(ErreurPort::DelaiDepasse, A_L_OUVERTURE, chemin_, "le système ne répond pas"));
         return false;
     }
     if (r->erreur != ErreurPort::AucuneErreur) {
@@ -429,7 +435,7 @@ bool DorsalFirmata::ecrireDonnees(std::uint8_t octet)
 {
     if (!ouvert_) {
         definirErreur(ErreurPort::PeripheriqueNonOuvert, raison(ErreurPort::PeripheriqueNonOuvert, A_L_ECRITURE,
-                                                                chemin_, QString()));
+                                                                chemin_, ""));
         return false;
     }
     auto r = std::make_shared<Resultat>();
@@ -461,13 +467,12 @@ bool DorsalFirmata::ecrireDonnees(std::uint8_t octet)
             }
             echecSerie(*r, echec, A_L_ECRITURE, chemin);
             if (echec.erreur == QSerialPort::TimeoutError)
-                r->raison = raison(r->erreur, A_L_ECRITURE, chemin,
-                                   QStringLiteral("la carte ne lit plus ce qui lui est envoyé"));
+                r->raison = raison(r->erreur, A_L_ECRITURE, chemin, "la carte ne lit plus ce qui lui est envoyé");
         },
         delais_.ecriture + milliseconds(500));
     if (!fini) {
         definirErreur(ErreurPort::DelaiDepasse, raison(ErreurPort::DelaiDepasse, A_L_ECRITURE, chemin_,
-                                                       QStringLiteral("le système ne répond pas")));
+                                                       "le système ne répond pas"));
         return false;
     }
     if (r->erreur != ErreurPort::AucuneErreur) {

@@ -31,11 +31,18 @@ struct DelaisCarte
 enum class AccesPeripherique { Absent, Refuse, Permis };
 AccesPeripherique accesPeripherique(const std::string &chemin);
 
-// The one translation of Qt Serial Port's errors into the kinds the windows
-// understand. Qt reports a port held by another program, a port the user
-// may not open and (through its lock files) a missing one alike; `acces`
-// tells them apart.
-ErreurPort erreurPourSerie(QSerialPort::SerialPortError erreur, AccesPeripherique acces);
+// The one translation of Qt Serial Port's errors: the kind the windows
+// understand and a French wording of our own. Qt's own texts are English
+// ("Permission error while locking the device") and may be stale; they
+// never reach a message. Qt reports a port held by another program, a port
+// the user may not open and (through its lock files) a missing one alike;
+// `acces` tells them apart.
+struct ErreurSerie
+{
+    ErreurPort erreur = ErreurPort::AucuneErreur;
+    std::string texte;
+};
+ErreurSerie traduireErreurSerie(QSerialPort::SerialPortError erreur, AccesPeripherique acces);
 
 class DorsalFirmata : public DorsalPort
 {

@@ -48,8 +48,8 @@ private slots:
     void ouverture();
     void ecritures_data();
     void ecritures();
-    void erreurPourSerie_data();
-    void erreurPourSerie();
+    void erreurSerie_data();
+    void erreurSerie();
     void peripheriqueAbsent();
     void portDejaPris();
     void debrancheeEnCours();
@@ -192,34 +192,49 @@ void TestDorsalFirmata::ecritures()
     QCOMPARE(enOctets(carte.recus()).toHex(' '), ligne.toHex(' '));
 }
 
-void TestDorsalFirmata::erreurPourSerie_data()
+void TestDorsalFirmata::erreurSerie_data()
 {
     QTest::addColumn<int>("serie");
     QTest::addColumn<int>("acces");
     QTest::addColumn<int>("attendue");
+    QTest::addColumn<QString>("texte");
     const int permis = int(AccesPeripherique::Permis);
     QTest::newRow("absent") << int(QSerialPort::DeviceNotFoundError) << permis
-                            << int(ErreurPort::PeripheriqueIntrouvable);
+                            << int(ErreurPort::PeripheriqueIntrouvable) << "le périphérique n'existe pas";
     // Qt's lock file of a missing device, held by another program.
     QTest::newRow("verrou d'un absent") << int(QSerialPort::PermissionError) << int(AccesPeripherique::Absent)
-                                        << int(ErreurPort::PeripheriqueIntrouvable);
+                                        << int(ErreurPort::PeripheriqueIntrouvable) << "le périphérique n'existe pas";
     QTest::newRow("refusé") << int(QSerialPort::PermissionError) << int(AccesPeripherique::Refuse)
-                            << int(ErreurPort::PermissionRefusee);
-    QTest::newRow("occupé") << int(QSerialPort::PermissionError) << permis << int(ErreurPort::PortOccupe);
-    QTest::newRow("déjà ouvert") << int(QSerialPort::OpenError) << permis << int(ErreurPort::PortOccupe);
-    QTest::newRow("débranché") << int(QSerialPort::ResourceError) << permis << int(ErreurPort::ErreurEntreeSortie);
-    QTest::newRow("écriture") << int(QSerialPort::WriteError) << permis << int(ErreurPort::ErreurEntreeSortie);
-    QTest::newRow("délai") << int(QSerialPort::TimeoutError) << permis << int(ErreurPort::DelaiDepasse);
+                            << int(ErreurPort::PermissionRefusee) << "pas le droit";
+    QTest::newRow("occupé") << int(QSerialPort::PermissionError) << permis << int(ErreurPort::PortOccupe)
+                            << "un autre programme";
+    QTest::newRow("déjà ouvert") << int(QSerialPort::OpenError) << permis << int(ErreurPort::PortOccupe)
+                                 << "déjà ouvert";
+    QTest::newRow("débranché") << int(QSerialPort::ResourceError) << permis << int(ErreurPort::ErreurEntreeSortie)
+                               << "disparu";
+    QTest::newRow("écriture") << int(QSerialPort::WriteError) << permis << int(ErreurPort::ErreurEntreeSortie)
+                              << "écriture";
+    QTest::newRow("lecture") << int(QSerialPort::ReadError) << permis << int(ErreurPort::ErreurEntreeSortie)
+                             << "lecture";
+    QTest::newRow("délai") << int(QSerialPort::TimeoutError) << permis << int(ErreurPort::DelaiDepasse)
+                           << "ne lit plus";
+    QTest::newRow("non ouvert") << int(QSerialPort::NotOpenError) << permis << int(ErreurPort::PeripheriqueNonOuvert)
+                                << "pas ouvert";
     QTest::newRow("pas un port série") << int(QSerialPort::UnsupportedOperationError) << permis
-                                       << int(ErreurPort::ErreurInconnue);
+                                       << int(ErreurPort::ErreurInconnue) << "liaison série";
+    QTest::newRow("inconnue") << int(QSerialPort::UnknownError) << permis << int(ErreurPort::ErreurInconnue)
+                              << "inconnue";
 }
 
-void TestDorsalFirmata::erreurPourSerie()
+void TestDorsalFirmata::erreurSerie()
 {
     QFETCH(int, serie);
     QFETCH(int, acces);
     QFETCH(int, attendue);
-    QCOMPARE(int(moteur::erreurPourSerie(QSerialPort::SerialPortError(serie), AccesPeripherique(acces))), attendue);
+    QFETCH(QString, texte);
+    const ErreurSerie e = traduireErreurSerie(QSerialPort::SerialPortError(serie), AccesPeripherique(acces));
+    QCOMPARE(int(e.erreur), attendue);
+    QVERIFY2(QString::fromStdString(e.texte).contains(texte), e.texte.c_str());
 }
 
 void TestDorsalFirmata::peripheriqueAbsent()
@@ -240,6 +255,11 @@ void TestDorsalFirmata::portDejaPris()
     DorsalFirmata second(carte.chemin(), BROCHES_PAR_DEFAUT, delaisCourts());
     QVERIFY(!second.ouvrir());
     QCOMPARE(second.erreur(), ErreurPort::PortOccupe);
+    // In French throughout: none of the serial library's own wording.
+    const QString raison = QString::fromStdString(second.errorString());
+    QVERIFY2(raison.contains(QStringLiteral("un autre programme l'a déjà ouvert")), qPrintable(raison));
+    for (const char *anglais : {"error", "lock", "device", "Permission"})
+        QVERIFY2(!raison.contains(QLatin1String(anglais), Qt::CaseInsensitive), qPrintable(raison));
     // The first still drives the board, and the second sent nothing.
     QVERIFY(premier.ecrireDonnees(0x03));
     QVERIFY(carte.attendre(avant + 3));
