@@ -11,6 +11,9 @@
 #include <optional>
 
 #ifndef _WIN32
+#include <cerrno>
+#include <cstdlib>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -273,6 +276,47 @@ bool recevoir(QSerialPort &port, firmata::LecteurFirmata &lecteur, Horloge::time
     return true;
 }
 
+// The device that `chemin` names, through its links (/dev/serial/by-id/…):
+// it must be a character device under /dev. Opening a serial port resets
+// what is behind it, and a file elsewhere must never be opened as one.
+// False with `r` filled otherwise.
+bool peripheriqueReel(const std::string &chemin, std::string &reel, Resultat &r)
+{
+#ifdef _WIN32
+    reel = chemin;
+    (void)r;
+    return true;
+#else
+    const auto refuser = [&](ErreurPort erreur, const std::string &detail) {
+        r.erreur = erreur;
+        r.raison = raison(erreur, A_L_OUVERTURE, chemin, detail);
+        return false;
+    };
+    char *resolu = ::realpath(chemin.c_str(), nullptr);
+    if (!resolu) {
+        if (errno == EACCES)
+            return refuser(ErreurPort::PermissionRefusee, "un dossier du chemin est fermé à ce compte");
+        return refuser(ErreurPort::PeripheriqueIntrouvable, "le périphérique n'existe pas");
+    }
+    reel = resolu;
+    std::free(resolu);
+    struct stat etat = {};
+    if (::stat(reel.c_str(), &etat) != 0)
+        return refuser(ErreurPort::PeripheriqueIntrouvable, "le périphérique n'existe pas");
+    const std::string prefixe = "/dev/";
+    if (reel.compare(0, prefixe.size(), prefixe) != 0 || !S_ISCHR(etat.st_mode)) {
+        const char *genre = S_ISREG(etat.st_mode)   ? "un fichier ordinaire"
+                            : S_ISDIR(etat.st_mode) ? "un dossier"
+                            : S_ISFIFO(etat.st_mode) ? "un tube"
+                            : S_ISCHR(etat.st_mode) ? "un périphérique hors de /dev"
+                                                    : "autre chose qu'un périphérique";
+        return refuser(ErreurPort::PeripheriqueIntrouvable, (reel == chemin ? "c'est " : "il mène à " + reel + ", ")
+                                                                + genre + ", pas un périphérique série");
+    }
+    return true;
+#endif
+}
+
 void ouvrirSurLeFil(FilSerie::Etat &e, const std::string &chemin, const Broches &broches, const DelaisCarte &delais,
                     Resultat &r)
 {
@@ -285,7 +329,12 @@ void ouvrirSurLeFil(FilSerie::Etat &e, const std::string &chemin, const Broches 
         port.close();
     };
 
-    port.setPortName(QString::fromStdString(chemin));
+    // Opened by its own name, so that Qt's lock file is the same whatever
+    // link led to it.
+    std::string reel;
+    if (!peripheriqueReel(chemin, reel, r))
+        return;
+    port.setPortName(QString::fromStdString(reel));
     if (!port.open(QIODevice::ReadWrite)) {
         echecSerie(r, echecDe(port), A_L_OUVERTURE, chemin);
         return;

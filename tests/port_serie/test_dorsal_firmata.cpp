@@ -51,6 +51,8 @@ private slots:
     void erreurSerie_data();
     void erreurSerie();
     void peripheriqueAbsent();
+    void cheminSuiviJusquAuPeripherique_data();
+    void cheminSuiviJusquAuPeripherique();
     void portDejaPris();
     void debrancheeEnCours();
     void fermerSansEcrire();
@@ -243,6 +245,70 @@ void TestDorsalFirmata::peripheriqueAbsent()
     QVERIFY(!dorsal.ouvrir());
     QCOMPARE(dorsal.erreur(), ErreurPort::PeripheriqueIntrouvable);
     QVERIFY(QString::fromStdString(dorsal.errorString()).contains(QStringLiteral("/dev/ttyACM-absent")));
+}
+
+// "firmata:" paths are followed through links; what they lead to must be a
+// character device under /dev, and nothing else is ever opened. /dev/shm is
+// the one place under /dev where a test can make files and links.
+void TestDorsalFirmata::cheminSuiviJusquAuPeripherique_data()
+{
+    QTest::addColumn<QString>("cas");
+    QTest::addColumn<QString>("refus"); // "" when it opens; else a word of the reason
+    QTest::newRow("lien vers la carte") << "lien-carte" << "";
+    QTest::newRow("lien vers un fichier hors de /dev") << "lien-fichier" << "un fichier ordinaire, pas un périphérique série";
+    QTest::newRow("fichier dans /dev") << "fichier" << "c'est un fichier ordinaire, pas un périphérique série";
+    QTest::newRow("dossier") << "dossier" << "c'est un dossier";
+    QTest::newRow("lien cassé") << "lien-casse" << "n'existe pas";
+    QTest::newRow("périphérique qui n'est pas une liaison série") << "null" << "réglages d'une liaison série";
+}
+
+void TestDorsalFirmata::cheminSuiviJusquAuPeripherique()
+{
+    QFETCH(QString, cas);
+    QFETCH(QString, refus);
+    QTemporaryDir dev(QStringLiteral("/dev/shm/moteur-test-XXXXXX"));
+    if (!dev.isValid())
+        QSKIP("/dev/shm n'accepte pas de fichiers ici");
+    QTemporaryDir ailleurs;
+    const QByteArray contenu("ne pas toucher\n");
+    const QString fichier = ailleurs.filePath(QStringLiteral("fichier"));
+    {
+        QFile f(fichier);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(contenu);
+    }
+    FausseCarte carte;
+    QString chemin = dev.filePath(cas);
+    if (cas == QLatin1String("lien-carte"))
+        QVERIFY(QFile::link(QString::fromStdString(carte.chemin()), chemin));
+    else if (cas == QLatin1String("lien-fichier"))
+        QVERIFY(QFile::link(fichier, chemin));
+    else if (cas == QLatin1String("fichier"))
+        QVERIFY(QFile::copy(fichier, chemin));
+    else if (cas == QLatin1String("dossier"))
+        QVERIFY(QDir(dev.path()).mkdir(cas));
+    else if (cas == QLatin1String("lien-casse"))
+        QVERIFY(QFile::link(ailleurs.filePath(QStringLiteral("absent")), chemin));
+    else
+        chemin = QStringLiteral("/dev/null");
+
+    DorsalFirmata dorsal(chemin.toStdString(), BROCHES_PAR_DEFAUT, delaisCourts());
+    const bool ouvert = dorsal.ouvrir();
+    const QString raison = QString::fromStdString(dorsal.errorString());
+    QVERIFY2(ouvert == refus.isEmpty(), qPrintable(raison));
+    if (ouvert) {
+        QCOMPARE(dorsal.nom(), chemin.toStdString());
+        QVERIFY(dorsal.ecrireDonnees(0x03));
+        QVERIFY(carte.attendre(std::size_t(CAPACITES.size() + MODES.size() + 3)));
+        return;
+    }
+    QVERIFY2(raison.contains(refus), qPrintable(raison));
+    QVERIFY2(raison.contains(chemin), qPrintable(raison));
+    // Nothing was written anywhere.
+    QFile f(fichier);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), contenu);
+    QVERIFY(!carte.attendre(1, 100ms));
 }
 
 void TestDorsalFirmata::portDejaPris()
