@@ -1,5 +1,7 @@
 #include "port_serie/dorsal_firmata.h"
 
+#include "port/ecriture_confiee.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QThread>
@@ -42,7 +44,12 @@ std::string raison(ErreurPort erreur, const char *etape, const std::string &chem
 }
 
 const char *const DEBRANCHEE = "la carte a été débranchée ou ne répond plus";
+const char *const NE_LIT_PLUS = "la carte ne lit plus ce qui lui est envoyé";
 const char *const NIVEAUX_GARDES = " ; ses broches gardent leurs derniers niveaux";
+
+// How long past its limit a write's writer still waits for the serial
+// thread, in case a system call holds it.
+constexpr milliseconds MARGE_SYSTEME{500};
 
 std::string texteDuree(milliseconds d)
 {
@@ -111,10 +118,11 @@ ErreurSerie traduireErreurSerie(QSerialPort::SerialPortError erreur, AccesPeriph
 // The serial port lives on a thread of its own, the only one that touches
 // it. A QSerialPort belongs to the thread that made it, while the writes
 // come from the interface thread (toggles) and from a run's worker thread
-// (no event loop there); the writes are handed over under a std::mutex and
-// waited for with a bound, so a board that stops reading never freezes the
-// caller, and the same code serves Linux and Windows. The thread runs no
-// event loop: it uses the port's blocking calls only.
+// (no event loop there); the writes are queued under a std::mutex, in the
+// order the port's lock gives them, and their writers wait for them after
+// that lock (ecriture_confiee.h), so a board that stops reading never holds
+// up another access, and the same code serves Linux and Windows. The thread
+// runs no event loop: it uses the port's blocking calls only.
 class FilSerie : public QThread
 {
 public:
@@ -122,14 +130,22 @@ public:
     struct Etat
     {
         QSerialPort port;
-        bool debranchee = false;
         // The byte on the pins, once one was written since the opening.
         std::optional<std::uint8_t> surBroches;
     };
     using Tache = std::function<void(Etat &)>;
 
-    // Runs `tache` on the serial thread. False when it had not finished
-    // after `delai`: it then runs later, alone with what it captured.
+    // The board is of no more use: the first cause, given to every later
+    // write.
+    struct Perte
+    {
+        ErreurPort erreur = ErreurPort::AucuneErreur;
+        std::string raison;
+    };
+
+    // Runs `tache` on the serial thread and waits for it. False when it had
+    // not finished after `delai`: it then runs later, alone with what it
+    // captured.
     bool executer(Tache tache, milliseconds delai)
     {
         auto travail = std::make_shared<Travail>();
@@ -140,6 +156,51 @@ public:
         file_.push_back(travail);
         change_.notify_all();
         return change_.wait_for(garde, delai, [&] { return travail->fini; });
+    }
+
+    // Queues `tache` without waiting. False, with the cause in `perte`, once
+    // the board is lost or the thread ends.
+    bool confier(Tache tache, Perte &perte)
+    {
+        auto travail = std::make_shared<Travail>();
+        travail->tache = std::move(tache);
+        std::lock_guard<std::mutex> garde(verrou_);
+        if (perte_) {
+            perte = *perte_;
+            return false;
+        }
+        if (fin_ || termine_) {
+            perte = {ErreurPort::PeripheriqueNonOuvert, texteErreur(ErreurPort::PeripheriqueNonOuvert)};
+            return false;
+        }
+        file_.push_back(travail);
+        change_.notify_all();
+        return true;
+    }
+
+    // The board is lost for good; the first cause stays.
+    void perdre(ErreurPort erreur, std::string raison)
+    {
+        std::lock_guard<std::mutex> garde(verrou_);
+        if (!perte_)
+            perte_ = Perte{erreur, std::move(raison)};
+    }
+    std::optional<Perte> perte() const
+    {
+        std::lock_guard<std::mutex> garde(verrou_);
+        return perte_;
+    }
+
+    // The byte last put on the pins (0 before the first write).
+    std::uint8_t dernier() const
+    {
+        std::lock_guard<std::mutex> garde(verrou_);
+        return dernier_;
+    }
+    void definirDernier(std::uint8_t octet)
+    {
+        std::lock_guard<std::mutex> garde(verrou_);
+        dernier_ = octet;
     }
 
     // Asks the thread to end once its tasks are done; true when it ended
@@ -193,11 +254,13 @@ private:
         bool fini = false;
     };
 
-    std::mutex verrou_;
+    mutable std::mutex verrou_;
     std::condition_variable change_;
     std::deque<std::shared_ptr<Travail>> file_;
     bool fin_ = false;
     bool termine_ = false;
+    std::optional<Perte> perte_;
+    std::uint8_t dernier_ = 0;
 };
 
 namespace {
@@ -425,6 +488,62 @@ void ouvrirSurLeFil(FilSerie::Etat &e, const std::string &chemin, const Broches 
                       + std::to_string(lecteur.versionMicrologiciel()->mineure);
 }
 
+// A board that stopped reading, or that was pulled out: what every later
+// write is told.
+std::string perdue(const char *cause, const std::string &chemin)
+{
+    return std::string(cause) + " (" + chemin + ")" + NIVEAUX_GARDES;
+}
+
+// One write, on the serial thread, in the order the writes were handed over.
+void ecrireSurLeFil(FilSerie &fil, FilSerie::Etat &e, EcritureConfiee &ecriture, const std::string &chemin,
+                    const Broches &broches)
+{
+    if (!ecriture.commencer()) {
+        // Its writer gave up before it began: this thread was held past the
+        // write's limit. Nothing of it is sent, and nothing more will be.
+        fil.perdre(ErreurPort::DelaiDepasse, perdue(NE_LIT_PLUS, chemin));
+        return;
+    }
+    if (const std::optional<FilSerie::Perte> p = fil.perte()) {
+        ecriture.terminer(false, p->erreur, p->raison);
+        return;
+    }
+    QSerialPort &port = e.port;
+    EchecPort echec;
+    if (envoyer(port, firmata::messagesEcriture(ecriture.octet(), broches, e.surBroches), ecriture.limite(),
+                echec)) {
+        e.surBroches = ecriture.octet();
+        fil.definirDernier(ecriture.octet());
+        // Nothing the board says is needed now; its bytes must not pile up.
+        port.readAll();
+        // Taken by the board after its writer stopped waiting (a system call
+        // held this thread): the writer reported a failure; nothing more.
+        if (!ecriture.terminer(true))
+            fil.perdre(ErreurPort::DelaiDepasse, perdue(NE_LIT_PLUS, chemin));
+        return;
+    }
+    if (echec.erreur == QSerialPort::TimeoutError) {
+        // What was not sent has been dropped, but part of a message may have
+        // reached the board, which would read the next one wrong: no more
+        // writes, as for a board pulled out.
+        fil.perdre(ErreurPort::DelaiDepasse, perdue(NE_LIT_PLUS, chemin));
+    } else if (echec.erreur == QSerialPort::ResourceError || echec.erreur == QSerialPort::WriteError
+               || echec.erreur == QSerialPort::ReadError) {
+        // A serial line that fails to read or write while in use has lost
+        // its device (a USB board pulled out): the port is of no more use.
+        fil.perdre(ErreurPort::ErreurEntreeSortie, perdue(DEBRANCHEE, chemin));
+        port.close();
+    } else {
+        Resultat r;
+        echecSerie(r, echec, A_L_ECRITURE, chemin);
+        ecriture.terminer(false, r.erreur, r.raison);
+        return;
+    }
+    const FilSerie::Perte p = *fil.perte();
+    ecriture.terminer(false, p.erreur, p.raison);
+}
+
 } // namespace
 
 DorsalFirmata::DorsalFirmata(std::string chemin, Broches broches, DelaisCarte delais)
@@ -463,7 +582,6 @@ bool DorsalFirmata::ouvrir()
         return false;
     }
     micrologiciel_ = r->micrologiciel;
-    dernier_ = 0;
     ouvert_ = true;
     effacerErreur();
     return true;
@@ -475,60 +593,41 @@ bool DorsalFirmata::lireDonnees(std::uint8_t &octet)
         definirErreur(ErreurPort::PeripheriqueNonOuvert, "");
         return false;
     }
-    octet = dernier_;
+    octet = fil_->dernier();
     effacerErreur();
     return true;
 }
 
+std::shared_ptr<EcritureConfiee> DorsalFirmata::confierEcriture(std::uint8_t octet)
+{
+    // Its limit counts from now, whatever is queued before it: a write never
+    // waits longer than DelaisCarte::ecriture for the board.
+    auto ecriture = std::make_shared<EcritureConfiee>(octet, Horloge::now() + delais_.ecriture, MARGE_SYSTEME,
+                                                      ErreurPort::DelaiDepasse, perdue(NE_LIT_PLUS, chemin_));
+    if (!ouvert_) {
+        ecriture->terminer(false, ErreurPort::PeripheriqueNonOuvert,
+                           raison(ErreurPort::PeripheriqueNonOuvert, A_L_ECRITURE, chemin_, ""));
+        return ecriture;
+    }
+    FilSerie::Perte perte;
+    FilSerie *fil = fil_.get();
+    if (!fil->confier(
+            [fil, ecriture, chemin = chemin_, broches = broches_](FilSerie::Etat &e) {
+                ecrireSurLeFil(*fil, e, *ecriture, chemin, broches);
+            },
+            perte))
+        ecriture->terminer(false, perte.erreur, perte.raison);
+    return ecriture;
+}
+
 bool DorsalFirmata::ecrireDonnees(std::uint8_t octet)
 {
-    if (!ouvert_) {
-        definirErreur(ErreurPort::PeripheriqueNonOuvert, raison(ErreurPort::PeripheriqueNonOuvert, A_L_ECRITURE,
-                                                                chemin_, ""));
+    const std::shared_ptr<EcritureConfiee> ecriture = confierEcriture(octet);
+    ecriture->attendre();
+    if (!ecriture->reussie()) {
+        definirErreur(ecriture->erreur(), ecriture->raison());
         return false;
     }
-    auto r = std::make_shared<Resultat>();
-    const bool fini = fil_->executer(
-        [r, chemin = chemin_, octet, broches = broches_, delai = delais_.ecriture](FilSerie::Etat &e) {
-            QSerialPort &port = e.port;
-            if (e.debranchee || !port.isOpen()) {
-                r->erreur = ErreurPort::ErreurEntreeSortie;
-                r->raison = std::string(DEBRANCHEE) + " (" + chemin + ")" + NIVEAUX_GARDES;
-                return;
-            }
-            EchecPort echec;
-            if (envoyer(port, firmata::messagesEcriture(octet, broches, e.surBroches), Horloge::now() + delai, echec)) {
-                e.surBroches = octet;
-                // Nothing the board says is needed now; its bytes must not pile up.
-                port.readAll();
-                return;
-            }
-            // A serial line that fails to read or write while in use has lost
-            // its device (a USB board pulled out): the port is of no more
-            // use. The system's wording is left out: Qt may give a stale one.
-            if (echec.erreur == QSerialPort::ResourceError || echec.erreur == QSerialPort::WriteError
-                || echec.erreur == QSerialPort::ReadError) {
-                e.debranchee = true;
-                r->erreur = ErreurPort::ErreurEntreeSortie;
-                r->raison = std::string(DEBRANCHEE) + " (" + chemin + ")" + NIVEAUX_GARDES;
-                port.close();
-                return;
-            }
-            echecSerie(*r, echec, A_L_ECRITURE, chemin);
-            if (echec.erreur == QSerialPort::TimeoutError)
-                r->raison = raison(r->erreur, A_L_ECRITURE, chemin, "la carte ne lit plus ce qui lui est envoyé");
-        },
-        delais_.ecriture + milliseconds(500));
-    if (!fini) {
-        definirErreur(ErreurPort::DelaiDepasse, raison(ErreurPort::DelaiDepasse, A_L_ECRITURE, chemin_,
-                                                       "le système ne répond pas"));
-        return false;
-    }
-    if (r->erreur != ErreurPort::AucuneErreur) {
-        definirErreur(r->erreur, r->raison);
-        return false;
-    }
-    dernier_ = octet;
     effacerErreur();
     return true;
 }

@@ -23,7 +23,9 @@ struct DelaisCarte
     std::chrono::milliseconds demandeVersion{2000};
     // For the whole opening exchange.
     std::chrono::milliseconds ouverture{5000};
-    // For one write to be handed to the system.
+    // For one write to be handed to the system, from the moment it is
+    // handed over; a board that takes longer is deemed to have stopped
+    // reading.
     std::chrono::milliseconds ecriture{1000};
 };
 
@@ -61,8 +63,12 @@ public:
     bool ouvrir() override;
     // The byte last written, bits 4 to 7 included: the pins are outputs.
     bool lireDonnees(std::uint8_t &octet) override;
-    // Synchronous: returns once the messages are handed to the system, or
-    // with false after at most DelaisCarte::ecriture.
+    // Queued for the serial thread, without waiting: the messages go out in
+    // the order of the hand-overs, each within DelaisCarte::ecriture or not
+    // at all. A board that stops reading (a write times out) or is pulled
+    // out fails every later write at once: its pins keep their last levels.
+    std::shared_ptr<EcritureConfiee> confierEcriture(std::uint8_t octet) override;
+    // The same, waited for: true once the system has the messages.
     bool ecrireDonnees(std::uint8_t octet) override;
     // Releases the port without writing: the pins keep their levels.
     void fermer() override;
@@ -79,7 +85,6 @@ private:
     DelaisCarte delais_;
     std::unique_ptr<FilSerie> fil_;
     bool ouvert_ = false;
-    std::uint8_t dernier_ = 0;
     std::string micrologiciel_;
 };
 

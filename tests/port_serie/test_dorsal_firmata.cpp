@@ -9,7 +9,10 @@
 
 #include <QtTest>
 
+#include <atomic>
+#include <mutex>
 #include <thread>
+#include <unistd.h>
 
 using namespace moteur;
 using namespace std::chrono_literals;
@@ -27,6 +30,18 @@ DelaisCarte delaisCourts()
     d.ouverture = 2000ms;
     d.ecriture = 1000ms;
     return d;
+}
+
+// Whether thread `tid` of this process is asleep (waiting on a lock or a
+// condition), as the system says.
+bool endormi(pid_t tid)
+{
+    QFile f(QStringLiteral("/proc/self/task/%1/stat").arg(tid));
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray stat = f.readAll();
+    const int fin = stat.lastIndexOf(')');
+    return fin >= 0 && stat.mid(fin + 2, 1) == "S";
 }
 
 QByteArray enOctets(const std::vector<std::uint8_t> &o)
@@ -55,6 +70,8 @@ private slots:
     void cheminSuiviJusquAuPeripherique();
     void portDejaPris();
     void debrancheeEnCours();
+    void lectureSansAttendreUneCarteQuiNeLitPlus();
+    void ecrituresEnDelaiJamaisEnvoyees();
     void fermerSansEcrire();
     void ecrituresDeDeuxFils();
     void autoNOuvreQueLesCartesArduino();
@@ -350,6 +367,112 @@ void TestDorsalFirmata::debrancheeEnCours()
     std::uint8_t lu = 0;
     QVERIFY(dorsal.lireDonnees(lu));
     QCOMPARE(lu, std::uint8_t(0x05));
+}
+
+// The port's lock is never held while a write waits for the board: a
+// toggle's read comes back while a run's write is stuck on a board that
+// stopped reading.
+void TestDorsalFirmata::lectureSansAttendreUneCarteQuiNeLitPlus()
+{
+    FausseCarte carte;
+    DelaisCarte delais = delaisCourts();
+    delais.ecriture = 20s; // the stuck write stays stuck until the board reads again
+    auto dorsal = std::make_unique<DorsalFirmata>(carte.chemin(), BROCHES_PAR_DEFAUT, delais);
+    QVERIFY(dorsal->ouvrir());
+    QVERIFY(carte.attendre(std::size_t(CAPACITES.size() + MODES.size())));
+    installerDorsal(std::move(dorsal));
+    QVERIFY(DlPortWritePortUchar(ADRESSE_PORT, 0x09));
+    QVERIFY(carte.attendre(std::size_t(CAPACITES.size() + MODES.size() + 3)));
+    carte.oublier();
+
+    carte.arreterLecture();
+    std::atomic<pid_t> tid{0};
+    std::atomic<bool> ecrite{false}, reussie{false};
+    std::thread ecrivain([&] {
+        tid = ::gettid();
+        reussie = DlPortWritePortUchar(ADRESSE_PORT, 0x05);
+        ecrite = true;
+    });
+    QTRY_VERIFY(tid != 0 && endormi(tid));
+    // Should the read wait for the write, the board reads again after 5 s,
+    // which this test then sees, instead of hanging for the write's 20 s.
+    std::atomic<bool> repris{false}, fini{false};
+    std::thread secours([&] {
+        for (int i = 0; i < 500 && !fini; ++i)
+            std::this_thread::sleep_for(10ms);
+        if (!fini) {
+            repris = true;
+            carte.reprendreLecture();
+        }
+    });
+    const std::optional<std::uint8_t> lu = DlPortReadPortUchar(ADRESSE_PORT);
+    const bool reprisAvantLaLecture = repris;
+    const bool ecriteAvantLaLecture = ecrite;
+    fini = true;
+    secours.join();
+    carte.reprendreLecture();
+    ecrivain.join();
+
+    QVERIFY2(!reprisAvantLaLecture, "the read waited for the board");
+    QVERIFY(!ecriteAvantLaLecture);
+    // What is on the pins until the write is through.
+    QCOMPARE(lu, std::optional<std::uint8_t>(0x09));
+    // Once the board reads again, the write goes through, whole.
+    QVERIFY(reussie);
+    QVERIFY(carte.attendre(3));
+    QCOMPARE(enOctets(carte.recus()).toHex(' '), QByteArray("91 05 00"));
+    QCOMPARE(DlPortReadPortUchar(ADRESSE_PORT), std::optional<std::uint8_t>(0x05));
+}
+
+// Writes that time out on a board that stopped reading fail, are never
+// recorded, and never reach the board later, even those queued behind the
+// first; the board then counts as lost, as one pulled out.
+void TestDorsalFirmata::ecrituresEnDelaiJamaisEnvoyees()
+{
+    FausseCarte carte;
+    DelaisCarte delais = delaisCourts();
+    delais.ecriture = 300ms;
+    auto dorsal = std::make_unique<DorsalFirmata>(carte.chemin(), BROCHES_PAR_DEFAUT, delais);
+    QVERIFY(dorsal->ouvrir());
+    QVERIFY(carte.attendre(std::size_t(CAPACITES.size() + MODES.size())));
+    installerDorsal(std::move(dorsal));
+    std::mutex verrou;
+    QStringList raisons;
+    QList<ErreurPort> erreurs;
+    definirGestionnaireDefaut([&](ErreurPort erreur, const std::string &, const std::string &raison) {
+        std::lock_guard<std::mutex> garde(verrou);
+        raisons << QString::fromStdString(raison);
+        erreurs << erreur;
+    });
+    QVERIFY(DlPortWritePortUchar(ADRESSE_PORT, 0x0F));
+    QVERIFY(carte.attendre(std::size_t(CAPACITES.size() + MODES.size() + 3)));
+    carte.oublier();
+    const std::uint64_t inscrites = journalEcritures().total();
+
+    carte.arreterLecture();
+    std::vector<std::thread> ecrivains;
+    std::atomic<int> reussies{0};
+    for (std::uint8_t octet = 1; octet <= 5; ++octet)
+        ecrivains.emplace_back([&, octet] { reussies += DlPortWritePortUchar(ADRESSE_PORT, octet) ? 1 : 0; });
+    for (std::thread &t : ecrivains)
+        t.join();
+    QCOMPARE(reussies.load(), 0);
+    carte.reprendreLecture();
+    QVERIFY2(!carte.attendre(1, 1000ms), enOctets(carte.recus()).toHex(' ').constData());
+    QCOMPARE(journalEcritures().total(), inscrites);
+
+    // Lost: a later write fails at once, says why, and sends nothing.
+    QVERIFY(!DlPortWritePortUchar(ADRESSE_PORT, 0x06));
+    QVERIFY(!carte.attendre(1, 300ms));
+    QCOMPARE(journalEcritures().total(), inscrites);
+    QCOMPARE(raisons.size(), 6);
+    QCOMPARE(erreurs, QList<ErreurPort>(6, ErreurPort::DelaiDepasse));
+    for (const QString &raison : std::as_const(raisons)) {
+        QVERIFY2(raison.contains(QStringLiteral("ne lit plus")), qPrintable(raison));
+        QVERIFY2(raison.contains(QStringLiteral("gardent leurs derniers niveaux")), qPrintable(raison));
+    }
+    // The read still gives what the pins hold.
+    QCOMPARE(DlPortReadPortUchar(ADRESSE_PORT), std::optional<std::uint8_t>(0x0F));
 }
 
 void TestDorsalFirmata::fermerSansEcrire()
