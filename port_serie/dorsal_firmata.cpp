@@ -295,9 +295,20 @@ void echecSerie(Resultat &r, const EchecPort &echec, const char *etape, const st
     r.raison = raison(r.erreur, etape, chemin, e.texte);
 }
 
-// Writes `octets` and waits until the system has them all; the failure, if
-// any, in `echec`.
-bool envoyer(QSerialPort &port, const Octets &octets, Horloge::time_point jusqua, EchecPort &echec)
+// How long one wait for the port lasts at most, so that an interruption
+// is seen soon.
+constexpr milliseconds TRANCHE{20};
+
+bool interrompue(const Interruption *interruption)
+{
+    return interruption && interruption->demandee();
+}
+
+// Writes `octets` and waits until the system has them all, by `jusqua`;
+// the failure, if any, in `echec`. An interruption gives up as a time-out
+// does: nothing of the write leaves later.
+bool envoyer(QSerialPort &port, const Octets &octets, Horloge::time_point jusqua, EchecPort &echec,
+             const Interruption *interruption = nullptr)
 {
     const qint64 n = qint64(octets.size());
     if (port.write(reinterpret_cast<const char *>(octets.data()), n) != n) {
@@ -305,25 +316,34 @@ bool envoyer(QSerialPort &port, const Octets &octets, Horloge::time_point jusqua
         return false;
     }
     while (port.bytesToWrite() > 0) {
-        if (!port.waitForBytesWritten(int(std::max<qint64>(1, reste(jusqua).count())))) {
-            echec = echecDe(port);
-            if (echec.erreur == QSerialPort::NoError)
-                echec.erreur = QSerialPort::TimeoutError;
-            // Nothing of a failed write may leave later.
-            port.clear(QSerialPort::Output);
-            port.clearError();
-            return false;
+        const milliseconds attente = std::min(reste(jusqua), TRANCHE);
+        if (attente.count() > 0 && !interrompue(interruption)) {
+            if (port.waitForBytesWritten(int(attente.count())))
+                continue;
+            if (port.error() == QSerialPort::TimeoutError || port.error() == QSerialPort::NoError) {
+                // One slice over: the limit decides.
+                port.clearError();
+                continue;
+            }
         }
+        // Out of time, interrupted, or the port failed.
+        echec = echecDe(port);
+        if (echec.erreur == QSerialPort::NoError)
+            echec.erreur = QSerialPort::TimeoutError;
+        // Nothing of a failed write may leave later.
+        port.clear(QSerialPort::Output);
+        port.clearError();
+        return false;
     }
     return true;
 }
 
-// Reads what came until `jusqua`. False on a failure other than the wait
-// running out.
+// Reads what came, waiting one slice at most before `jusqua`. False on a
+// failure other than the wait running out.
 bool recevoir(QSerialPort &port, firmata::LecteurFirmata &lecteur, Horloge::time_point jusqua)
 {
     if (port.bytesAvailable() == 0) {
-        const milliseconds attente = reste(jusqua);
+        const milliseconds attente = std::min(reste(jusqua), TRANCHE);
         if (attente.count() == 0)
             return true;
         if (!port.waitForReadyRead(int(attente.count()))) {
@@ -380,8 +400,10 @@ bool peripheriqueReel(const std::string &chemin, std::string &reel, Resultat &r)
 #endif
 }
 
+const char *const INTERROMPUE = "ouverture interrompue";
+
 void ouvrirSurLeFil(FilSerie::Etat &e, const std::string &chemin, const Broches &broches, const DelaisCarte &delais,
-                    Resultat &r)
+                    const Interruption *interruption, Resultat &r)
 {
     QSerialPort &port = e.port;
     const auto debut = Horloge::now();
@@ -391,11 +413,20 @@ void ouvrirSurLeFil(FilSerie::Etat &e, const std::string &chemin, const Broches 
         r.raison = texte;
         port.close();
     };
+    // Asked to stop: nothing more is sent, the port is let go.
+    const auto arreter = [&] {
+        if (!interrompue(interruption))
+            return false;
+        r.erreur = ErreurPort::ErreurInconnue;
+        r.raison = std::string(INTERROMPUE) + " (" + chemin + ")";
+        port.close();
+        return true;
+    };
 
     // Opened by its own name, so that Qt's lock file is the same whatever
     // link led to it.
     std::string reel;
-    if (!peripheriqueReel(chemin, reel, r))
+    if (arreter() || !peripheriqueReel(chemin, reel, r))
         return;
     port.setPortName(QString::fromStdString(reel));
     if (!port.open(QIODevice::ReadWrite)) {
@@ -414,14 +445,29 @@ void ouvrirSurLeFil(FilSerie::Etat &e, const std::string &chemin, const Broches 
         port.clearError();
 
     firmata::LecteurFirmata lecteur;
-    EchecPort echec;
-    const auto echecEnvoi = [&] {
-        echecSerie(r, echec, A_L_ATTENTE, chemin);
-        port.close();
+    // Sends `octets` unless asked to stop; false with `r` filled otherwise.
+    const auto envoyerOuArreter = [&](const Octets &octets) {
+        EchecPort echec;
+        if (arreter())
+            return false;
+        if (envoyer(port, octets, limite, echec, interruption))
+            return true;
+        if (!arreter()) {
+            echecSerie(r, echec, A_L_ATTENTE, chemin);
+            port.close();
+        }
+        return false;
     };
-    const auto echecAttente = [&] {
+    // Reads a slice of what comes; false with `r` filled when the port
+    // failed or the opening is asked to stop.
+    const auto recevoirOuArreter = [&](Horloge::time_point jusqua) {
+        if (arreter())
+            return false;
+        if (recevoir(port, lecteur, jusqua))
+            return true;
         echecSerie(r, echecDe(port), A_L_ATTENTE, chemin);
         port.close();
+        return false;
     };
 
     // The version report, asked for if the board has not sent it by itself.
@@ -429,14 +475,14 @@ void ouvrirSurLeFil(FilSerie::Etat &e, const std::string &chemin, const Broches 
     while (!lecteur.version()) {
         const auto demande = debut + delais.demandeVersion;
         if (!demandee && Horloge::now() >= demande) {
-            if (!envoyer(port, firmata::DEMANDE_VERSION, limite, echec))
-                return echecEnvoi();
+            if (!envoyerOuArreter(firmata::DEMANDE_VERSION))
+                return;
             demandee = true;
         }
         if (Horloge::now() >= limite)
             return refuser("aucune réponse Firmata en " + texteDuree(delais.ouverture));
-        if (!recevoir(port, lecteur, demandee ? limite : std::min(demande, limite)))
-            return echecAttente();
+        if (!recevoirOuArreter(demandee ? limite : std::min(demande, limite)))
+            return;
     }
     const auto v = *lecteur.version();
     if (v.majeure < firmata::VERSION_MAJEURE_MIN
@@ -447,23 +493,23 @@ void ouvrirSurLeFil(FilSerie::Etat &e, const std::string &chemin, const Broches 
                        + std::to_string(firmata::VERSION_MINEURE_MIN) + " ou une plus récente");
 
     // Its name comes right after the version at a restart; asked for otherwise.
-    if (demandee && !lecteur.micrologiciel() && !envoyer(port, firmata::DEMANDE_MICROLOGICIEL, limite, echec))
-        return echecEnvoi();
+    if (demandee && !lecteur.micrologiciel() && !envoyerOuArreter(firmata::DEMANDE_MICROLOGICIEL))
+        return;
     while (!lecteur.micrologiciel()) {
         if (Horloge::now() >= limite)
             return refuser("la carte n'a pas donné le nom de son programme Firmata");
-        if (!recevoir(port, lecteur, limite))
-            return echecAttente();
+        if (!recevoirOuArreter(limite))
+            return;
     }
 
     // Its pins: the four must be digital outputs there.
-    if (!envoyer(port, firmata::DEMANDE_CAPACITES, limite, echec))
-        return echecEnvoi();
+    if (!envoyerOuArreter(firmata::DEMANDE_CAPACITES))
+        return;
     while (!lecteur.sorties()) {
         if (Horloge::now() >= limite)
             return refuser("la carte n'a pas décrit ses broches");
-        if (!recevoir(port, lecteur, limite))
-            return echecAttente();
+        if (!recevoirOuArreter(limite))
+            return;
     }
     const std::vector<bool> &sorties = *lecteur.sorties();
     for (std::size_t n = 0; n < broches.size(); ++n) {
@@ -482,8 +528,8 @@ void ouvrirSurLeFil(FilSerie::Etat &e, const std::string &chemin, const Broches 
         return;
     }
 
-    if (!envoyer(port, firmata::modesSortie(broches), limite, echec))
-        return echecEnvoi();
+    if (!envoyerOuArreter(firmata::modesSortie(broches)))
+        return;
     r.micrologiciel = *lecteur.micrologiciel() + " " + std::to_string(lecteur.versionMicrologiciel()->majeure) + "."
                       + std::to_string(lecteur.versionMicrologiciel()->mineure);
 }
@@ -546,8 +592,9 @@ void ecrireSurLeFil(FilSerie &fil, FilSerie::Etat &e, EcritureConfiee &ecriture,
 
 } // namespace
 
-DorsalFirmata::DorsalFirmata(std::string chemin, Broches broches, DelaisCarte delais)
-    : chemin_(std::move(chemin)), broches_(broches), delais_(delais)
+DorsalFirmata::DorsalFirmata(std::string chemin, Broches broches, DelaisCarte delais,
+                             std::shared_ptr<const Interruption> interruption)
+    : chemin_(std::move(chemin)), broches_(broches), delais_(delais), interruption_(std::move(interruption))
 {
 }
 
@@ -560,14 +607,18 @@ bool DorsalFirmata::ouvrir()
 {
     if (ouvert_)
         return true;
+    if (interrompue(interruption_.get())) {
+        definirErreur(ErreurPort::ErreurInconnue, std::string(INTERROMPUE) + " (" + chemin_ + ")");
+        return false;
+    }
     fil_ = std::make_unique<FilSerie>();
     fil_->setObjectName(QStringLiteral("carte Firmata"));
     fil_->start();
 
     auto r = std::make_shared<Resultat>();
     const bool fini = fil_->executer(
-        [r, chemin = chemin_, broches = broches_, delais = delais_](FilSerie::Etat &e) {
-            ouvrirSurLeFil(e, chemin, broches, delais, *r);
+        [r, chemin = chemin_, broches = broches_, delais = delais_, interruption = interruption_](FilSerie::Etat &e) {
+            ouvrirSurLeFil(e, chemin, broches, delais, interruption.get(), *r);
         },
         delais_.ouverture + delais_.ecriture);
     if (!fini) {

@@ -7,6 +7,7 @@
 
 #include <QSerialPort>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -46,10 +47,24 @@ struct ErreurSerie
 };
 ErreurSerie traduireErreurSerie(QSerialPort::SerialPortError erreur, AccesPeripherique acces);
 
+// Lets another thread cut an opening short (the chooser's "Annuler", an end
+// signal at start-up): the opening then gives up within a few tens of
+// milliseconds, sends nothing more and lets the port go.
+class Interruption
+{
+public:
+    void demander() { demandee_.store(true, std::memory_order_release); }
+    bool demandee() const { return demandee_.load(std::memory_order_acquire); }
+
+private:
+    std::atomic<bool> demandee_{false};
+};
+
 class DorsalFirmata : public DorsalPort
 {
 public:
-    DorsalFirmata(std::string chemin, Broches broches = BROCHES_PAR_DEFAUT, DelaisCarte delais = {});
+    DorsalFirmata(std::string chemin, Broches broches = BROCHES_PAR_DEFAUT, DelaisCarte delais = {},
+                  std::shared_ptr<const Interruption> interruption = nullptr);
     ~DorsalFirmata() override;
 
     DorsalFirmata(const DorsalFirmata &) = delete;
@@ -59,7 +74,8 @@ public:
     // Opens at 57600 baud 8N1, waits for the board's version report (asking
     // for it if it is late), reads the firmware's name and pins, and makes
     // the four pins outputs. A device that does not answer in Firmata is
-    // sent nothing but the version request.
+    // sent nothing but the version request. From any thread; once
+    // interrupted, false (ErreurInconnue, "ouverture interrompue").
     bool ouvrir() override;
     // The byte last written, bits 4 to 7 included: the pins are outputs.
     bool lireDonnees(std::uint8_t &octet) override;
@@ -83,6 +99,7 @@ private:
     std::string chemin_;
     Broches broches_;
     DelaisCarte delais_;
+    std::shared_ptr<const Interruption> interruption_;
     std::unique_ptr<FilSerie> fil_;
     bool ouvert_ = false;
     std::string micrologiciel_;

@@ -6,6 +6,7 @@
 #include "port/port.h"
 #include "port_serie/cartes.h"
 #include "port_serie/dorsal_firmata.h"
+#include "port_serie/ouverture_fond.h"
 
 #include <QtTest>
 
@@ -65,6 +66,7 @@ private slots:
     void ecritures();
     void erreurSerie_data();
     void erreurSerie();
+    void ouvertureInterrompue();
     void peripheriqueAbsent();
     void cheminSuiviJusquAuPeripherique_data();
     void cheminSuiviJusquAuPeripherique();
@@ -254,6 +256,38 @@ void TestDorsalFirmata::erreurSerie()
     const ErreurSerie e = traduireErreurSerie(QSerialPort::SerialPortError(serie), AccesPeripherique(acces));
     QCOMPARE(int(e.erreur), attendue);
     QVERIFY2(QString::fromStdString(e.texte).contains(texte), e.texte.c_str());
+}
+
+// An opening on a thread of its own, cut short while it waits for a board
+// that does not answer: it ends at once, sent nothing and let the port go.
+void TestDorsalFirmata::ouvertureInterrompue()
+{
+    FausseCarte::Comportement muette;
+    muette.annonceAuDemarrage = false;
+    muette.repondVersion = false;
+    FausseCarte carte(muette);
+    DelaisCarte lents;
+    lents.demandeVersion = 30s;
+    lents.ouverture = 60s;
+    auto interruption = std::make_shared<Interruption>();
+    DorsalFirmata dorsal(carte.chemin(), BROCHES_PAR_DEFAUT, lents, interruption);
+    bool ouvert = true;
+    OuvertureEnFond ouverture([&] { ouvert = dorsal.ouvrir(); }, interruption);
+    QSignalSpy fin(&ouverture, &OuvertureEnFond::terminee);
+    // The event loop runs meanwhile.
+    QVERIFY(!fin.wait(200));
+    QVERIFY(!ouverture.finie());
+    ouverture.interrompre();
+    QVERIFY(fin.wait(10000));
+    QVERIFY(ouverture.finie());
+    QVERIFY(!ouvert);
+    QVERIFY2(QString::fromStdString(dorsal.errorString()).contains(QStringLiteral("interrompue")),
+             dorsal.errorString().c_str());
+    QVERIFY(!dorsal.ecrireDonnees(1));
+    QVERIFY(carte.recus().empty());
+    QSerialPort libre;
+    libre.setPortName(QString::fromStdString(carte.chemin()));
+    QVERIFY(libre.open(QIODevice::ReadWrite));
 }
 
 void TestDorsalFirmata::peripheriqueAbsent()
