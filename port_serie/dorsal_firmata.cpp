@@ -32,7 +32,7 @@ const char *const A_L_ECRITURE = "à l'écriture sur";
 const char *const A_L_ATTENTE = "pendant l'attente de la carte sur";
 
 // What the user reads, as for the parallel port: the kind, the step and the
-// device, then the system's own wording in brackets.
+// device, then a French detail of our own in brackets.
 std::string raison(ErreurPort erreur, const char *etape, const std::string &chemin, const std::string &detail)
 {
     // The port's wording speaks of the parallel port's claim here.
