@@ -60,7 +60,12 @@ int main(int argc, char *argv[])
     // During the failed-opening question: as "Quitter" there.
     QObject::connect(&signaux, &moteur::GardienSignaux::finDemandee, &signaux, [] { QCoreApplication::exit(1); });
     moteur::appliquerApparence();
-    auto dorsal = moteur::ouvrirDorsal(moteur::creerDorsalLancement(*options));
+    // Waits up to 5 s for a board: an end signal meanwhile ends the program
+    // at once, nothing written, as "Quitter" would.
+    bool finParSignal = false;
+    auto dorsal = moteur::ouvrirDorsalLancement(*options, signaux, finParSignal);
+    if (finParSignal)
+        return 0;
     if (!dorsal)
         return 1;
     moteur::DorsalPort *actif = dorsal.get();

@@ -4,12 +4,15 @@
 #include "texte/messages_port.h"
 #include "fenetres/commande/commande.h"
 #include "fenetres/commun.h"
+#include "fenetres/signaux.h"
 #include "port/journal.h"
 #include "port/registre_simule.h"
 #include "port_serie/cartes.h"
 #include "port_serie/dorsal_firmata.h"
+#include "port_serie/ouverture_fond.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QMessageBox>
@@ -36,17 +39,18 @@ QTranslator *installerTraductionsQt(QCoreApplication &application, const QLocale
     return traducteur;
 }
 
-std::unique_ptr<DorsalPort> creerDorsalLancement(const OptionsLancement &options)
+std::unique_ptr<DorsalPort> creerDorsalLancement(const OptionsLancement &options,
+                                                 std::shared_ptr<const Interruption> interruption)
 {
     const Broches broches = options.broches;
     if (options.choix.mode == ModePort::Carte)
-        return std::make_unique<DorsalFirmata>(options.choix.chemin, broches);
+        return std::make_unique<DorsalFirmata>(options.choix.chemin, broches, DelaisCarte{}, interruption);
     std::unique_ptr<DorsalPort> dorsal = creerDorsal(options.choix);
     if (options.choix.mode != ModePort::Auto || !dorsal->estSimule())
         return dorsal;
     // No parallel port: a board that says who it is, never another serial device.
-    if (auto carte = ouvrirCarteArduino(portsSerie(), [broches](const std::string &chemin) {
-            return std::make_unique<DorsalFirmata>(chemin, broches);
+    if (auto carte = ouvrirCarteArduino(portsSerie(), [broches, interruption](const std::string &chemin) {
+            return std::make_unique<DorsalFirmata>(chemin, broches, DelaisCarte{}, interruption);
         }))
         return carte;
     return dorsal;
@@ -62,10 +66,12 @@ bool proposerSimulationBoite(const QString &message)
     return boite.clickedButton() == continuer;
 }
 
-std::unique_ptr<DorsalPort> ouvrirDorsal(std::unique_ptr<DorsalPort> dorsal, const ProposerSimulation &proposer)
+namespace {
+
+// After a failed opening: the message, and the simulated register if the
+// user accepts it.
+std::unique_ptr<DorsalPort> proposerApresEchec(std::unique_ptr<DorsalPort> dorsal, const ProposerSimulation &proposer)
 {
-    if (dorsal->ouvrir())
-        return dorsal;
     const QString nom = QString::fromStdString(dorsal->nom());
     const QString raison = QString::fromStdString(dorsal->errorString());
     const QString message = dynamic_cast<const DorsalFirmata *>(dorsal.get())
@@ -77,6 +83,53 @@ std::unique_ptr<DorsalPort> ouvrirDorsal(std::unique_ptr<DorsalPort> dorsal, con
     auto simule = std::make_unique<RegistreSimule>();
     simule->ouvrir();
     return simule;
+}
+
+} // namespace
+
+std::unique_ptr<DorsalPort> ouvrirDorsal(std::unique_ptr<DorsalPort> dorsal, const ProposerSimulation &proposer)
+{
+    if (dorsal->ouvrir())
+        return dorsal;
+    return proposerApresEchec(std::move(dorsal), proposer);
+}
+
+std::unique_ptr<DorsalPort> ouvrirDorsalLancement(const OptionsLancement &options, GardienSignaux &signaux,
+                                                  bool &finParSignal, const ProposerSimulation &proposer)
+{
+    finParSignal = false;
+    if (options.choix.mode == ModePort::Simulation)
+        return ouvrirDorsal(creerDorsalLancement(options), proposer);
+    auto interruption = std::make_shared<Interruption>();
+    std::unique_ptr<DorsalPort> dorsal;
+    bool ouvert = false;
+    {
+        OuvertureEnFond ouverture(
+            [&] {
+                dorsal = creerDorsalLancement(options, interruption);
+                ouvert = dorsal->ouvrir();
+            },
+            interruption);
+        QEventLoop boucle;
+        QObject::connect(&ouverture, &OuvertureEnFond::terminee, &boucle, &QEventLoop::quit);
+        QObject::connect(&signaux, &GardienSignaux::finDemandee, &boucle, [&] {
+            finParSignal = true;
+            boucle.quit();
+        });
+        if (!ouverture.finie())
+            boucle.exec();
+        if (finParSignal || !ouverture.finie()) {
+            ouverture.interrompre();
+            ouverture.attendreFin();
+            finParSignal = true;
+        }
+    }
+    // Let go without a write, even if it opened meanwhile.
+    if (finParSignal)
+        return nullptr;
+    if (ouvert)
+        return dorsal;
+    return proposerApresEchec(std::move(dorsal), proposer);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "fenetres/banc/banc_simule.h"
 #include "fenetres/form1/form1.h"
 #include "port/port.h"
+#include "port_serie/dorsal_firmata.h"
 #include "port_serie/firmata.h"
 #include "texte/options.h"
 
@@ -21,6 +22,7 @@ class QTranslator;
 
 namespace moteur {
 
+class GardienSignaux;
 class ReveilJournal;
 
 // Qt's own texts (standard buttons, the text boxes' context menu) in the
@@ -31,8 +33,10 @@ QTranslator *installerTraductionsQt(QCoreApplication &application, const QLocale
 
 // The back end the options ask for, not yet opened; except that --port
 // auto without a parallel port opens the first board with an Arduino USB
-// identity that answers in Firmata, and gives it opened.
-std::unique_ptr<DorsalPort> creerDorsalLancement(const OptionsLancement &options);
+// identity that answers in Firmata, and gives it opened. The boards are
+// made with `interruption`, which cuts their opening short.
+std::unique_ptr<DorsalPort> creerDorsalLancement(const OptionsLancement &options,
+                                                 std::shared_ptr<const Interruption> interruption = nullptr);
 
 // Asks whether to go on with the simulated register after a failed opening;
 // the default shows a message box.
@@ -45,6 +49,15 @@ bool proposerSimulationBoite(const QString &message);
 // nullptr when the user prefers to quit.
 std::unique_ptr<DorsalPort> ouvrirDorsal(std::unique_ptr<DorsalPort> dorsal,
                                          const ProposerSimulation &proposer = proposerSimulationBoite);
+
+// The same for the options at start-up, before any window: the back end is
+// made and opened on a thread of its own (a board takes up to 5 s) while
+// the event loop runs, so that an end signal of `signaux` (SIGTERM, SIGINT,
+// SIGHUP) cuts the wait short. Then nothing is written anywhere, what was
+// opened is let go, `finParSignal` is set and nullptr returned.
+std::unique_ptr<DorsalPort> ouvrirDorsalLancement(const OptionsLancement &options, GardienSignaux &signaux,
+                                                  bool &finParSignal,
+                                                  const ProposerSimulation &proposer = proposerSimulationBoite);
 
 // The windows of the start: the main window, shown, and beside it the
 // simulated bench when `dorsal` is the simulated register (a real port has

@@ -1,9 +1,12 @@
 #include "port/port.h"
 
+#include "port/ecriture_confiee.h"
 #include "port/journal.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <mutex>
 #include <thread>
 
@@ -21,12 +24,18 @@ std::string texteErreur(ErreurPort erreur)
     case ErreurPort::PeripheriqueNonOuvert: return "port non ouvert";
     case ErreurPort::AdresseNonGeree: return "adresse de port non gérée";
     case ErreurPort::ReponseInattendue: return "réponse inattendue du périphérique";
+    case ErreurPort::BrocheAbsente: return "broche absente de la carte";
     case ErreurPort::ErreurInconnue: break;
     }
     return "erreur inconnue";
 }
 
 DorsalPort::~DorsalPort() = default;
+
+std::shared_ptr<EcritureConfiee> DorsalPort::confierEcriture(std::uint8_t)
+{
+    return nullptr;
+}
 
 void DorsalPort::definirErreur(ErreurPort erreur, std::string raison)
 {
@@ -79,15 +88,31 @@ private:
     std::atomic<int> appels_{0};
 };
 
+// A write the journal has yet to record: handed over and maybe not done
+// yet, or (ecriture null) done at once while earlier ones were pending.
+struct EnSuspens
+{
+    std::shared_ptr<const EcritureConfiee> ecriture;
+    std::uint8_t octet = 0;
+    std::int64_t instantNs = 0;
+    RetardPas retard; // a late step of a run, kept with its write
+};
+
 // The sequence run writes from a worker thread while the windows read back
 // from the interface thread: one lock keeps each access whole. Nothing that
-// may block or call back runs under it.
+// may block or call back runs under it: a write handed over to a back end's
+// thread is waited for after it.
 struct Etat
 {
     std::mutex verrou;
     std::unique_ptr<DorsalPort> dorsal;
     Rappel<GestionnaireDefaut> gestionnaire;
     Rappel<ReveilLecteurs> reveil;
+    // Handed-over writes in the order they were handed over, which is the
+    // order the device gets them: the journal records them in that order,
+    // the successful ones only, as soon as all before them are done.
+    std::deque<EnSuspens> enSuspens;
+    std::int64_t dernierInstantNs = 0;
 };
 
 Etat &etat()
@@ -131,6 +156,27 @@ DorsalPort *dorsalPour(Etat &e, std::uint32_t adresse, Defaut &defaut)
     return e.dorsal.get();
 }
 
+// Under the lock: records the writes done at the head of e.enSuspens. True
+// when a reader asked to be woken.
+bool consignerFinies(Etat &e)
+{
+    bool reveil = false;
+    while (!e.enSuspens.empty()) {
+        const EnSuspens &s = e.enSuspens.front();
+        if (s.ecriture && !s.ecriture->finie())
+            break;
+        if (!s.ecriture || s.ecriture->reussie()) {
+            // Times as the writes' order: never earlier than the one before.
+            const std::int64_t instant =
+                std::max(s.ecriture ? s.ecriture->instantNs() : s.instantNs, e.dernierInstantNs);
+            e.dernierInstantNs = instant;
+            reveil = journalEcritures().consigner(s.octet, instant, s.retard) || reveil;
+        }
+        e.enSuspens.pop_front();
+    }
+    return reveil;
+}
+
 } // namespace
 
 JournalEcritures &journalEcritures()
@@ -171,25 +217,52 @@ bool ecrire(std::uint32_t adresse, std::uint8_t valeur, const RetardPas &retard)
     Etat &e = etat();
     Defaut defaut;
     std::shared_ptr<const ReveilLecteurs> reveil;
+    std::shared_ptr<EcritureConfiee> confiee;
     {
         std::lock_guard<std::mutex> garde(e.verrou);
         if (DorsalPort *d = dorsalPour(e, adresse, defaut)) {
-            if (d->ecrireDonnees(valeur)) {
+            confiee = d->confierEcriture(valeur);
+            if (confiee) {
+                e.enSuspens.push_back({confiee, valeur, 0, retard});
+                defaut.nom = d->nom();
+            } else if (d->ecrireDonnees(valeur)) {
                 // Recorded under the lock, so the journal's order is the port's.
-                if (journalEcritures().consigner(valeur, retard))
+                bool aReveiller = false;
+                if (e.enSuspens.empty()) {
+                    const std::int64_t instant = std::max(JournalEcritures::maintenantNs(), e.dernierInstantNs);
+                    e.dernierInstantNs = instant;
+                    aReveiller = journalEcritures().consigner(valeur, instant, retard);
+                } else {
+                    e.enSuspens.push_back({nullptr, valeur, JournalEcritures::maintenantNs(), retard});
+                    aReveiller = consignerFinies(e);
+                }
+                if (aReveiller)
                     reveil = e.reveil.prendre();
             } else {
                 defaut = {d->erreur(), d->nom(), d->errorString()};
             }
         }
     }
-    if (defaut.erreur != ErreurPort::AucuneErreur) {
-        signalerDefaut(e, defaut);
-        return false;
+    if (confiee) {
+        // The port's lock released: other accesses go on meanwhile.
+        confiee->attendre();
+        {
+            std::lock_guard<std::mutex> garde(e.verrou);
+            if (consignerFinies(e))
+                reveil = e.reveil.prendre();
+        }
+        if (!confiee->reussie()) {
+            defaut.erreur = confiee->erreur();
+            defaut.raison = confiee->raison();
+        }
     }
     if (reveil)
         (*reveil)();
     e.reveil.rendre(reveil);
+    if (defaut.erreur != ErreurPort::AucuneErreur) {
+        signalerDefaut(e, defaut);
+        return false;
+    }
     return true;
 }
 

@@ -28,11 +28,14 @@ enum class ErreurPort {
     PeripheriqueNonOuvert,     // used before being opened
     AdresseNonGeree,           // an address other than ADRESSE_PORT
     ReponseInattendue,         // the device answered nothing, or not what was expected
+    BrocheAbsente,             // a board without one of the pins asked for as an output
     ErreurInconnue
 };
 
 // Short French wording of an error kind, for messages.
 std::string texteErreur(ErreurPort erreur);
+
+class EcritureConfiee;
 
 // One way of reaching the data register.
 class DorsalPort
@@ -48,6 +51,12 @@ public:
     virtual bool ouvrir() = 0;
     virtual bool lireDonnees(std::uint8_t &octet) = 0;
     virtual bool ecrireDonnees(std::uint8_t octet) = 0;
+    // A back end whose writes may wait on its device hands them to a thread
+    // of its own here, without waiting: the port's lock is held (so writes
+    // keep their order) and the write is waited for after it is released
+    // (ecriture_confiee.h). nullptr: the write is made by ecrireDonnees(),
+    // under the lock, and takes no time worth speaking of.
+    virtual std::shared_ptr<EcritureConfiee> confierEcriture(std::uint8_t octet);
     // Releases the port without writing: the lines keep their last byte.
     virtual void fermer() = 0;
 

@@ -96,20 +96,70 @@ Octets modesSortie(const Broches &broches)
     return octets;
 }
 
-Octets messagesEcriture(std::uint8_t octet, const Broches &broches)
+Octets messagesEcriture(std::uint8_t octet, const Broches &broches, std::optional<std::uint8_t> avant)
 {
-    // Port number to its 8-bit value; a map keeps the ports in order.
-    std::map<int, unsigned> ports;
-    for (std::size_t n = 0; n < broches.size(); ++n) {
-        unsigned &valeur = ports[broches[n] / 8];
-        if (octet & (1u << n))
-            valeur |= 1u << (broches[n] % 8);
-    }
+    // Port number to the 8-bit value of its driven pins for the lines set in
+    // `lignes`; a map keeps the ports in order, every port present.
+    const auto valeurs = [&broches](unsigned lignes) {
+        std::map<int, unsigned> ports;
+        for (std::size_t n = 0; n < broches.size(); ++n) {
+            unsigned &valeur = ports[broches[n] / 8];
+            if (lignes & (1u << n))
+                valeur |= 1u << (broches[n] % 8);
+        }
+        return ports;
+    };
     Octets messages;
-    for (const auto &[port, valeur] : ports)
+    const auto envoyer = [&messages](int port, unsigned valeur) {
         messages.insert(messages.end(), {std::uint8_t(MESSAGE_PORT | port), std::uint8_t(valeur & 0x7F),
                                          std::uint8_t((valeur >> 7) & 0x01)});
+    };
+
+    const unsigned apres = octet & 0x0Fu;
+    const std::map<int, unsigned> fin = valeurs(apres);
+    if (fin.size() == 1) {
+        envoyer(fin.begin()->first, fin.begin()->second);
+        return messages;
+    }
+    // Unknown levels: every line is cleared first, as if all were on.
+    const std::map<int, unsigned> debut = valeurs(avant ? *avant & 0x0Fu : 0x0Fu);
+    const std::map<int, unsigned> milieu = valeurs(avant ? *avant & apres : 0u);
+    for (const auto &[port, valeur] : milieu)
+        if (!avant || valeur != debut.at(port))
+            envoyer(port, valeur);
+    const bool rienNeTombe = messages.empty();
+    for (const auto &[port, valeur] : fin)
+        if (valeur != milieu.at(port))
+            envoyer(port, valeur);
+    if (rienNeTombe && messages.empty())
+        for (const auto &[port, valeur] : fin)
+            envoyer(port, valeur);
     return messages;
+}
+
+std::string texteSorties(const std::vector<bool> &sorties)
+{
+    std::vector<std::string> series;
+    for (std::size_t b = PREMIERE_BROCHE; b < sorties.size(); ++b) {
+        if (!sorties[b])
+            continue;
+        std::size_t fin = b;
+        while (fin + 1 < sorties.size() && sorties[fin + 1])
+            ++fin;
+        if (fin >= b + 2) {
+            series.push_back(std::to_string(b) + " à " + std::to_string(fin));
+        } else {
+            for (std::size_t n = b; n <= fin; ++n)
+                series.push_back(std::to_string(n));
+        }
+        b = fin;
+    }
+    if (series.empty())
+        return "aucune";
+    std::string texte = series.front();
+    for (std::size_t i = 1; i < series.size(); ++i)
+        texte += (i + 1 == series.size() ? " et " : ", ") + series[i];
+    return texte;
 }
 
 void LecteurFirmata::ajouter(const std::uint8_t *octets, std::size_t nombre)

@@ -1,5 +1,5 @@
 #pragma once
-// The few Firmata messages the program needs (protocol 2.5 and later), with
+// The few Firmata messages the program needs (protocol 2.3 and later), with
 // no serial port: what to send for a byte on D0–D3, and a reader for what a
 // board says while it is being opened.
 
@@ -44,18 +44,32 @@ inline const Octets DEMANDE_VERSION = {VERSION};
 inline const Octets DEMANDE_MICROLOGICIEL = {DEBUT_SYSEX, MICROLOGICIEL, FIN_SYSEX};
 inline const Octets DEMANDE_CAPACITES = {DEBUT_SYSEX, CAPACITES, FIN_SYSEX};
 
-// The oldest protocol whose messages the program relies on.
+// The oldest protocol whose messages the program relies on: digital port
+// messages, pin modes and the capability query are all there in 2.3 (the
+// StandardFirmata of the Arduino IDE 1.0); "set digital pin value" (2.5) is
+// never sent.
 inline constexpr int VERSION_MAJEURE_MIN = 2;
-inline constexpr int VERSION_MINEURE_MIN = 5;
+inline constexpr int VERSION_MINEURE_MIN = 3;
 
 // One "set pin mode: output" message per pin, D0 first.
 Octets modesSortie(const Broches &broches);
 
-// The digital messages that put bit n of `octet` on the pin of Dn: one per
-// Firmata port (8 pins) holding a driven pin, in increasing port order. The
-// port's other pins are sent as 0 (a 1 would switch on an input's pull-up).
-// Bits 4 to 7 of `octet` reach no pin.
-Octets messagesEcriture(std::uint8_t octet, const Broches &broches);
+// The digital messages that take the pins from `avant` (the byte last put
+// on them; nullopt when their levels are unknown, just after the opening)
+// to bit n of `octet` on the pin of Dn. When the four pins lie in one
+// Firmata port (8 pins), one message sets them together, as a write to the
+// data register does. Over several ports, which the board sets one after
+// the other, break before make: first the ports where a line goes to 0,
+// with those lines cleared, then the ports where a line goes to 1, each in
+// increasing port order; so no line rises while one that falls is still on,
+// and no state in between holds a line that neither byte holds. Writing the
+// byte already there sends every port again. A port's other pins are sent
+// as 0 (a 1 would switch on an input's pull-up). Bits 4 to 7 reach no pin.
+Octets messagesEcriture(std::uint8_t octet, const Broches &broches, std::optional<std::uint8_t> avant);
+
+// The digital outputs among `sorties` (per pin, as the capability response
+// gives them), pins 0 and 1 left out: "2 à 19", "2 à 13, 20 et 21".
+std::string texteSorties(const std::vector<bool> &sorties);
 
 // Reads the board's messages as they come, in pieces of any size. Only what
 // the opening waits for is kept; anything else (analog reports, strings,

@@ -1,5 +1,7 @@
 // The program as a user starts it: without a display, with its standard
 // output closed, with a trace that nobody reads, and ended by a signal.
+#include "commun/fausse_carte.h"
+
 #include <QtTest>
 
 #include <clocale>
@@ -144,6 +146,8 @@ private slots:
     void optionInconnue();
     void signalAuReposSansEcriture_data();
     void signalAuReposSansEcriture();
+    void signalPendantLAttenteDeLaCarte_data();
+    void signalPendantLAttenteDeLaCarte();
     void sortieStandardFermee();
     void traceEnFrancais_data();
     void traceEnFrancais();
@@ -222,6 +226,36 @@ void TestProgramme::signalAuReposSansEcriture()
     toutLire(p.erreurs);
     QCOMPARE(attendreFin(p.pid), 0);
     QVERIFY2(reste.isEmpty(), reste.constData());
+}
+
+// While start-up waits for a board (up to 5 s, before any window), an end
+// signal ends the program at once: status 0, nothing written to the port,
+// and the board not even asked for its version (which comes after 2 s).
+void TestProgramme::signalPendantLAttenteDeLaCarte_data()
+{
+    signalAuReposSansEcriture_data();
+}
+
+void TestProgramme::signalPendantLAttenteDeLaCarte()
+{
+    QFETCH(int, signal);
+    moteur::FausseCarte::Comportement muette;
+    muette.annonceAuDemarrage = false;
+    muette.repondVersion = false;
+    moteur::FausseCarte carte(muette);
+    QVERIFY(carte.valide());
+    const Processus p = lancer({QStringLiteral("--port"), QStringLiteral("firmata:%1").arg(QString::fromStdString(carte.chemin())),
+                                QStringLiteral("--trace")},
+                               "offscreen");
+    QTRY_VERIFY_WITH_TIMEOUT(attrape(p.pid, signal), 20000);
+    ::kill(p.pid, signal);
+    const QByteArray sortie = toutLire(p.sortie);
+    const QString erreurs = QString::fromUtf8(toutLire(p.erreurs));
+    QCOMPARE(attendreFin(p.pid), 0);
+    QVERIFY2(sortie.isEmpty(), sortie.constData());
+    // The board's threads ended in order: none left running at the end.
+    QVERIFY2(!erreurs.contains(QStringLiteral("QThread")), qPrintable(erreurs));
+    QVERIFY(carte.recus().empty());
 }
 
 void TestProgramme::sortieStandardFermee()

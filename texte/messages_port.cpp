@@ -60,6 +60,11 @@ QString messageEchecCarte(const QString &nom, ErreurPort erreur, const QString &
         remede = QStringLiteral("Chargez dans la carte le programme StandardFirmata (IDE Arduino : Fichier › "
                                 "Exemples › Firmata › StandardFirmata, puis Téléverser), puis réessayez.");
         break;
+    case ErreurPort::BrocheAbsente:
+        remede = QStringLiteral("Câblez les lignes D0 à D3 sur quatre de ces sorties et donnez-les au lancement "
+                                "avec l'option --broches (par exemple moteur-pas-a-pas --broches 2,3,4,5), puis "
+                                "réessayez.");
+        break;
     default:
         remede = QStringLiteral("Vérifiez la carte et son câble USB, puis réessayez.");
         break;

@@ -2,15 +2,18 @@
 
 #include "fenetres/banc/banc_simule.h"
 #include "fenetres/commande/commande.h"
+#include "fenetres/commun.h"
 #include "fenetres/form1/form1.h"
 #include "port_serie/dorsal_firmata.h"
+#include "port_serie/ouverture_fond.h"
 #include "texte/messages_port.h"
 
-#include <QApplication>
 #include <QDialogButtonBox>
+#include <QEventLoop>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -84,8 +87,9 @@ void ChoixCarte::actualiser()
     liste_->clear();
     for (const PortSerie &p : ports_)
         new QTreeWidgetItem(liste_, {p.nom, p.description, p.fabricant, identiteUsb(p)});
-    if (!ports_.empty())
-        liste_->setCurrentItem(liste_->topLevelItem(0));
+    // Set even when null: the list then does not make its first row current
+    // when it gets the focus.
+    liste_->setCurrentItem(!ports_.empty() && identiteArduino(ports_.front()) ? liste_->topLevelItem(0) : nullptr);
     vide_->setVisible(ports_.empty());
     connecter_->setEnabled(liste_->currentItem() != nullptr);
 }
@@ -96,18 +100,42 @@ std::string ChoixCarte::chemin() const
     return ligne >= 0 && std::size_t(ligne) < ports_.size() ? ports_[std::size_t(ligne)].chemin : std::string();
 }
 
-bool brancherCarte(Form1 &form1, BancSimule &banc, std::unique_ptr<DorsalPort> carte,
+bool brancherCarte(Form1 &form1, BancSimule &banc, const FabriqueCarteInterruptible &fabrique,
                    const std::function<void(const QString &)> &signaler)
 {
-    const QString nom = QString::fromStdString(carte->nom());
     if (refuserPendantUneExecution(form1, signaler))
         return false;
+    auto interruption = std::make_shared<Interruption>();
+    std::unique_ptr<DorsalPort> carte = fabrique(interruption);
+    const QString nom = QString::fromStdString(carte->nom());
     bool ouvert = false;
     {
-        // The board restarts and answers within a few seconds.
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        ouvert = carte->ouvrir();
-        QApplication::restoreOverrideCursor();
+        // The board restarts and answers within a few seconds; the windows
+        // go on meanwhile, a run cannot start under the modal dialog.
+        DorsalPort *aOuvrir = carte.get();
+        OuvertureEnFond ouverture([aOuvrir, &ouvert] { ouvert = aOuvrir->ouvrir(); }, interruption);
+        QProgressDialog progression(QStringLiteral("Ouverture de la carte sur %1…\nElle redémarre et répond en "
+                                                   "quelques secondes.")
+                                        .arg(nom),
+                                    QStringLiteral("Annuler"), 0, 0, &banc);
+        progression.setObjectName(QStringLiteral("ouvertureCarte"));
+        progression.setWindowTitle(QStringLiteral("Utiliser une carte"));
+        progression.setWindowModality(Qt::ApplicationModal);
+        progression.setMinimumDuration(0);
+        appliquerApparenceFenetre(&progression);
+        QEventLoop boucle;
+        QObject::connect(&ouverture, &OuvertureEnFond::terminee, &boucle, &QEventLoop::quit);
+        QObject::connect(&progression, &QProgressDialog::canceled, &boucle, &QEventLoop::quit);
+        progression.show();
+        if (!ouverture.finie())
+            boucle.exec();
+        if (progression.wasCanceled() || !ouverture.finie()) {
+            // Annuler, or the program ends: the board is let go, nothing
+            // written, and the current back end stays.
+            ouverture.interrompre();
+            ouverture.attendreFin();
+            return false;
+        }
     }
     if (!ouvert) {
         signaler(messageEchecCarte(nom, carte->erreur(), QString::fromStdString(carte->errorString()), true));
@@ -137,7 +165,12 @@ void relierChoixCarte(Form1 &form1, BancSimule &banc, const Broches &broches)
         // A run may have started while the list was shown: checked again.
         if (choix.exec() != QDialog::Accepted || choix.chemin().empty())
             return;
-        brancherCarte(form1, banc, std::make_unique<DorsalFirmata>(choix.chemin(), broches), signaler);
+        brancherCarte(
+            form1, banc,
+            [chemin = choix.chemin(), broches](const std::shared_ptr<const Interruption> &interruption) {
+                return std::make_unique<DorsalFirmata>(chemin, broches, DelaisCarte{}, interruption);
+            },
+            signaler);
     });
 }
 

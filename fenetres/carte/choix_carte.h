@@ -4,6 +4,7 @@
 
 #include "port/port.h"
 #include "port_serie/cartes.h"
+#include "port_serie/dorsal_firmata.h"
 #include "port_serie/firmata.h"
 
 #include <QDialog>
@@ -33,7 +34,9 @@ public:
     std::string chemin() const;
 
     // Lists the ports again (a board plugged in meanwhile); the boards with
-    // an Arduino identity come first, the first one chosen.
+    // an Arduino identity come first, the first one chosen. A port without
+    // one is never chosen for the user: it may be the machine's console or
+    // another device that opening would restart.
     void actualiser();
 
 private:
@@ -44,12 +47,16 @@ private:
     QPushButton *connecter_ = nullptr;
 };
 
-// Makes `carte` (not yet opened) the back end in place of the current one,
-// when no run is in progress: opened, then what start-up does for the main
-// window, and the bench view says which board drives the lines. On failure
-// the current back end stays, and `signaler` gets the French message.
-// False when nothing changed.
-bool brancherCarte(Form1 &form1, BancSimule &banc, std::unique_ptr<DorsalPort> carte,
+// Makes the board of `fabrique` (given the interruption of its opening)
+// the back end in place of the current one, when no run is in progress. It
+// opens on a thread of its own behind a progress dialog, whose "Annuler"
+// lets it go with nothing written; the windows go on meanwhile. Once open,
+// what start-up does for the main window, and the bench view says which
+// board drives the lines. On failure the current back end stays, and
+// `signaler` gets the French message. False when nothing changed.
+using FabriqueCarteInterruptible =
+    std::function<std::unique_ptr<DorsalPort>(const std::shared_ptr<const Interruption> &interruption)>;
+bool brancherCarte(Form1 &form1, BancSimule &banc, const FabriqueCarteInterruptible &fabrique,
                    const std::function<void(const QString &)> &signaler);
 
 // The bench view's button: asks for a port with ChoixCarte, then connects

@@ -102,6 +102,12 @@ public:
         return arrive_.wait_for(garde, delai, [&] { return recus_.size() >= nombre; });
     }
 
+    // A board that stops reading (its USB link stalls): the terminal's
+    // output is suspended, so what the back end writes stays on its side,
+    // until reprendreLecture() lets it through.
+    void arreterLecture() { ::tcflow(esclave_, TCOOFF); }
+    void reprendreLecture() { ::tcflow(esclave_, TCOON); }
+
     // The cable pulled out: the terminal side's reads and writes now fail.
     void debrancher()
     {

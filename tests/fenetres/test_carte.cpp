@@ -12,9 +12,13 @@
 #include "port/registre_simule.h"
 #include "port_serie/dorsal_firmata.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -23,12 +27,12 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::unique_ptr<DorsalFirmata> carteSur(const FausseCarte &carte)
+DelaisCarte delaisCourts()
 {
     DelaisCarte d;
     d.demandeVersion = 300ms;
     d.ouverture = 2000ms;
-    return std::make_unique<DorsalFirmata>(carte.chemin(), BROCHES_PAR_DEFAUT, d);
+    return d;
 }
 
 QByteArray enOctets(const std::vector<std::uint8_t> &o)
@@ -64,9 +68,14 @@ struct Montage
 
     QPushButton *bouton(const QString &nom) const { return form1->findChild<QPushButton *>(nom); }
     QString boite(int n) const { return form1->findChild<QLineEdit *>(QStringLiteral("Text1_%1").arg(n))->text(); }
-    bool brancher(std::unique_ptr<DorsalPort> carte)
+    bool brancher(const FausseCarte &carte, DelaisCarte delais = delaisCourts())
     {
-        return brancherCarte(*form1, *banc, std::move(carte), [this](const QString &m) { messages << m; });
+        return brancherCarte(
+            *form1, *banc,
+            [&carte, delais](const std::shared_ptr<const Interruption> &interruption) {
+                return std::make_unique<DorsalFirmata>(carte.chemin(), BROCHES_PAR_DEFAUT, delais, interruption);
+            },
+            [this](const QString &m) { messages << m; });
     }
     // A run of `pas` with `delai` ms and many cycles, started.
     Commande *lancer(const QStringList &pas, const QString &delai)
@@ -99,9 +108,11 @@ private slots:
     void cleanup() { definirGestionnaireDefaut({}); }
     void brancherFaitCeQueFaitLeDemarrage();
     void echecLaisseLeRegistreSimule();
+    void ouvertureAnnulee();
     void refuseePendantUneExecution();
     void debrancheePendantUneSequence();
     void listeDesPorts();
+    void sansCarteIdentifieeRienNEstChoisi();
 };
 
 void TestCarte::brancherFaitCeQueFaitLeDemarrage()
@@ -113,7 +124,7 @@ void TestCarte::brancherFaitCeQueFaitLeDemarrage()
     QVERIFY(!m.form1->findChild<QLabel *>(QStringLiteral("Image1"))->isVisibleTo(m.form1.get()));
 
     FausseCarte carte;
-    QVERIFY(m.brancher(carteSur(carte)));
+    QVERIFY(m.brancher(carte));
     QVERIFY(m.messages.isEmpty());
     QVERIFY(carte.attendre(std::size_t(OUVERTURE_PUIS_ZERO.size())));
     QCOMPARE(enOctets(carte.recus()).toHex(' '), OUVERTURE_PUIS_ZERO.toHex(' '));
@@ -143,7 +154,7 @@ void TestCarte::echecLaisseLeRegistreSimule()
     muette.repondVersion = false;
     FausseCarte carte(muette);
 
-    QVERIFY(!m.brancher(carteSur(carte)));
+    QVERIFY(!m.brancher(carte));
     QCOMPARE(m.messages.size(), 1);
     const QString message = m.messages.first();
     QVERIFY2(message.contains(QString::fromStdString(carte.chemin())), qPrintable(message));
@@ -159,13 +170,54 @@ void TestCarte::echecLaisseLeRegistreSimule()
     QCOMPARE(enOctets(carte.recus()).toHex(' '), QByteArray("f9"));
 }
 
+// The board opens off the interface thread, behind a progress dialog: its
+// "Annuler" lets the board go with nothing written, and the simulated
+// register stays, as the windows left it.
+void TestCarte::ouvertureAnnulee()
+{
+    Montage m;
+    m.bouton(QStringLiteral("D1"))->click();
+    FausseCarte::Comportement muette;
+    muette.annonceAuDemarrage = false;
+    muette.repondVersion = false;
+    FausseCarte carte(muette);
+    DelaisCarte lents;
+    lents.demandeVersion = 30s; // not even asked for its version while the dialog is up
+    lents.ouverture = 60s;
+
+    // Found and cancelled from the event loop that runs during the opening.
+    bool vue = false;
+    QTimer annuleur;
+    QObject::connect(&annuleur, &QTimer::timeout, [&] {
+        auto *progression = m.banc->findChild<QProgressDialog *>(QStringLiteral("ouvertureCarte"));
+        if (!progression || !progression->isVisible())
+            return;
+        vue = true;
+        QVERIFY(progression->labelText().contains(QString::fromStdString(carte.chemin())));
+        progression->findChild<QPushButton *>()->click();
+    });
+    annuleur.start(10);
+    QVERIFY(!m.brancher(carte, lents));
+    annuleur.stop();
+
+    QVERIFY(vue);
+    QVERIFY(m.messages.isEmpty());
+    QCOMPARE(m.registre->valeur(), std::uint8_t(0x02));
+    QCOMPARE(m.bouton(QStringLiteral("D1"))->text(), QStringLiteral("1"));
+    m.bouton(QStringLiteral("D2"))->click();
+    QCOMPARE(m.registre->valeur(), std::uint8_t(0x06));
+    QCOMPARE(m.banc->findChild<QLabel *>(QStringLiteral("carte"))->text(), QString());
+    QVERIFY(!carte.attendre(1, 200ms));
+    QCOMPARE(m.defauts.count(), 0);
+}
+
 void TestCarte::refuseePendantUneExecution()
 {
     Montage m;
     Commande *c = m.lancer({"2", "4", "3", "12"}, QStringLiteral("5"));
     QVERIFY(c->executionEnCours());
     FausseCarte carte;
-    QVERIFY(!m.brancher(carteSur(carte)));
+    QVERIFY(!m.brancher(carte));
     QCOMPARE(m.messages.size(), 1);
     QVERIFY2(m.messages.first().contains(QStringLiteral("séquence est en cours")), qPrintable(m.messages.first()));
     QVERIFY(c->executionEnCours());
@@ -177,7 +229,7 @@ void TestCarte::debrancheePendantUneSequence()
 {
     Montage m;
     FausseCarte carte;
-    QVERIFY(m.brancher(carteSur(carte)));
+    QVERIFY(m.brancher(carte));
     QVERIFY(carte.attendre(std::size_t(OUVERTURE_PUIS_ZERO.size())));
 
     Commande *c = m.lancer({"2", "4", "3", "12"}, QStringLiteral("1"));
@@ -199,7 +251,7 @@ void TestCarte::debrancheePendantUneSequence()
     m.bouton(QStringLiteral("D0"))->click();
     QCOMPARE(m.bouton(QStringLiteral("D0"))->text(), QStringLiteral("0"));
     FausseCarte autre;
-    QVERIFY(m.brancher(carteSur(autre)));
+    QVERIFY(m.brancher(autre));
     m.bouton(QStringLiteral("D0"))->click();
     QCOMPARE(m.bouton(QStringLiteral("D0"))->text(), QStringLiteral("1"));
     QVERIFY(autre.attendre(std::size_t(OUVERTURE_PUIS_ZERO.size()) + 3));
@@ -236,6 +288,36 @@ void TestCarte::listeDesPorts()
     QCOMPARE(choix.chemin(), std::string());
     QVERIFY(!choix.findChild<QPushButton *>(QStringLiteral("connecter"))->isEnabled());
     QVERIFY(choix.findChild<QLabel *>(QStringLiteral("aucunPort"))->isVisibleTo(&choix));
+}
+
+// Without a board that says who it is, no port is chosen for the user, not
+// even when the list gets the focus: ttyS0 is the machine's console, and
+// opening another device restarts it.
+void TestCarte::sansCarteIdentifieeRienNEstChoisi()
+{
+    std::vector<PortSerie> ports = {
+        {"/dev/ttyS0", "ttyS0", "", "", std::nullopt, std::nullopt},
+        {"/dev/ttyUSB0", "ttyUSB0", "USB2.0-Serial", "QinHeng", std::uint16_t(0x1A86), std::uint16_t(0x7523)},
+    };
+    ChoixCarte choix([&] { return ports; });
+    auto *liste = choix.findChild<QTreeWidget *>(QStringLiteral("ports"));
+    auto *connecter = choix.findChild<QPushButton *>(QStringLiteral("connecter"));
+    QCOMPARE(liste->topLevelItemCount(), 2);
+    QCOMPARE(choix.chemin(), std::string());
+    QVERIFY(!connecter->isEnabled());
+    QFocusEvent tabulation(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(liste, &tabulation);
+    QCOMPARE(choix.chemin(), std::string());
+    QVERIFY(!connecter->isEnabled());
+    // The user's own choice is taken.
+    liste->setCurrentItem(liste->topLevelItem(1));
+    QCOMPARE(choix.chemin(), std::string("/dev/ttyUSB0"));
+    QVERIFY(connecter->isEnabled());
+
+    // A board plugged in meanwhile is chosen.
+    ports.push_back({"/dev/ttyACM0", "ttyACM0", "Arduino Uno", "Arduino", std::uint16_t(0x2341), std::uint16_t(0x0043)});
+    choix.findChild<QPushButton *>(QStringLiteral("actualiser"))->click();
+    QCOMPARE(choix.chemin(), std::string("/dev/ttyACM0"));
 }
 
 QTEST_MAIN(TestCarte)

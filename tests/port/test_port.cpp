@@ -1,5 +1,6 @@
 #include "commun/faux_dorsal.h"
 #include "port/choix.h"
+#include "port/ecriture_confiee.h"
 #include "port/journal.h"
 #include "port/port.h"
 #include "port/registre_simule.h"
@@ -7,8 +8,11 @@
 #include <QtTest>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 using namespace moteur;
 
@@ -20,6 +24,47 @@ int lu()
     const std::optional<std::uint8_t> octet = DlPortReadPortUchar(ADRESSE_PORT);
     return octet ? int(*octet) : -1;
 }
+
+using namespace std::chrono_literals;
+
+// A back end that hands its writes over, as a board does, and leaves it to
+// the test to finish them, in any order.
+class DorsalConfiant : public DorsalPort
+{
+public:
+    std::string nom() const override { return "carte-test"; }
+    bool ouvrir() override { return true; }
+    void fermer() override {}
+    bool lireDonnees(std::uint8_t &octet) override
+    {
+        octet = 0x0A;
+        return true;
+    }
+    bool ecrireDonnees(std::uint8_t) override { return false; }
+    std::shared_ptr<EcritureConfiee> confierEcriture(std::uint8_t octet) override
+    {
+        auto e = std::make_shared<EcritureConfiee>(octet, EcritureConfiee::Horloge::now() + 60s, 1s,
+                                                   ErreurPort::DelaiDepasse, "abandonnée");
+        {
+            std::lock_guard<std::mutex> garde(verrou_);
+            confiees_.push_back(e);
+        }
+        arrivee_.notify_all();
+        return e;
+    }
+    // Write number `n` handed over, once it is.
+    std::shared_ptr<EcritureConfiee> confiee(std::size_t n)
+    {
+        std::unique_lock<std::mutex> garde(verrou_);
+        arrivee_.wait(garde, [&] { return confiees_.size() > n; });
+        return confiees_[n];
+    }
+
+private:
+    std::mutex verrou_;
+    std::condition_variable arrivee_;
+    std::vector<std::shared_ptr<EcritureConfiee>> confiees_;
+};
 
 } // namespace
 
@@ -35,6 +80,8 @@ private slots:
     void pasEnRetardNoteAvecSonEcriture();
     void rappelsHorsDuVerrou();
     void remplacerGestionnaireAttendLesAppels();
+    void ecrituresConfieesAttenduesHorsDuVerrou();
+    void ecritureConfieeAbandonnee();
     void choixPort_data();
     void choixPort();
     void creerDorsalAuto();
@@ -186,6 +233,89 @@ void TestPort::remplacerGestionnaireAttendLesAppels()
     retrait.join();
     ecrivain.join();
     QVERIFY(finiAuRetour);
+}
+
+// Writes handed to a back end's thread are waited for without the port's
+// lock: a read meanwhile comes back at once. The journal records them in
+// the order they were handed over, whatever order they finish in, and the
+// successful ones only.
+void TestPort::ecrituresConfieesAttenduesHorsDuVerrou()
+{
+    auto d = std::make_unique<DorsalConfiant>();
+    DorsalConfiant *dorsal = d.get();
+    installerDorsal(std::move(d));
+    std::mutex verrou;
+    std::vector<std::string> defauts;
+    definirGestionnaireDefaut([&](ErreurPort, const std::string &nom, const std::string &raison) {
+        std::lock_guard<std::mutex> garde(verrou);
+        defauts.push_back(nom + " : " + raison);
+    });
+    LecteurJournal lecteur(journalEcritures());
+
+    bool r1 = false, r2 = false, r3 = true;
+    std::thread a([&] { r1 = DlPortWritePortUchar(ADRESSE_PORT, 1); });
+    const std::shared_ptr<EcritureConfiee> e1 = dorsal->confiee(0);
+    // The first write is pending: the port is free for everyone else.
+    QCOMPARE(lu(), 0x0A);
+    std::thread b([&] { r2 = DlPortWritePortUchar(ADRESSE_PORT, 2); });
+    const std::shared_ptr<EcritureConfiee> e2 = dorsal->confiee(1);
+    std::thread c([&] { r3 = DlPortWritePortUchar(ADRESSE_PORT, 3); });
+    const std::shared_ptr<EcritureConfiee> e3 = dorsal->confiee(2);
+
+    // The second done before the first: not recorded ahead of it.
+    QVERIFY(e2->commencer());
+    QVERIFY(e2->terminer(true));
+    b.join();
+    QVERIFY(r2);
+    QVERIFY(!lecteur.enAttente());
+    QVERIFY(e3->commencer());
+    QVERIFY(e3->terminer(false, ErreurPort::ErreurEntreeSortie, "panne"));
+    c.join();
+    QVERIFY(!r3);
+    QVERIFY(e1->commencer());
+    QVERIFY(e1->terminer(true));
+    a.join();
+    QVERIFY(r1);
+
+    Ecriture lot[4];
+    const LecteurJournal::Lot l = lecteur.lire(lot, 4);
+    QCOMPARE(l.lues, std::size_t(2));
+    QCOMPARE(int(lot[0].octet), 1);
+    QCOMPARE(int(lot[1].octet), 2);
+    QVERIFY(lot[0].instantNs <= lot[1].instantNs);
+    QCOMPARE(defauts, std::vector<std::string>{"carte-test : panne"});
+}
+
+// A write whose thread has not begun it by its limit is given up, and can
+// never begin after; one begun and stuck past its margin fails too, and a
+// late outcome changes nothing.
+void TestPort::ecritureConfieeAbandonnee()
+{
+    const auto maintenant = EcritureConfiee::Horloge::now();
+    EcritureConfiee jamaisCommencee(5, maintenant + 50ms, 50ms, ErreurPort::DelaiDepasse, "la carte ne lit plus");
+    jamaisCommencee.attendre();
+    QVERIFY(jamaisCommencee.finie());
+    QVERIFY(!jamaisCommencee.reussie());
+    QCOMPARE(jamaisCommencee.erreur(), ErreurPort::DelaiDepasse);
+    QCOMPARE(jamaisCommencee.raison(), std::string("la carte ne lit plus"));
+    QVERIFY(!jamaisCommencee.commencer());
+
+    EcritureConfiee bloquee(6, maintenant + 50ms, 50ms, ErreurPort::DelaiDepasse, "la carte ne lit plus");
+    QVERIFY(bloquee.commencer());
+    bloquee.attendre();
+    QVERIFY(!bloquee.reussie());
+    QVERIFY(!bloquee.terminer(true));
+    QVERIFY(!bloquee.reussie());
+
+    EcritureConfiee faite(7, EcritureConfiee::Horloge::now() + 60s, 1s, ErreurPort::DelaiDepasse, "");
+    std::thread fil([&] {
+        if (faite.commencer())
+            faite.terminer(true);
+    });
+    faite.attendre();
+    fil.join();
+    QVERIFY(faite.reussie());
+    QVERIFY(faite.instantNs() > 0);
 }
 
 void TestPort::choixPort_data()

@@ -6,10 +6,14 @@
 #include "port/port.h"
 #include "port_serie/cartes.h"
 #include "port_serie/dorsal_firmata.h"
+#include "port_serie/ouverture_fond.h"
 
 #include <QtTest>
 
+#include <atomic>
+#include <mutex>
 #include <thread>
+#include <unistd.h>
 
 using namespace moteur;
 using namespace std::chrono_literals;
@@ -27,6 +31,18 @@ DelaisCarte delaisCourts()
     d.ouverture = 2000ms;
     d.ecriture = 1000ms;
     return d;
+}
+
+// Whether thread `tid` of this process is asleep (waiting on a lock or a
+// condition), as the system says.
+bool endormi(pid_t tid)
+{
+    QFile f(QStringLiteral("/proc/self/task/%1/stat").arg(tid));
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray stat = f.readAll();
+    const int fin = stat.lastIndexOf(')');
+    return fin >= 0 && stat.mid(fin + 2, 1) == "S";
 }
 
 QByteArray enOctets(const std::vector<std::uint8_t> &o)
@@ -48,11 +64,16 @@ private slots:
     void ouverture();
     void ecritures_data();
     void ecritures();
-    void erreurPourSerie_data();
-    void erreurPourSerie();
+    void erreurSerie_data();
+    void erreurSerie();
+    void ouvertureInterrompue();
     void peripheriqueAbsent();
+    void cheminSuiviJusquAuPeripherique_data();
+    void cheminSuiviJusquAuPeripherique();
     void portDejaPris();
     void debrancheeEnCours();
+    void lectureSansAttendreUneCarteQuiNeLitPlus();
+    void ecrituresEnDelaiJamaisEnvoyees();
     void fermerSansEcrire();
     void ecrituresDeDeuxFils();
     void autoNOuvreQueLesCartesArduino();
@@ -94,14 +115,22 @@ void TestDorsalFirmata::ouverture_data()
                             << "aucune réponse Firmata" << demandeVersion;
     QTest::newRow("texte seulement") << false << false << false << false << 5 << 19 << texte
                                      << "aucune réponse Firmata" << demandeVersion;
-    QTest::newRow("protocole trop ancien") << true << true << true << true << 3 << 19 << QByteArray() << "2.3"
+    // The StandardFirmata of older IDEs: nothing sent needs more than 2.3.
+    QTest::newRow("version 2.3") << true << true << true << true << 3 << 19 << QByteArray() << ""
+                                 << CAPACITES + MODES;
+    QTest::newRow("version 2.4") << true << true << true << true << 4 << 19 << QByteArray() << ""
+                                 << CAPACITES + MODES;
+    QTest::newRow("protocole trop ancien") << true << true << true << true << 2 << 19 << QByteArray() << "2.2"
                                            << QByteArray();
     QTest::newRow("sans nom") << false << true << false << true << 5 << 19 << QByteArray() << "nom"
                               << demandeVersion + demandeNom;
     QTest::newRow("sans description des broches") << true << true << true << false << 5 << 19 << QByteArray()
                                                    << "broches" << CAPACITES;
+    // The board's own digital outputs are named, for --broches.
     QTest::newRow("broche absente de la carte") << true << true << true << true << 5 << 9 << QByteArray()
-                                                << "broche 10" << CAPACITES;
+                                                << "broche 10 (ligne D2) n'est pas une sortie numérique de la "
+                                                   "carte ; ses sorties numériques sont les broches 2 à 9"
+                                                << CAPACITES;
 }
 
 void TestDorsalFirmata::ouverture()
@@ -136,7 +165,8 @@ void TestDorsalFirmata::ouverture()
         QVERIFY(dorsal.lireDonnees(lu));
         QCOMPARE(lu, std::uint8_t(0));
     } else {
-        QCOMPARE(dorsal.erreur(), ErreurPort::ReponseInattendue);
+        const bool broche = refus.contains(QStringLiteral("sortie numérique"));
+        QCOMPARE(dorsal.erreur(), broche ? ErreurPort::BrocheAbsente : ErreurPort::ReponseInattendue);
         const QString raison = QString::fromStdString(dorsal.errorString());
         QVERIFY2(raison.contains(refus), qPrintable(raison));
         // A board that is not opened takes no writes.
@@ -155,8 +185,11 @@ void TestDorsalFirmata::ecritures_data()
     QTest::addColumn<QByteArray>("ligne");  // what the board receives after the opening
     QTest::newRow("broches 8 à 11") << BROCHES_PAR_DEFAUT << QByteArray("\x00\x0F\xF5\x08", 4)
                                     << QByteArray("\x91\x00\x00\x91\x0F\x00\x91\x05\x00\x91\x08\x00", 12);
+    // Just opened, the levels are unknown: every port is cleared first.
     QTest::newRow("sur deux ports") << Broches{6, 7, 8, 9} << QByteArray("\x0F\xF2", 2)
-                                    << QByteArray("\x90\x40\x01\x91\x03\x00\x90\x00\x01\x91\x00\x00", 12);
+                                    << QByteArray("\x90\x00\x00\x91\x00\x00\x90\x40\x01\x91\x03\x00"
+                                                  "\x90\x00\x01\x91\x00\x00",
+                                                  18);
 }
 
 void TestDorsalFirmata::ecritures()
@@ -180,34 +213,81 @@ void TestDorsalFirmata::ecritures()
     QCOMPARE(enOctets(carte.recus()).toHex(' '), ligne.toHex(' '));
 }
 
-void TestDorsalFirmata::erreurPourSerie_data()
+void TestDorsalFirmata::erreurSerie_data()
 {
     QTest::addColumn<int>("serie");
     QTest::addColumn<int>("acces");
     QTest::addColumn<int>("attendue");
+    QTest::addColumn<QString>("texte");
     const int permis = int(AccesPeripherique::Permis);
     QTest::newRow("absent") << int(QSerialPort::DeviceNotFoundError) << permis
-                            << int(ErreurPort::PeripheriqueIntrouvable);
+                            << int(ErreurPort::PeripheriqueIntrouvable) << "le périphérique n'existe pas";
     // Qt's lock file of a missing device, held by another program.
     QTest::newRow("verrou d'un absent") << int(QSerialPort::PermissionError) << int(AccesPeripherique::Absent)
-                                        << int(ErreurPort::PeripheriqueIntrouvable);
+                                        << int(ErreurPort::PeripheriqueIntrouvable) << "le périphérique n'existe pas";
     QTest::newRow("refusé") << int(QSerialPort::PermissionError) << int(AccesPeripherique::Refuse)
-                            << int(ErreurPort::PermissionRefusee);
-    QTest::newRow("occupé") << int(QSerialPort::PermissionError) << permis << int(ErreurPort::PortOccupe);
-    QTest::newRow("déjà ouvert") << int(QSerialPort::OpenError) << permis << int(ErreurPort::PortOccupe);
-    QTest::newRow("débranché") << int(QSerialPort::ResourceError) << permis << int(ErreurPort::ErreurEntreeSortie);
-    QTest::newRow("écriture") << int(QSerialPort::WriteError) << permis << int(ErreurPort::ErreurEntreeSortie);
-    QTest::newRow("délai") << int(QSerialPort::TimeoutError) << permis << int(ErreurPort::DelaiDepasse);
+                            << int(ErreurPort::PermissionRefusee) << "pas le droit";
+    QTest::newRow("occupé") << int(QSerialPort::PermissionError) << permis << int(ErreurPort::PortOccupe)
+                            << "un autre programme";
+    QTest::newRow("déjà ouvert") << int(QSerialPort::OpenError) << permis << int(ErreurPort::PortOccupe)
+                                 << "déjà ouvert";
+    QTest::newRow("débranché") << int(QSerialPort::ResourceError) << permis << int(ErreurPort::ErreurEntreeSortie)
+                               << "disparu";
+    QTest::newRow("écriture") << int(QSerialPort::WriteError) << permis << int(ErreurPort::ErreurEntreeSortie)
+                              << "écriture";
+    QTest::newRow("lecture") << int(QSerialPort::ReadError) << permis << int(ErreurPort::ErreurEntreeSortie)
+                             << "lecture";
+    QTest::newRow("délai") << int(QSerialPort::TimeoutError) << permis << int(ErreurPort::DelaiDepasse)
+                           << "ne lit plus";
+    QTest::newRow("non ouvert") << int(QSerialPort::NotOpenError) << permis << int(ErreurPort::PeripheriqueNonOuvert)
+                                << "pas ouvert";
     QTest::newRow("pas un port série") << int(QSerialPort::UnsupportedOperationError) << permis
-                                       << int(ErreurPort::ErreurInconnue);
+                                       << int(ErreurPort::ErreurInconnue) << "liaison série";
+    QTest::newRow("inconnue") << int(QSerialPort::UnknownError) << permis << int(ErreurPort::ErreurInconnue)
+                              << "inconnue";
 }
 
-void TestDorsalFirmata::erreurPourSerie()
+void TestDorsalFirmata::erreurSerie()
 {
     QFETCH(int, serie);
     QFETCH(int, acces);
     QFETCH(int, attendue);
-    QCOMPARE(int(moteur::erreurPourSerie(QSerialPort::SerialPortError(serie), AccesPeripherique(acces))), attendue);
+    QFETCH(QString, texte);
+    const ErreurSerie e = traduireErreurSerie(QSerialPort::SerialPortError(serie), AccesPeripherique(acces));
+    QCOMPARE(int(e.erreur), attendue);
+    QVERIFY2(QString::fromStdString(e.texte).contains(texte), e.texte.c_str());
+}
+
+// An opening on a thread of its own, cut short while it waits for a board
+// that does not answer: it ends at once, sent nothing and let the port go.
+void TestDorsalFirmata::ouvertureInterrompue()
+{
+    FausseCarte::Comportement muette;
+    muette.annonceAuDemarrage = false;
+    muette.repondVersion = false;
+    FausseCarte carte(muette);
+    DelaisCarte lents;
+    lents.demandeVersion = 30s;
+    lents.ouverture = 60s;
+    auto interruption = std::make_shared<Interruption>();
+    DorsalFirmata dorsal(carte.chemin(), BROCHES_PAR_DEFAUT, lents, interruption);
+    bool ouvert = true;
+    OuvertureEnFond ouverture([&] { ouvert = dorsal.ouvrir(); }, interruption);
+    QSignalSpy fin(&ouverture, &OuvertureEnFond::terminee);
+    // The event loop runs meanwhile.
+    QVERIFY(!fin.wait(200));
+    QVERIFY(!ouverture.finie());
+    ouverture.interrompre();
+    QVERIFY(fin.wait(10000));
+    QVERIFY(ouverture.finie());
+    QVERIFY(!ouvert);
+    QVERIFY2(QString::fromStdString(dorsal.errorString()).contains(QStringLiteral("interrompue")),
+             dorsal.errorString().c_str());
+    QVERIFY(!dorsal.ecrireDonnees(1));
+    QVERIFY(carte.recus().empty());
+    QSerialPort libre;
+    libre.setPortName(QString::fromStdString(carte.chemin()));
+    QVERIFY(libre.open(QIODevice::ReadWrite));
 }
 
 void TestDorsalFirmata::peripheriqueAbsent()
@@ -216,6 +296,70 @@ void TestDorsalFirmata::peripheriqueAbsent()
     QVERIFY(!dorsal.ouvrir());
     QCOMPARE(dorsal.erreur(), ErreurPort::PeripheriqueIntrouvable);
     QVERIFY(QString::fromStdString(dorsal.errorString()).contains(QStringLiteral("/dev/ttyACM-absent")));
+}
+
+// "firmata:" paths are followed through links; what they lead to must be a
+// character device under /dev, and nothing else is ever opened. /dev/shm is
+// the one place under /dev where a test can make files and links.
+void TestDorsalFirmata::cheminSuiviJusquAuPeripherique_data()
+{
+    QTest::addColumn<QString>("cas");
+    QTest::addColumn<QString>("refus"); // "" when it opens; else a word of the reason
+    QTest::newRow("lien vers la carte") << "lien-carte" << "";
+    QTest::newRow("lien vers un fichier hors de /dev") << "lien-fichier" << "un fichier ordinaire, pas un périphérique série";
+    QTest::newRow("fichier dans /dev") << "fichier" << "c'est un fichier ordinaire, pas un périphérique série";
+    QTest::newRow("dossier") << "dossier" << "c'est un dossier";
+    QTest::newRow("lien cassé") << "lien-casse" << "n'existe pas";
+    QTest::newRow("périphérique qui n'est pas une liaison série") << "null" << "réglages d'une liaison série";
+}
+
+void TestDorsalFirmata::cheminSuiviJusquAuPeripherique()
+{
+    QFETCH(QString, cas);
+    QFETCH(QString, refus);
+    QTemporaryDir dev(QStringLiteral("/dev/shm/moteur-test-XXXXXX"));
+    if (!dev.isValid())
+        QSKIP("/dev/shm n'accepte pas de fichiers ici");
+    QTemporaryDir ailleurs;
+    const QByteArray contenu("ne pas toucher\n");
+    const QString fichier = ailleurs.filePath(QStringLiteral("fichier"));
+    {
+        QFile f(fichier);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(contenu);
+    }
+    FausseCarte carte;
+    QString chemin = dev.filePath(cas);
+    if (cas == QLatin1String("lien-carte"))
+        QVERIFY(QFile::link(QString::fromStdString(carte.chemin()), chemin));
+    else if (cas == QLatin1String("lien-fichier"))
+        QVERIFY(QFile::link(fichier, chemin));
+    else if (cas == QLatin1String("fichier"))
+        QVERIFY(QFile::copy(fichier, chemin));
+    else if (cas == QLatin1String("dossier"))
+        QVERIFY(QDir(dev.path()).mkdir(cas));
+    else if (cas == QLatin1String("lien-casse"))
+        QVERIFY(QFile::link(ailleurs.filePath(QStringLiteral("absent")), chemin));
+    else
+        chemin = QStringLiteral("/dev/null");
+
+    DorsalFirmata dorsal(chemin.toStdString(), BROCHES_PAR_DEFAUT, delaisCourts());
+    const bool ouvert = dorsal.ouvrir();
+    const QString raison = QString::fromStdString(dorsal.errorString());
+    QVERIFY2(ouvert == refus.isEmpty(), qPrintable(raison));
+    if (ouvert) {
+        QCOMPARE(dorsal.nom(), chemin.toStdString());
+        QVERIFY(dorsal.ecrireDonnees(0x03));
+        QVERIFY(carte.attendre(std::size_t(CAPACITES.size() + MODES.size() + 3)));
+        return;
+    }
+    QVERIFY2(raison.contains(refus), qPrintable(raison));
+    QVERIFY2(raison.contains(chemin), qPrintable(raison));
+    // Nothing was written anywhere.
+    QFile f(fichier);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), contenu);
+    QVERIFY(!carte.attendre(1, 100ms));
 }
 
 void TestDorsalFirmata::portDejaPris()
@@ -228,6 +372,11 @@ void TestDorsalFirmata::portDejaPris()
     DorsalFirmata second(carte.chemin(), BROCHES_PAR_DEFAUT, delaisCourts());
     QVERIFY(!second.ouvrir());
     QCOMPARE(second.erreur(), ErreurPort::PortOccupe);
+    // In French throughout: none of the serial library's own wording.
+    const QString raison = QString::fromStdString(second.errorString());
+    QVERIFY2(raison.contains(QStringLiteral("un autre programme l'a déjà ouvert")), qPrintable(raison));
+    for (const char *anglais : {"error", "lock", "device", "Permission"})
+        QVERIFY2(!raison.contains(QLatin1String(anglais), Qt::CaseInsensitive), qPrintable(raison));
     // The first still drives the board, and the second sent nothing.
     QVERIFY(premier.ecrireDonnees(0x03));
     QVERIFY(carte.attendre(avant + 3));
@@ -252,6 +401,112 @@ void TestDorsalFirmata::debrancheeEnCours()
     std::uint8_t lu = 0;
     QVERIFY(dorsal.lireDonnees(lu));
     QCOMPARE(lu, std::uint8_t(0x05));
+}
+
+// The port's lock is never held while a write waits for the board: a
+// toggle's read comes back while a run's write is stuck on a board that
+// stopped reading.
+void TestDorsalFirmata::lectureSansAttendreUneCarteQuiNeLitPlus()
+{
+    FausseCarte carte;
+    DelaisCarte delais = delaisCourts();
+    delais.ecriture = 20s; // the stuck write stays stuck until the board reads again
+    auto dorsal = std::make_unique<DorsalFirmata>(carte.chemin(), BROCHES_PAR_DEFAUT, delais);
+    QVERIFY(dorsal->ouvrir());
+    QVERIFY(carte.attendre(std::size_t(CAPACITES.size() + MODES.size())));
+    installerDorsal(std::move(dorsal));
+    QVERIFY(DlPortWritePortUchar(ADRESSE_PORT, 0x09));
+    QVERIFY(carte.attendre(std::size_t(CAPACITES.size() + MODES.size() + 3)));
+    carte.oublier();
+
+    carte.arreterLecture();
+    std::atomic<pid_t> tid{0};
+    std::atomic<bool> ecrite{false}, reussie{false};
+    std::thread ecrivain([&] {
+        tid = ::gettid();
+        reussie = DlPortWritePortUchar(ADRESSE_PORT, 0x05);
+        ecrite = true;
+    });
+    QTRY_VERIFY(tid != 0 && endormi(tid));
+    // Should the read wait for the write, the board reads again after 5 s,
+    // which this test then sees, instead of hanging for the write's 20 s.
+    std::atomic<bool> repris{false}, fini{false};
+    std::thread secours([&] {
+        for (int i = 0; i < 500 && !fini; ++i)
+            std::this_thread::sleep_for(10ms);
+        if (!fini) {
+            repris = true;
+            carte.reprendreLecture();
+        }
+    });
+    const std::optional<std::uint8_t> lu = DlPortReadPortUchar(ADRESSE_PORT);
+    const bool reprisAvantLaLecture = repris;
+    const bool ecriteAvantLaLecture = ecrite;
+    fini = true;
+    secours.join();
+    carte.reprendreLecture();
+    ecrivain.join();
+
+    QVERIFY2(!reprisAvantLaLecture, "the read waited for the board");
+    QVERIFY(!ecriteAvantLaLecture);
+    // What is on the pins until the write is through.
+    QCOMPARE(lu, std::optional<std::uint8_t>(0x09));
+    // Once the board reads again, the write goes through, whole.
+    QVERIFY(reussie);
+    QVERIFY(carte.attendre(3));
+    QCOMPARE(enOctets(carte.recus()).toHex(' '), QByteArray("91 05 00"));
+    QCOMPARE(DlPortReadPortUchar(ADRESSE_PORT), std::optional<std::uint8_t>(0x05));
+}
+
+// Writes that time out on a board that stopped reading fail, are never
+// recorded, and never reach the board later, even those queued behind the
+// first; the board then counts as lost, as one pulled out.
+void TestDorsalFirmata::ecrituresEnDelaiJamaisEnvoyees()
+{
+    FausseCarte carte;
+    DelaisCarte delais = delaisCourts();
+    delais.ecriture = 300ms;
+    auto dorsal = std::make_unique<DorsalFirmata>(carte.chemin(), BROCHES_PAR_DEFAUT, delais);
+    QVERIFY(dorsal->ouvrir());
+    QVERIFY(carte.attendre(std::size_t(CAPACITES.size() + MODES.size())));
+    installerDorsal(std::move(dorsal));
+    std::mutex verrou;
+    QStringList raisons;
+    QList<ErreurPort> erreurs;
+    definirGestionnaireDefaut([&](ErreurPort erreur, const std::string &, const std::string &raison) {
+        std::lock_guard<std::mutex> garde(verrou);
+        raisons << QString::fromStdString(raison);
+        erreurs << erreur;
+    });
+    QVERIFY(DlPortWritePortUchar(ADRESSE_PORT, 0x0F));
+    QVERIFY(carte.attendre(std::size_t(CAPACITES.size() + MODES.size() + 3)));
+    carte.oublier();
+    const std::uint64_t inscrites = journalEcritures().total();
+
+    carte.arreterLecture();
+    std::vector<std::thread> ecrivains;
+    std::atomic<int> reussies{0};
+    for (std::uint8_t octet = 1; octet <= 5; ++octet)
+        ecrivains.emplace_back([&, octet] { reussies += DlPortWritePortUchar(ADRESSE_PORT, octet) ? 1 : 0; });
+    for (std::thread &t : ecrivains)
+        t.join();
+    QCOMPARE(reussies.load(), 0);
+    carte.reprendreLecture();
+    QVERIFY2(!carte.attendre(1, 1000ms), enOctets(carte.recus()).toHex(' ').constData());
+    QCOMPARE(journalEcritures().total(), inscrites);
+
+    // Lost: a later write fails at once, says why, and sends nothing.
+    QVERIFY(!DlPortWritePortUchar(ADRESSE_PORT, 0x06));
+    QVERIFY(!carte.attendre(1, 300ms));
+    QCOMPARE(journalEcritures().total(), inscrites);
+    QCOMPARE(raisons.size(), 6);
+    QCOMPARE(erreurs, QList<ErreurPort>(6, ErreurPort::DelaiDepasse));
+    for (const QString &raison : std::as_const(raisons)) {
+        QVERIFY2(raison.contains(QStringLiteral("ne lit plus")), qPrintable(raison));
+        QVERIFY2(raison.contains(QStringLiteral("gardent leurs derniers niveaux")), qPrintable(raison));
+    }
+    // The read still gives what the pins hold.
+    QCOMPARE(DlPortReadPortUchar(ADRESSE_PORT), std::optional<std::uint8_t>(0x0F));
 }
 
 void TestDorsalFirmata::fermerSansEcrire()

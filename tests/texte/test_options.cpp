@@ -129,21 +129,26 @@ void TestOptions::messageEchecCarte_data()
 {
     QTest::addColumn<int>("erreur");
     QTest::addColumn<QString>("remede");
-    QTest::newRow("permission") << int(ErreurPort::PermissionRefusee) << "groupe « dialout »";
-    QTest::newRow("absente") << int(ErreurPort::PeripheriqueIntrouvable) << "branchée";
-    QTest::newRow("occupée") << int(ErreurPort::PortOccupe) << "moniteur série";
-    QTest::newRow("pas Firmata") << int(ErreurPort::ReponseInattendue) << "StandardFirmata";
+    QTest::addColumn<QString>("horsSujet"); // a remedy that would mislead here
+    QTest::newRow("permission") << int(ErreurPort::PermissionRefusee) << "groupe « dialout »" << "StandardFirmata";
+    QTest::newRow("absente") << int(ErreurPort::PeripheriqueIntrouvable) << "branchée" << "StandardFirmata";
+    QTest::newRow("occupée") << int(ErreurPort::PortOccupe) << "moniteur série" << "StandardFirmata";
+    QTest::newRow("pas Firmata") << int(ErreurPort::ReponseInattendue) << "StandardFirmata" << "--broches";
+    // The board runs Firmata: loading it again would change nothing.
+    QTest::newRow("broche absente") << int(ErreurPort::BrocheAbsente) << "--broches" << "StandardFirmata";
 }
 
 void TestOptions::messageEchecCarte()
 {
     QFETCH(int, erreur);
     QFETCH(QString, remede);
+    QFETCH(QString, horsSujet);
     const QString m = moteur::messageEchecCarte(QStringLiteral("/dev/ttyACM0"), ErreurPort(erreur),
                                                 QStringLiteral("raison du système"));
     QVERIFY(m.contains(QStringLiteral("/dev/ttyACM0")));
     QVERIFY(m.contains(QStringLiteral("raison du système")));
     QVERIFY2(m.contains(remede), qPrintable(m));
+    QVERIFY2(!m.contains(horsSujet), qPrintable(m));
     QVERIFY(m.contains(QStringLiteral("continuer avec le registre simulé")));
     QVERIFY(!m.contains(QStringLiteral("parallèle")));
 }
