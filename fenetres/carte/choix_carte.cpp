@@ -40,6 +40,7 @@ ChoixCarte::ChoixCarte(Lister lister, QWidget *parent) : QDialog(parent), lister
 {
     setObjectName(QStringLiteral("ChoixCarte"));
     setWindowTitle(QStringLiteral("Utiliser une carte"));
+    appliquerApparenceFenetre(this);
     auto *texte = new QLabel(QStringLiteral("Choisissez le port de la carte sous StandardFirmata. Les lignes D0 à D3 "
                                             "seront menées par ses broches ; ouvrir le port redémarre la carte."),
                              this);
@@ -77,6 +78,7 @@ ChoixCarte::ChoixCarte(Lister lister, QWidget *parent) : QDialog(parent), lister
     disposition->addWidget(liste_);
     disposition->addWidget(vide_);
     disposition->addWidget(boutons);
+    fixerApparenceControles(this);
     actualiser();
 }
 
@@ -123,6 +125,7 @@ bool brancherCarte(Form1 &form1, BancSimule &banc, const FabriqueCarteInterrupti
         progression.setWindowModality(Qt::ApplicationModal);
         progression.setMinimumDuration(0);
         appliquerApparenceFenetre(&progression);
+        fixerApparenceControles(&progression);
         QEventLoop boucle;
         QObject::connect(&ouverture, &OuvertureEnFond::terminee, &boucle, &QEventLoop::quit);
         QObject::connect(&progression, &QProgressDialog::canceled, &boucle, &QEventLoop::quit);
@@ -157,7 +160,7 @@ void relierChoixCarte(Form1 &form1, BancSimule &banc, const Broches &broches)
 {
     QObject::connect(&banc, &BancSimule::carteDemandee, &banc, [&form1, &banc, broches] {
         const auto signaler = [&banc](const QString &message) {
-            QMessageBox::warning(&banc, QStringLiteral("Utiliser une carte"), message);
+            boiteMessage(&banc, QMessageBox::Warning, QStringLiteral("Utiliser une carte"), message);
         };
         if (refuserPendantUneExecution(form1, signaler))
             return;

@@ -1,5 +1,6 @@
 #include "commun/faux_dorsal.h"
 #include "fenetres/banc/banc_simule.h"
+#include "fenetres/carte/choix_carte.h"
 #include "fenetres/chronogramme/fenetre_chronogramme.h"
 #include "fenetres/chronogramme/vue_chronogramme.h"
 #include "fenetres/commande/commande.h"
@@ -69,7 +70,7 @@ void appliquerThemeSombre()
     QApplication::setFont(policeTheme());
     for (const char *classe : {"QPushButton", "QLineEdit", "QLabel", "QRadioButton", "QGroupBox", "QMessageBox",
                                "QCheckBox", "QTabWidget", "QTabBar", "QTableWidget", "QHeaderView", "QComboBox",
-                               "QFileDialog", "QDialog"}) {
+                               "QFileDialog", "QDialog", "QTreeWidget", "QTreeView", "QProgressDialog"}) {
         QApplication::setPalette(sombre, classe);
         QApplication::setFont(policeTheme(), classe);
     }
@@ -174,6 +175,17 @@ std::map<QString, std::function<Vue()>> fenetres()
          }},
         {QStringLiteral("Port parallèle, échec d'ouverture"),
          [] { return dialogue([] { proposerSimulationBoite(QStringLiteral("Le port parallèle /dev/parport0 n'a pas pu être ouvert.")); }); }},
+        {QStringLiteral("ChoixCarte"),
+         [] {
+             ChoixCarte choix([] {
+                 return std::vector<PortSerie>{
+                     {"/dev/ttyACM0", QStringLiteral("ttyACM0"), QStringLiteral("Arduino Uno"),
+                      QStringLiteral("Arduino (www.arduino.cc)"), 0x2341, 0x0043},
+                     {"/dev/ttyS0", QStringLiteral("ttyS0"), QString(), QString(), std::nullopt, std::nullopt}};
+             });
+             choix.show();
+             return saisir(choix);
+         }},
         {QStringLiteral("Chronogramme"), [] { return Chronogramme().onglet(0); }},
         {QStringLiteral("Chronogramme, phases"), [] { return Chronogramme().onglet(1); }},
         {QStringLiteral("Chronogramme, export impossible"),
