@@ -1,7 +1,7 @@
 // Loaded with LD_PRELOAD into a program under measurement (the real program,
 // unchanged, or bench_minimal): once the first window shown has been painted
-// and flushed, prints the CLOCK_MONOTONIC time on standard output as
-// "premiere-image <ns>" and ends the program.
+// and flushed, prints the CLOCK_MONOTONIC time and the resident memory on
+// standard output as "premiere-image <ns> <kB>" and ends the program.
 #include <QCoreApplication>
 #include <QEvent>
 #include <QWidget>
@@ -9,7 +9,21 @@
 #include <cstdio>
 #include <ctime>
 
+#include <unistd.h>
+
 namespace {
+
+// Resident set of the process, in kB (Linux); -1 if unknown.
+long residentKo()
+{
+    long pages = -1, residentes = -1;
+    if (FILE *f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &residentes) != 2)
+            residentes = -1;
+        std::fclose(f);
+    }
+    return residentes < 0 ? -1 : residentes * (sysconf(_SC_PAGESIZE) / 1024);
+}
 
 class Sonde : public QObject
 {
@@ -32,7 +46,8 @@ protected:
                 [] {
                     timespec t{};
                     clock_gettime(CLOCK_MONOTONIC, &t);
-                    std::printf("premiere-image %lld\n", static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec);
+                    std::printf("premiere-image %lld %ld\n", static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec,
+                                residentKo());
                     std::fflush(stdout);
                     QCoreApplication::exit(0);
                 },
