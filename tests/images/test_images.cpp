@@ -567,6 +567,7 @@ void TestImages::fondD3MilieuInchange_data()
     QTest::addColumn<QSize>("partie");
     QTest::addColumn<QSize>("attendue");
     QTest::newRow("face de D3") << QSize(33, 25) << QSize(33, 25);
+    QTest::newRow("ce que D3 en montre, gardé en pixels") << QSize(29, 21) << QSize(29, 21);
     QTest::newRow("un pixel") << QSize(1, 1) << QSize(1, 1);
     QTest::newRow("deux sur deux") << QSize(2, 2) << QSize(2, 2);
     QTest::newRow("bien plus large") << QSize(120, 90) << QSize(120, 90);
