@@ -6,10 +6,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTimer>
 #include <QWidget>
 #include <cmath>
+#include <utility>
 
 namespace moteur {
 
@@ -80,6 +83,54 @@ void ramenerAuPremierPlan(QWidget *fenetre)
     fenetre->show();
     fenetre->raise();
     fenetre->activateWindow();
+}
+
+namespace {
+
+// Watches a window's first paint, then hands `suite` to the event queue: it
+// runs once the paint, which draws the children and flushes the frame too,
+// is over.
+class GuetPremiereImage : public QObject
+{
+public:
+    GuetPremiereImage(QWidget *fenetre, QObject *contexte, std::function<void()> suite)
+        : QObject(fenetre), contexte_(contexte), suite_(std::move(suite))
+    {
+        fenetre->installEventFilter(this);
+        // A window that is never exposed would otherwise hold it back for good.
+        QTimer::singleShot(1000, this, &GuetPremiereImage::lancer);
+    }
+
+protected:
+    bool eventFilter(QObject *objet, QEvent *evenement) override
+    {
+        if (objet == parent() && evenement->type() == QEvent::Paint)
+            lancer();
+        return false;
+    }
+
+private:
+    void lancer()
+    {
+        if (lance_)
+            return;
+        lance_ = true;
+        parent()->removeEventFilter(this);
+        if (contexte_)
+            QMetaObject::invokeMethod(contexte_.data(), std::move(suite_), Qt::QueuedConnection);
+        deleteLater();
+    }
+
+    QPointer<QObject> contexte_;
+    std::function<void()> suite_;
+    bool lance_ = false;
+};
+
+} // namespace
+
+void apresPremiereImage(QWidget *fenetre, QObject *contexte, std::function<void()> suite)
+{
+    new GuetPremiereImage(fenetre, contexte, std::move(suite));
 }
 
 QString nomIndice(const char *nom, int indice)

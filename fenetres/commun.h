@@ -8,6 +8,8 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
+
 class QLabel;
 class QWidget;
 
@@ -61,6 +63,12 @@ protected:
 // Shows a top-level window in front and active, restoring it first if it was
 // minimised (a window without taskbar entry could not be found again).
 void ramenerAuPremierPlan(QWidget *fenetre);
+
+// Calls `suite` once `fenetre` has painted for the first time and that frame
+// has gone to the screen (or, if it never paints, a second after this call),
+// unless `contexte` is gone by then. What the user does not wait for first
+// waits for it.
+void apresPremiereImage(QWidget *fenetre, QObject *contexte, std::function<void()> suite);
 
 // "Text1_0" for the member 0 of the control array Text1.
 QString nomIndice(const char *nom, int indice);

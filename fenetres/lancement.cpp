@@ -299,12 +299,13 @@ FenetresDemarrage ouvrirFenetres(DorsalPort *dorsal, ReveilJournal *reveil, cons
         relierChoixCarte(*fenetres.form1, *fenetres.banc, broches);
         QObject::connect(fenetres.banc.get(), &BancSimule::chronogrammeDemande, fenetres.form1.get(),
                          &Form1::ouvrirChronogramme);
-        if (disposition.banc.isValid()) {
+        if (disposition.banc.isValid())
             fenetres.banc->placer(disposition.banc);
-            fenetres.banc->show();
-        } else {
-            fenetres.banc->showMinimized();
-        }
+        // Once the main window is on the screen: the user waits for it first.
+        apresPremiereImage(fenetres.form1.get(), fenetres.banc.get(),
+                           [banc = fenetres.banc.get(), minimise = !disposition.banc.isValid()] {
+                               minimise ? banc->showMinimized() : banc->show();
+                           });
     }
     return fenetres;
 }
