@@ -152,7 +152,7 @@ std::unique_ptr<DorsalPort> creerDorsalLancement(const OptionsLancement &options
     if (options.choix.mode != ModePort::Auto || !dorsal->estSimule())
         return dorsal;
     // No parallel port: a board that says who it is, never another serial device.
-    if (auto carte = ouvrirCarteArduino(portsSerie(), [broches](const std::string &chemin) {
+    if (auto carte = ouvrirCarteArduino(portsCartesPossibles(), [broches](const std::string &chemin) {
             return std::make_unique<DorsalFirmata>(chemin, broches);
         }))
         return carte;
