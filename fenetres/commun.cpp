@@ -15,7 +15,12 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <system_error>
 #include <utility>
+
+#ifdef MOTEUR_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
 
 namespace moteur {
 
@@ -69,6 +74,29 @@ QFont police(const QString &famille, double points, bool gras, bool italique)
     f.setBold(gras);
     f.setItalic(italique);
     return f;
+}
+
+ChargementPolices::ChargementPolices()
+{
+#ifdef MOTEUR_FONTCONFIG
+    // What the toolkit's font database calls first. Without a thread, the
+    // toolkit loads it when the first font is asked for, as before.
+    try {
+        fil_ = std::thread([] { FcInit(); });
+    } catch (const std::system_error &) {
+    }
+#endif
+}
+
+ChargementPolices::~ChargementPolices()
+{
+    attendre();
+}
+
+void ChargementPolices::attendre()
+{
+    if (fil_.joinable())
+        fil_.join();
 }
 
 void installerSubstitutionsPolices()

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <thread>
 
 class QLabel;
 class QWidget;
@@ -29,6 +30,26 @@ inline QRect rectTwips(int gauche, int haut, int largeur, int hauteur)
 // The fonts of the layouts, in points at 96 dpi, given in pixels so that the
 // text keeps its size whatever the screen's dpi: the layout is fixed too.
 QFont police(const QString &famille, double points, bool gras = false, bool italique = false);
+
+// The font configuration (every installed font's description, read from its
+// caches on disk) loaded on a thread of its own from construction. The
+// first font the windows ask for needs it, and loading it takes about as
+// long as the toolkit's connection to the display, which mostly waits for
+// the display server: done side by side, start-up no longer waits for both.
+// attendre(), or the destructor, waits for it; no font may be asked for
+// before, or both threads would load the whole configuration.
+class ChargementPolices
+{
+public:
+    ChargementPolices();
+    ~ChargementPolices();
+    ChargementPolices(const ChargementPolices &) = delete;
+    ChargementPolices &operator=(const ChargementPolices &) = delete;
+    void attendre();
+
+private:
+    std::thread fil_;
+};
 
 // Maps the fonts that the layouts name to installed look-alikes.
 void installerSubstitutionsPolices();
