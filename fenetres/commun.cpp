@@ -7,10 +7,12 @@
 #include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPalette>
 #include <QPointer>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -208,10 +210,56 @@ QString nomIndice(const char *nom, int indice)
     return QStringLiteral("%1_%2").arg(QLatin1String(nom)).arg(indice);
 }
 
+QString EtiquetteGardee::signature() const
+{
+    // The colours as the label paints its text (the option's colour group)
+    // and its ground: its own, or its parent's where it lets that show.
+    QStyleOption option;
+    option.initFrom(this);
+    QColor fond;
+    if (autoFillBackground())
+        fond = palette().color(backgroundRole());
+    else if (parentWidget() && parentWidget()->autoFillBackground())
+        fond = parentWidget()->palette().color(parentWidget()->backgroundRole());
+    if (!fond.isValid() || textFormat() != Qt::PlainText)
+        return QString();
+    const QStringList parties = {
+        text(),
+        font().toString(),
+        option.palette.color(foregroundRole()).name(QColor::HexArgb),
+        fond.name(QColor::HexArgb),
+        QStringLiteral("%1x%2").arg(width()).arg(height()),
+        QString::number(int(alignment()), 16),
+        QStringLiteral("%1,%2,%3,%4,%5").arg(frameStyle()).arg(lineWidth()).arg(midLineWidth()).arg(margin()).arg(indent()),
+        QStringLiteral("%1,%2,%3").arg(int(wordWrap())).arg(int(isEnabled())).arg(int(layoutDirection())),
+        style()->name(),
+    };
+    return parties.join(QLatin1Char('|'));
+}
+
+bool EtiquetteGardee::pixelsGardes() const
+{
+    return devicePixelRatioF() == 1.0 && !imageEtiquetteGardee(signature(), nullptr).isNull();
+}
+
+void EtiquetteGardee::paintEvent(QPaintEvent *evenement)
+{
+    QPoint position;
+    const QImage texte = devicePixelRatioF() == 1.0 ? imageEtiquetteGardee(signature(), &position) : QImage();
+    if (texte.isNull()) {
+        QLabel::paintEvent(evenement);
+        return;
+    }
+    // The frame as a label draws it, then the text's pixels over it.
+    QFrame::paintEvent(evenement);
+    QPainter p(this);
+    p.drawImage(position, texte);
+}
+
 QLabel *creerEtiquette(QWidget *parent, const QString &nom, const QString &texte, const QRect &zone, const QFont &f,
                        Qt::Alignment alignement)
 {
-    auto *l = new QLabel(texte, parent);
+    auto *l = new EtiquetteGardee(texte, parent);
     l->setObjectName(nom);
     l->setTextFormat(Qt::PlainText);
     l->setGeometry(zone);

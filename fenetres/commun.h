@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QLabel>
 #include <QPalette>
 #include <QPushButton>
 #include <QRect>
@@ -11,7 +12,6 @@
 #include <functional>
 #include <thread>
 
-class QLabel;
 class QWidget;
 
 namespace moteur {
@@ -81,6 +81,26 @@ protected:
     void keyPressEvent(QKeyEvent *evenement) override;
 };
 
+// A label of a layout. One whose text never changes may have its pixels
+// kept as data (see images/donnees_images.h): painted from them, it needs no
+// font loaded, which at start-up costs more than the label's painting. They
+// are used only while the label is in the very state they were taken in,
+// which signature() describes; in any other, it paints as any label.
+class EtiquetteGardee : public QLabel
+{
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+
+    // All that the label's pixels depend on, the ground under it included.
+    QString signature() const;
+    // Its text is painted from kept pixels.
+    bool pixelsGardes() const;
+
+protected:
+    void paintEvent(QPaintEvent *evenement) override;
+};
+
 // Shows a top-level window in front and active, restoring it first if it was
 // minimised (a window without taskbar entry could not be found again).
 void ramenerAuPremierPlan(QWidget *fenetre);
@@ -94,8 +114,9 @@ void apresPremiereImage(QWidget *fenetre, QObject *contexte, std::function<void(
 // "Text1_0" for the member 0 of the control array Text1.
 QString nomIndice(const char *nom, int indice);
 
-// A label of a layout: named, placed, in its font, top-aligned with the given
-// horizontal alignment, plain text, never taking the focus.
+// A label of a layout (an EtiquetteGardee): named, placed, in its font,
+// top-aligned with the given horizontal alignment, plain text, never taking
+// the focus.
 QLabel *creerEtiquette(QWidget *parent, const QString &nom, const QString &texte, const QRect &zone, const QFont &f,
                        Qt::Alignment alignement);
 
