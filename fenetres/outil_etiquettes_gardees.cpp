@@ -19,8 +19,9 @@ using namespace moteur;
 namespace {
 
 // The labels whose fonts the main window would load for them alone: the
-// title, "800x600" and "Win XP / 98".
-const char *const ETIQUETTES[] = {"Label2", "Label5", "Label4"};
+// title, "800x600", "Win XP / 98" and D3 to D0 over the binary word (its
+// boxes change, and keep their font).
+const char *const ETIQUETTES[] = {"Label2", "Label5", "Label4", "Label1_3", "Label1_2", "Label1_1", "Label1_0"};
 
 // What `etiquette` shows, painted by a plain label with the same text,
 // font, colours, frame and size, on its ground.

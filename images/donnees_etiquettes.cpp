@@ -89,6 +89,33 @@ const PixelsEtiquette pixelsEtiquettes[] = {
      "bShiIz99c1E7LBcUMWmkl3CVk3IJeHpAAqysKwRGf5ZlJ7wdu+PhcuzX7DBphCpZa5PdSP6wfLtk9cXMas72TPm4n1gZU1pO"
      "B3oY47NqbXBIKPSYVlYOjAZDq6D5EbC78SpxCPU7vayXAyBvmEEiE3nQK2sgvIHPIm7o0nXD76oxos+PdtUSjJmiOB9BGhHK"
      "Kge0B5rE6tXKY2VUkIdR+0iHACQxgEgmeBIjUmr0N+IdwB+OGkvjPy7LyEZuWD8AxesqDw=="},
+    // Label1_3
+    {u"D3|liberation sans,-1,11,5,700,0,0,0,0,0,0,0,100,0,0,1|#ff000000|#ffffffff|33x17|24|16,1,0,0,-1|0,1,0|windows",
+     9, 2, 14, 8,
+     "AAABUHjaZVCxrkRQFHxaColVEeFD8AUSohOVQrGh206n0Srp9RpaDZVEoqQRBfsDlIp9Ezev2TfFzTlz5s6de67r+rlBUZQk"
+     "SY7jLMvyuZFlGRiGYXRdn+f5upWWZTVNk+c5RhzH7fs+jiP4MAzLsuR53jRNogyCgPgMw4A2iiLw53nifL/fuO77/pcSgKdh"
+     "GKR+vV6Yapp2HMd/JcuyCEPqbduqqhIEwXXdL2Xf92iTJEHOOI5hBdLzPDxElLZtd11XFIUsy6IoQtC2Lfjn81nXNXKqqnr9"
+     "bQl4PB7447quxD9NU0VRaJrGlqZp+gXV67Bo"},
+    // Label1_2
+    {u"D2|liberation sans,-1,11,5,700,0,0,0,0,0,0,0,100,0,0,1|#ff000000|#ffffffff|33x17|24|16,1,0,0,-1|0,1,0|windows",
+     9, 2, 14, 8,
+     "AAABUHjaZZAxq0ZgGIY/A4tBURbJ4Bf4BZJVkYnJZPIPjAarTUwG2W0mnYFF+QeSFBuL9S3nPHk7p9P3XdP9vM/V3dOLEHo9"
+     "EAQhiqLruvM8fz9UVSXLMk3Tuq6v64oe07Kstm2zLAOZZdlt2/Z9J0nS87y6rnmedxwHm0EQ4J5xHGEMw/A4jqZpzvOER0VR"
+     "NE17MwHoNAzjb8zzHIQ0TT9NhmHgGJyTJIH7fd+/7/vNHIYBxjiOIUMP5CiK8Aqbtm13XVeWpSRJgiBc1zVNE0VRqqp+PfR9"
+     "j35/CeA4zjTNZVmgoSiK1z9g9QOFPa/e"},
+    // Label1_1
+    {u"D1|liberation sans,-1,11,5,700,0,0,0,0,0,0,0,100,0,0,1|#ff000000|#ffffffff|33x17|24|16,1,0,0,-1|0,1,0|windows",
+     9, 2, 15, 8,
+     "AAABaHjajZAxCoQwFET1BIFYinibVEIknWfwBjmAF0iT3tLOXhCshIAHCGKjtZA2iDsoWywL7k41f+bx+Yn3PrgUhmGSJEVR"
+     "zPN8Xtq2jTGGqmmaO/EXnOd513Vaa/CU0nVdUUVRlGXZN1yW5T0aYzBKKeH7vp+m6QGGsBkLb/8TJoTgqn/gcRwxVlX1AAsh"
+     "hmGo6zpN0ziOnXPHcVhr27ZFq5SCR+LfXwfh+ZzzZVmwZN/34FNIXkqc0sQ="},
+    // Label1_0
+    {u"D0|liberation sans,-1,11,5,700,0,0,0,0,0,0,0,100,0,0,1|#ff000000|#ffffffff|33x17|24|16,1,0,0,-1|0,1,0|windows",
+     9, 2, 14, 8,
+     "AAABUHjaZZA9jkZQGIVH7ychkSCiFLXCJvxFIdHr7ICaNegtQYhGIlFJSGxANFag0IjMnLiZKb451X3PfXLee+5931+vKIpS"
+     "VTWKom3bvl91XafrOsMwruue53m/pO/7fd+XZQmY5/njOOCLouh5XtM0LMtmWUbIJElIzjzPGNM0XZYFh7ZtYTqOY5rmBwkh"
+     "07ZtRMEHDyeOY0mS/pMcx+ExhMQKQsqy/EFO04SxKIp1Xf+2Y4VlWYQMgmAcx6qqNE1TFAVNn+dBOzSq65qm6TzP799fggRB"
+     "wNW+7yR/GAbDMFA8DMPrun4AFDyqLA=="},
 };
 const std::size_t nombrePixelsEtiquettes = std::size(pixelsEtiquettes);
 

@@ -541,6 +541,8 @@ void TestForm1::etiquettesGardees_data()
     QTest::newRow("titre") << "Label2";
     QTest::newRow("800x600") << "Label5";
     QTest::newRow("Win XP / 98") << "Label4";
+    for (int n = 0; n < 4; ++n)
+        QTest::newRow(qPrintable(QStringLiteral("D%1 du mot binaire").arg(n))) << QStringLiteral("Label1_%1").arg(n);
 }
 
 void TestForm1::etiquettesGardees()
