@@ -99,6 +99,7 @@ private slots:
     void textesALaTailleAjustee();
     void icone_data();
     void icone();
+    void iconeCommePixelParPixel();
     void iconeFenetreDe16A256();
     void resolution_data();
     void resolution();
@@ -446,6 +447,36 @@ void TestImages::icone()
     QCOMPARE(qAlpha(image.pixel(gauche, s - taille / 8)), 255);
     QCOMPARE(couleurs.size(), 4); // transparent and three greys: plain fills
     QVERIFY(imageIcone(0).isNull());
+}
+
+void TestImages::iconeCommePixelParPixel()
+{
+    // The icon drawn by runs is the icon of the pixel-by-pixel rule: a pixel
+    // whose centre lies in the triangle, mid-grey in the left strip, light
+    // above the middle, black below.
+    for (int taille : {1, 2, 3, 5, 7, 16, 17, 24, 31, 32, 48, 64, 100, 128, 255, 256}) {
+        QImage attendue(taille, taille, QImage::Format_ARGB32);
+        attendue.fill(Qt::transparent);
+        const double s = taille;
+        const double gauche = s * 0.125, haut = s * 0.0625, bas = s - s * 0.0625, pointe = s - s * 0.0625;
+        const double milieu = s / 2.0, bande = std::max(2.0, s / 8.0);
+        for (int y = 0; y < taille; ++y) {
+            const double cy = y + 0.5;
+            if (cy < haut || cy > bas)
+                continue;
+            const double droite = pointe - (pointe - gauche) * (std::abs(cy - milieu) / (milieu - haut));
+            for (int x = 0; x < taille; ++x) {
+                const double cx = x + 0.5;
+                if (cx < gauche || cx > droite)
+                    continue;
+                attendue.setPixel(x, y, cx < gauche + bande ? qRgb(128, 128, 128)
+                                        : cy < milieu       ? qRgb(192, 192, 192)
+                                                            : qRgb(0, 0, 0));
+            }
+        }
+        QVERIFY2(imageIcone(taille).convertToFormat(QImage::Format_ARGB32) == attendue,
+                 qPrintable(QString::number(taille)));
+    }
 }
 
 void TestImages::iconeFenetreDe16A256()
