@@ -39,6 +39,7 @@ struct Mesure
     double ms = -1;    // from just before fork() to the first paint; -1: none
     double cpuMs = -1; // user + system time of the whole process, to its end
     double residentMo = -1; // resident memory at the first paint, MB
+    double cpuImageMs = -1; // user + system time to the first paint, all threads
 };
 
 Mesure demarrer(const std::vector<std::string> &commande)
@@ -83,13 +84,13 @@ Mesure demarrer(const std::vector<std::string> &commande)
     const std::size_t ou = sortie.find("premiere-image ");
     if (ou == std::string::npos)
         return {};
-    long long image = 0;
+    long long image = 0, cpuImageUs = -1;
     long residentKo = -1;
-    if (std::sscanf(sortie.c_str() + ou, "premiere-image %lld %ld", &image, &residentKo) < 1)
+    if (std::sscanf(sortie.c_str() + ou, "premiere-image %lld %ld %lld", &image, &residentKo, &cpuImageUs) < 1)
         return {};
     const auto ms = [](const timeval &t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
     return {double(image - debut) / 1e6, ms(usage.ru_utime) + ms(usage.ru_stime),
-            residentKo < 0 ? -1 : double(residentKo) / 1024};
+            residentKo < 0 ? -1 : double(residentKo) / 1024, cpuImageUs < 0 ? -1 : double(cpuImageUs) / 1e3};
 }
 
 double mediane(std::vector<double> v)
@@ -139,17 +140,18 @@ int main(int argc, char **argv)
         std::vector<double> ms;
         std::vector<double> cpuMs;
         std::vector<double> residentMo;
+        std::vector<double> cpuImageMs;
     };
     std::vector<std::string> programme = {PROGRAMME};
     programme.insert(programme.end(), arguments.begin(), arguments.end());
-    std::vector<Candidat> candidats = {{"program", programme, {}, {}, {}},
-                                       {"minimal", {MINIMAL}, {}, {}, {}},
-                                       {"minimal + text", {MINIMAL, "--texte"}, {}, {}, {}},
-                                       {"min. + text+btn", {MINIMAL, "--bouton"}, {}, {}, {}}};
+    std::vector<Candidat> candidats = {{"program", programme, {}, {}, {}, {}},
+                                       {"minimal", {MINIMAL}, {}, {}, {}, {}},
+                                       {"minimal + text", {MINIMAL, "--texte"}, {}, {}, {}, {}},
+                                       {"min. + text+btn", {MINIMAL, "--bouton"}, {}, {}, {}, {}}};
     if (!avant.empty()) {
         std::vector<std::string> commande = {avant};
         commande.insert(commande.end(), arguments.begin(), arguments.end());
-        candidats.push_back({"program before", commande, {}, {}, {}});
+        candidats.push_back({"program before", commande, {}, {}, {}, {}});
     }
     const std::size_t MINIMAL_VIDE = 1, MINIMAL_BOUTON = 3;
 
@@ -168,6 +170,7 @@ int main(int argc, char **argv)
             c.ms.push_back(m.ms);
             c.cpuMs.push_back(m.cpuMs);
             c.residentMo.push_back(m.residentMo);
+            c.cpuImageMs.push_back(m.cpuImageMs);
             std::printf("  %s %6.1f ms", c.nom, m.ms);
         }
         std::printf("\n");
@@ -189,9 +192,11 @@ int main(int argc, char **argv)
                     rapportApparie(c.ms, minimal), mediane(c.ms) / mediane(bouton), rapportApparie(c.ms, bouton));
     }
     // Less disturbed by other work on the machine than the elapsed time.
-    std::printf("CPU time of the whole process (user + system), median:\n");
+    std::printf("CPU time (user + system, all threads), median: to the first paint; of the whole process:\n");
     for (const Candidat &c : candidats)
-        std::printf("  %-15s %6.1f ms  ratio to minimal %.2f\n", c.nom, mediane(c.cpuMs),
+        std::printf("  %-15s %6.1f ms  ratio to minimal %.2f, to text+button %.2f;  %6.1f ms  ratio to minimal %.2f\n",
+                    c.nom, mediane(c.cpuImageMs), mediane(c.cpuImageMs) / mediane(candidats[MINIMAL_VIDE].cpuImageMs),
+                    mediane(c.cpuImageMs) / mediane(candidats[MINIMAL_BOUTON].cpuImageMs), mediane(c.cpuMs),
                     mediane(c.cpuMs) / mediane(candidats[MINIMAL_VIDE].cpuMs));
     std::printf("resident memory at the first paint, median:\n");
     for (const Candidat &c : candidats)
