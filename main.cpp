@@ -34,6 +34,8 @@ int main(int argc, char *argv[])
         return 0;
     }
 
+    // Side by side with the toolkit's connection to the display.
+    moteur::ChargementPolices polices;
     std::optional<QApplication> application;
     {
         const moteur::GardeDemarrage garde;
@@ -59,6 +61,7 @@ int main(int argc, char *argv[])
     moteur::GardienSignaux signaux;
     // During the failed-opening question: as "Quitter" there.
     QObject::connect(&signaux, &moteur::GardienSignaux::finDemandee, &signaux, [] { QCoreApplication::exit(1); });
+    polices.attendre();
     moteur::appliquerApparence();
     // Waits up to 5 s for a board: an end signal meanwhile ends the program
     // at once, nothing written, as "Quitter" would.

@@ -3,27 +3,102 @@
 #include "images/images.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPalette>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
+#include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
+#include <system_error>
+#include <utility>
+
+#ifdef MOTEUR_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
 
 namespace moteur {
 
+namespace {
+
+// The first of a layout family's look-alikes that is installed, alone: a
+// family that is not installed costs a font-configuration search at every
+// lookup, and a font given more than one family has its fallbacks sorted
+// by the font configuration when loaded, for each family and style (2 ms
+// at start for three of them); one family gets them only if a character
+// is missing. The font database is asked once for its families (not
+// through hasFamily(), which has the font configuration resolve each name
+// as an alias); without any of the list installed, the whole list.
+QStringList famillesInstallees(const QString &famille)
+{
+    static QStringList installees;
+    static QHash<QString, QStringList> connues;
+    QStringList familles = QFont::substitutes(famille);
+    if (familles.isEmpty())
+        familles = QStringList{famille};
+    const QString cle = familles.join(QLatin1Char('\n'));
+    auto it = connues.constFind(cle);
+    if (it == connues.constEnd()) {
+        if (installees.isEmpty())
+            installees = QFontDatabase::families();
+        QStringList choix = familles;
+        for (const QString &f : familles) {
+            // "Family [Foundry]" where two foundries make one family.
+            const auto memeFamille = [&f](const QString &i) {
+                return i.compare(f, Qt::CaseInsensitive) == 0
+                    || i.startsWith(f + QStringLiteral(" ["), Qt::CaseInsensitive);
+            };
+            if (std::any_of(installees.cbegin(), installees.cend(), memeFamille)) {
+                choix = QStringList{f};
+                break;
+            }
+        }
+        it = connues.insert(cle, choix);
+    }
+    return *it;
+}
+
+} // namespace
+
 QFont police(const QString &famille, double points, bool gras, bool italique)
 {
-    // Asked for by the installed look-alike's name: a family that is not
-    // installed costs a font-configuration search at every lookup. Every
-    // attribute is set: the desktop's font settings change none of them.
-    const QStringList familles = QFont::substitutes(famille);
-    QFont f = policeDessin(familles.isEmpty() ? QStringList{famille} : familles);
+    // Asked for by the installed look-alike's name. Every attribute is set:
+    // the desktop's font settings change none of them.
+    QFont f = policeDessin(famillesInstallees(famille));
     f.setPixelSize(static_cast<int>(std::lround(points * 96.0 / 72.0)));
     f.setBold(gras);
     f.setItalic(italique);
     return f;
+}
+
+ChargementPolices::ChargementPolices()
+{
+#ifdef MOTEUR_FONTCONFIG
+    // What the toolkit's font database calls first. Without a thread, the
+    // toolkit loads it when the first font is asked for, as before.
+    try {
+        fil_ = std::thread([] { FcInit(); });
+    } catch (const std::system_error &) {
+    }
+#endif
+}
+
+ChargementPolices::~ChargementPolices()
+{
+    attendre();
+}
+
+void ChargementPolices::attendre()
+{
+    if (fil_.joinable())
+        fil_.join();
 }
 
 void installerSubstitutionsPolices()
@@ -82,15 +157,109 @@ void ramenerAuPremierPlan(QWidget *fenetre)
     fenetre->activateWindow();
 }
 
+namespace {
+
+// Watches a window's first paint, then hands `suite` to the event queue: it
+// runs once the paint, which draws the children and flushes the frame too,
+// is over.
+class GuetPremiereImage : public QObject
+{
+public:
+    GuetPremiereImage(QWidget *fenetre, QObject *contexte, std::function<void()> suite)
+        : QObject(fenetre), contexte_(contexte), suite_(std::move(suite))
+    {
+        fenetre->installEventFilter(this);
+        // A window that is never exposed would otherwise hold it back for good.
+        QTimer::singleShot(1000, this, &GuetPremiereImage::lancer);
+    }
+
+protected:
+    bool eventFilter(QObject *objet, QEvent *evenement) override
+    {
+        if (objet == parent() && evenement->type() == QEvent::Paint)
+            lancer();
+        return false;
+    }
+
+private:
+    void lancer()
+    {
+        if (lance_)
+            return;
+        lance_ = true;
+        parent()->removeEventFilter(this);
+        if (contexte_)
+            QMetaObject::invokeMethod(contexte_.data(), std::move(suite_), Qt::QueuedConnection);
+        deleteLater();
+    }
+
+    QPointer<QObject> contexte_;
+    std::function<void()> suite_;
+    bool lance_ = false;
+};
+
+} // namespace
+
+void apresPremiereImage(QWidget *fenetre, QObject *contexte, std::function<void()> suite)
+{
+    new GuetPremiereImage(fenetre, contexte, std::move(suite));
+}
+
 QString nomIndice(const char *nom, int indice)
 {
     return QStringLiteral("%1_%2").arg(QLatin1String(nom)).arg(indice);
 }
 
+QString EtiquetteGardee::signature() const
+{
+    // The colours as the label paints its text (the option's colour group)
+    // and its ground: its own, or its parent's where it lets that show.
+    QStyleOption option;
+    option.initFrom(this);
+    QColor fond;
+    if (autoFillBackground())
+        fond = palette().color(backgroundRole());
+    else if (parentWidget() && parentWidget()->autoFillBackground())
+        fond = parentWidget()->palette().color(parentWidget()->backgroundRole());
+    if (!fond.isValid() || textFormat() != Qt::PlainText)
+        return QString();
+    const QStringList parties = {
+        text(),
+        font().toString(),
+        option.palette.color(foregroundRole()).name(QColor::HexArgb),
+        fond.name(QColor::HexArgb),
+        QStringLiteral("%1x%2").arg(width()).arg(height()),
+        QString::number(int(alignment()), 16),
+        QStringLiteral("%1,%2,%3,%4,%5").arg(frameStyle()).arg(lineWidth()).arg(midLineWidth()).arg(margin()).arg(indent()),
+        QStringLiteral("%1,%2,%3").arg(int(wordWrap())).arg(int(isEnabled())).arg(int(layoutDirection())),
+        style()->name(),
+    };
+    return parties.join(QLatin1Char('|'));
+}
+
+bool EtiquetteGardee::pixelsGardes() const
+{
+    return devicePixelRatioF() == 1.0 && !imageEtiquetteGardee(signature(), nullptr).isNull();
+}
+
+void EtiquetteGardee::paintEvent(QPaintEvent *evenement)
+{
+    QPoint position;
+    const QImage texte = devicePixelRatioF() == 1.0 ? imageEtiquetteGardee(signature(), &position) : QImage();
+    if (texte.isNull()) {
+        QLabel::paintEvent(evenement);
+        return;
+    }
+    // The frame as a label draws it, then the text's pixels over it.
+    QFrame::paintEvent(evenement);
+    QPainter p(this);
+    p.drawImage(position, texte);
+}
+
 QLabel *creerEtiquette(QWidget *parent, const QString &nom, const QString &texte, const QRect &zone, const QFont &f,
                        Qt::Alignment alignement)
 {
-    auto *l = new QLabel(texte, parent);
+    auto *l = new EtiquetteGardee(texte, parent);
     l->setObjectName(nom);
     l->setTextFormat(Qt::PlainText);
     l->setGeometry(zone);

@@ -3,13 +3,16 @@
 
 #include <QColor>
 #include <QFont>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPalette>
 #include <QPushButton>
 #include <QRect>
 #include <QString>
 
-class QLabel;
+#include <functional>
+#include <thread>
+
 class QWidget;
 
 namespace moteur {
@@ -28,6 +31,26 @@ inline QRect rectTwips(int gauche, int haut, int largeur, int hauteur)
 // The fonts of the layouts, in points at 96 dpi, given in pixels so that the
 // text keeps its size whatever the screen's dpi: the layout is fixed too.
 QFont police(const QString &famille, double points, bool gras = false, bool italique = false);
+
+// The font configuration (every installed font's description, read from its
+// caches on disk) loaded on a thread of its own from construction. The
+// first font the windows ask for needs it, and loading it takes about as
+// long as the toolkit's connection to the display, which mostly waits for
+// the display server: done side by side, start-up no longer waits for both.
+// attendre(), or the destructor, waits for it; no font may be asked for
+// before, or both threads would load the whole configuration.
+class ChargementPolices
+{
+public:
+    ChargementPolices();
+    ~ChargementPolices();
+    ChargementPolices(const ChargementPolices &) = delete;
+    ChargementPolices &operator=(const ChargementPolices &) = delete;
+    void attendre();
+
+private:
+    std::thread fil_;
+};
 
 // Maps the fonts that the layouts name to installed look-alikes.
 void installerSubstitutionsPolices();
@@ -59,15 +82,42 @@ protected:
     void keyPressEvent(QKeyEvent *evenement) override;
 };
 
+// A label of a layout. One whose text never changes may have its pixels
+// kept as data (see images/donnees_images.h): painted from them, it needs no
+// font loaded, which at start-up costs more than the label's painting. They
+// are used only while the label is in the very state they were taken in,
+// which signature() describes; in any other, it paints as any label.
+class EtiquetteGardee : public QLabel
+{
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+
+    // All that the label's pixels depend on, the ground under it included.
+    QString signature() const;
+    // Its text is painted from kept pixels.
+    bool pixelsGardes() const;
+
+protected:
+    void paintEvent(QPaintEvent *evenement) override;
+};
+
 // Shows a top-level window in front and active, restoring it first if it was
 // minimised (a window without taskbar entry could not be found again).
 void ramenerAuPremierPlan(QWidget *fenetre);
 
+// Calls `suite` once `fenetre` has painted for the first time and that frame
+// has gone to the screen (or, if it never paints, a second after this call),
+// unless `contexte` is gone by then. What the user does not wait for first
+// waits for it.
+void apresPremiereImage(QWidget *fenetre, QObject *contexte, std::function<void()> suite);
+
 // "Text1_0" for the member 0 of the control array Text1.
 QString nomIndice(const char *nom, int indice);
 
-// A label of a layout: named, placed, in its font, top-aligned with the given
-// horizontal alignment, plain text, never taking the focus.
+// A label of a layout (an EtiquetteGardee): named, placed, in its font,
+// top-aligned with the given horizontal alignment, plain text, never taking
+// the focus.
 QLabel *creerEtiquette(QWidget *parent, const QString &nom, const QString &texte, const QRect &zone, const QFont &f,
                        Qt::Alignment alignement);
 

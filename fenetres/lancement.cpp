@@ -49,7 +49,7 @@ std::unique_ptr<DorsalPort> creerDorsalLancement(const OptionsLancement &options
     if (options.choix.mode != ModePort::Auto || !dorsal->estSimule())
         return dorsal;
     // No parallel port: a board that says who it is, never another serial device.
-    if (auto carte = ouvrirCarteArduino(portsSerie(), [broches, interruption](const std::string &chemin) {
+    if (auto carte = ouvrirCarteArduino(portsCartesPossibles(), [broches, interruption](const std::string &chemin) {
             return std::make_unique<DorsalFirmata>(chemin, broches, DelaisCarte{}, interruption);
         }))
         return carte;
@@ -180,12 +180,13 @@ FenetresDemarrage ouvrirFenetres(DorsalPort *dorsal, std::int64_t origineNs, Rev
         relierChoixCarte(*fenetres.form1, *fenetres.banc, broches);
         QObject::connect(fenetres.banc.get(), &BancSimule::chronogrammeDemande, fenetres.form1.get(),
                          &Form1::ouvrirChronogramme);
-        if (disposition.banc.isValid()) {
+        if (disposition.banc.isValid())
             fenetres.banc->placer(disposition.banc);
-            fenetres.banc->show();
-        } else {
-            fenetres.banc->showMinimized();
-        }
+        // Once the main window is on the screen: the user waits for it first.
+        apresPremiereImage(fenetres.form1.get(), fenetres.banc.get(),
+                           [banc = fenetres.banc.get(), minimise = !disposition.banc.isValid()] {
+                               minimise ? banc->showMinimized() : banc->show();
+                           });
     }
     return fenetres;
 }

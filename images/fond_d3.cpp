@@ -1,6 +1,7 @@
 // Face of the toggle D3: faint formulas and arrows on a pale cream ground.
 // The button shows only its middle, under a black caption, so every stroke
 // stays light.
+#include "images/donnees_images.h"
 #include "images/images.h"
 
 #include <QFont>
@@ -58,6 +59,10 @@ QImage imageFondD3(QSize partie, qreal dpr)
     partie = partie.boundedTo(tailleFondD3);
     if (partie.isEmpty())
         return {};
+    // What the toggle shows, kept as pixels: painting it loads three fonts.
+    if (partie == donnees::tailleFaceD3 && dpr == 1.0)
+        return QImage(reinterpret_cast<const uchar *>(donnees::pixelsFaceD3), partie.width(), partie.height(),
+                      partie.width() * 4, QImage::Format_RGB32);
     // The part keeps the picture's middle at its own middle, as the button
     // centres it.
     const QRect vue(QRect(QPoint(0, 0), tailleFondD3).center() - QRect(QPoint(0, 0), partie).center(), partie);

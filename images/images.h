@@ -38,6 +38,10 @@ QIcon iconeFenetre();
 constexpr QSize tailleFondD3(554, 551);
 QImage imageFondD3(QSize partie = tailleFondD3, qreal dpr = 1.0);
 
+// The pixels kept for the text of the label whose look `signature`
+// describes, and where they go in it (see EtiquetteGardee); null if none.
+QImage imageEtiquetteGardee(const QString &signature, QPoint *position);
+
 // The demonstration bench, 256 x 162, and the maker's logo, 219 x 43.
 QImage imageBanc(qreal dpr = 1.0);
 QImage imageLogo(qreal dpr = 1.0);

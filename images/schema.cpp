@@ -1,4 +1,5 @@
 // The bench schematic, painted from its geometry table.
+#include "images/donnees_images.h"
 #include "images/images.h"
 #include "images/schema_geometrie.h"
 
@@ -74,12 +75,52 @@ QRect encreMemorisee(const QString &texte, int pixels)
     return *it;
 }
 
+// The kept sizes were fitted with Liberation Sans: a system without it gets
+// the search. Asked once.
+bool taillesGardeesValables()
+{
+    static const bool valables = QFontInfo(policeTexte(12)).family() == QLatin1String("Liberation Sans");
+    return valables;
+}
+
+// The ink kept as pixels for this text at its kept size, if any.
+const donnees::EncreTexte *encreGardee(const Primitive &p)
+{
+    for (std::size_t i = 0; i < donnees::nombreEncresTextes; ++i) {
+        const donnees::EncreTexte &e = donnees::encresTextes[i];
+        if (e.pixels == p.pixels && p.pixels > 0 && p.texte == QStringView(e.texte))
+            return &e;
+    }
+    return nullptr;
+}
+
+// Whole pixels of the picture are whole pixels of the device: the kept ink
+// is what the font would paint there.
+bool pixelPourPixel(const QPainter &peintre)
+{
+    const QTransform t = peintre.deviceTransform();
+    return t.type() <= QTransform::TxTranslate && t.dx() == std::round(t.dx()) && t.dy() == std::round(t.dy());
+}
+
 void peindreTexte(QPainter &peintre, const Primitive &p)
 {
-    // The kept sizes were fitted with Liberation Sans: a system without it
-    // gets the search.
-    const bool gardee = p.pixels > 0 && QFontInfo(policeTexte(p.pixels)).family() == QLatin1String("Liberation Sans");
-    const int pixels = gardee ? p.pixels : tailleAjustee(p.texte, p.zone.size());
+    // Without a font to load: loading one costs more than the whole drawing.
+    if (const donnees::EncreTexte *e = encreGardee(p); e && pixelPourPixel(peintre)) {
+        QImage encre(e->largeur, e->hauteur, QImage::Format_ARGB32_Premultiplied);
+        encre.fill(Qt::transparent);
+        for (int y = 0; y < e->hauteur; ++y) {
+            auto *ligne = reinterpret_cast<QRgb *>(encre.scanLine(y));
+            for (int x = 0; x < e->largeur; ++x)
+                if (e->lignes[y][x] == '#')
+                    ligne[x] = noir;
+        }
+        // Centred in the box as below.
+        peintre.drawImage(QPoint(p.zone.left() + (p.zone.width() - e->largeur) / 2,
+                                 p.zone.top() + (p.zone.height() - e->hauteur) / 2),
+                          encre);
+        return;
+    }
+    const int pixels = p.pixels > 0 && taillesGardeesValables() ? p.pixels : tailleAjustee(p.texte, p.zone.size());
     const QRect r = encreMemorisee(p.texte, pixels);
     if (!r.isValid())
         return;

@@ -1,6 +1,9 @@
 #include "port/journal.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
+#include <type_traits>
 
 namespace moteur {
 
@@ -25,10 +28,42 @@ std::int64_t JournalEcritures::maintenantNs()
         .count();
 }
 
+// A lock-free atomic holds its value as plain bytes: zero bytes are 0.
+static_assert(std::atomic<std::uint64_t>::is_always_lock_free && std::atomic<std::int64_t>::is_always_lock_free
+              && std::atomic<std::uint8_t>::is_always_lock_free);
+static_assert(std::is_trivially_destructible_v<std::atomic<std::uint64_t>>);
+
+namespace {
+
+// Zeroed memory the system hands out page by page as it is first touched
+// (a large calloc is a fresh mapping: nothing is written to it).
+template<typename T>
+T *tableauZero(std::size_t n)
+{
+    void *memoire = std::calloc(n, sizeof(T));
+    if (!memoire)
+        throw std::bad_alloc();
+    T *t = static_cast<T *>(memoire);
+    // Where the atomics' constructor does work (C++20 value-initialises
+    // them), it writes the zeros again: correct, only slower to start.
+    if constexpr (!std::is_trivially_default_constructible_v<T>)
+        for (std::size_t i = 0; i < n; ++i)
+            new (t + i) T;
+    return t;
+}
+
+} // namespace
+
+void JournalEcritures::Liberation::operator()(Case *cases) const
+{
+    std::free(cases);
+}
+
 JournalEcritures::JournalEcritures(std::size_t capacite)
-    : cases_(new Case[puissanceDeDeux(capacite < 2 ? 2 : capacite)]),
+    : cases_(tableauZero<Case>(puissanceDeDeux(capacite < 2 ? 2 : capacite))),
       masque_(puissanceDeDeux(capacite < 2 ? 2 : capacite) - 1)
 {
+    static_assert(std::is_trivially_destructible_v<Case>);
 }
 
 bool JournalEcritures::consigner(std::uint8_t octet, const RetardPas &retard)

@@ -70,17 +70,25 @@ public:
     static std::int64_t maintenantNs();
 
 private:
+    // All bytes zero: never written. The ring is allocated zeroed and left
+    // unconstructed, so that the system maps its pages at the first write
+    // that reaches each one, not all 6 MiB at start.
     struct Case
     {
-        // 2n+1 while write n is being stored, 2n+2 once it is whole.
-        std::atomic<std::uint64_t> sequence{0};
-        std::atomic<std::int64_t> instantNs{0};
+        // 2n+1 while write n is being stored, 2n+2 once it is whole; 0 for
+        // an entry never written, which matches no write.
+        std::atomic<std::uint64_t> sequence;
+        std::atomic<std::int64_t> instantNs;
         // The byte in the low 8 bits, a late step's number above them.
-        std::atomic<std::uint64_t> octetEtPas{0};
-        std::atomic<std::int64_t> retardNs{0};
+        std::atomic<std::uint64_t> octetEtPas;
+        std::atomic<std::int64_t> retardNs;
+    };
+    struct Liberation
+    {
+        void operator()(Case *cases) const;
     };
 
-    std::unique_ptr<Case[]> cases_;
+    std::unique_ptr<Case[], Liberation> cases_;
     std::size_t masque_;
     std::atomic<std::uint64_t> total_{0};
     mutable std::atomic<bool> reveilDemande_{false};

@@ -2,6 +2,12 @@
 
 #include <QSerialPortInfo>
 
+#include <cstring>
+
+#ifdef __linux__
+#include <dirent.h>
+#endif
+
 namespace moteur {
 
 std::vector<PortSerie> portsSerie()
@@ -25,6 +31,35 @@ std::vector<PortSerie> portsSerie()
         ports.push_back(std::move(p));
     }
     return ports;
+}
+
+bool peripheriqueSerieUsbPresent([[maybe_unused]] const char *dev)
+{
+#ifdef __linux__
+    // The kernel names the nodes it makes: cdc_acm ttyACMn, the USB-serial
+    // drivers ttyUSBn. A folder that cannot be read tells nothing: look.
+    DIR *dossier = opendir(dev);
+    if (!dossier)
+        return true;
+    bool present = false;
+    while (const dirent *entree = readdir(dossier)) {
+        if (std::strncmp(entree->d_name, "ttyACM", 6) == 0 || std::strncmp(entree->d_name, "ttyUSB", 6) == 0) {
+            present = true;
+            break;
+        }
+    }
+    closedir(dossier);
+    return present;
+#else
+    return true;
+#endif
+}
+
+std::vector<PortSerie> portsCartesPossibles()
+{
+    if (!peripheriqueSerieUsbPresent())
+        return {};
+    return portsSerie();
 }
 
 QString identiteUsb(const PortSerie &port)

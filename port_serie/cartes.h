@@ -28,6 +28,16 @@ struct PortSerie
 // The serial ports present, in the system's order.
 std::vector<PortSerie> portsSerie();
 
+// Whether the folder of device nodes `dev` holds a USB serial device
+// (ttyACMn or ttyUSBn), the only kind an Arduino identity comes on under
+// Linux; elsewhere, true.
+bool peripheriqueSerieUsbPresent(const char *dev = "/dev");
+
+// For --port auto: portsSerie(), or nothing at once where no USB serial
+// device is plugged in. Reading the system's list of serial ports takes
+// milliseconds at start-up, for dozens of ports no board comes on.
+std::vector<PortSerie> portsCartesPossibles();
+
 // "2341:0043", or "" for a port that is not on USB.
 QString identiteUsb(const PortSerie &port);
 

@@ -1,6 +1,7 @@
 #include "commun/faux_dorsal.h"
 #include "fenetres/defaut_port.h"
 #include "fenetres/commande/commande.h"
+#include "fenetres/commun.h"
 #include "fenetres/lancement.h"
 #include "fenetres/signaux.h"
 #include "port/journal.h"
@@ -18,6 +19,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <memory>
 #include <unistd.h>
 #include <thread>
 
@@ -61,6 +63,7 @@ private slots:
     void echecOuvertureProposeLaSimulation_data();
     void echecOuvertureProposeLaSimulation();
     void defautSignaleDepuisUnAutreFil();
+    void apresPremiereImage();
     void bancSimuleSeulementSansPortReel_data();
     void bancSimuleSeulementSansPortReel();
     void disposition_data();
@@ -151,6 +154,45 @@ void TestLancement::defautSignaleDepuisUnAutreFil()
     QVERIFY(signale.at(1).at(0).toString().contains(QStringLiteral("toujours")));
 }
 
+void TestLancement::apresPremiereImage()
+{
+    // Called once, after the window's first paint, and never for a context
+    // that is gone.
+    QWidget fenetre;
+    fenetre.resize(200, 100);
+    int peintures = 0, appels = 0, peinturesAvantAppel = -1;
+    struct Compteur : QObject
+    {
+        int *peintures;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint)
+                ++*peintures;
+            return false;
+        }
+    } compteur;
+    compteur.peintures = &peintures;
+    fenetre.installEventFilter(&compteur);
+    QObject contexte;
+    moteur::apresPremiereImage(&fenetre, &contexte, [&] {
+        ++appels;
+        peinturesAvantAppel = peintures;
+    });
+    auto disparu = std::make_unique<QObject>();
+    bool appelDisparu = false;
+    moteur::apresPremiereImage(&fenetre, disparu.get(), [&] { appelDisparu = true; });
+    disparu.reset();
+    QTest::qWait(50);
+    QCOMPARE(appels, 0);
+    fenetre.show();
+    QTRY_COMPARE(appels, 1);
+    QVERIFY(peinturesAvantAppel >= 1);
+    fenetre.update();
+    QTest::qWait(50);
+    QCOMPARE(appels, 1);
+    QVERIFY(!appelDisparu);
+}
+
 void TestLancement::bancSimuleSeulementSansPortReel_data()
 {
     QTest::addColumn<bool>("simule");
@@ -176,8 +218,10 @@ void TestLancement::bancSimuleSeulementSansPortReel()
     const DispositionDemarrage place = disposerFenetres(QGuiApplication::primaryScreen()->availableGeometry());
     QCOMPARE(fenetres.form1->isMaximized(), place.principaleAgrandie);
     if (simule) {
+        // Shown once the main window has painted: the user waits for that first.
+        QVERIFY(!fenetres.banc->isVisible());
+        QTRY_VERIFY(fenetres.banc->isVisible());
         QCOMPARE(fenetres.banc->isMinimized(), !place.banc.isValid());
-        QVERIFY(fenetres.banc->isVisible());
         QVERIFY(fenetres.banc->testAttribute(Qt::WA_ShowWithoutActivating));
         QVERIFY(!fenetres.banc->parentWidget());
     }

@@ -99,6 +99,7 @@ private slots:
     void textesALaTailleAjustee();
     void icone_data();
     void icone();
+    void iconeCommePixelParPixel();
     void iconeFenetreDe16A256();
     void resolution_data();
     void resolution();
@@ -448,6 +449,36 @@ void TestImages::icone()
     QVERIFY(imageIcone(0).isNull());
 }
 
+void TestImages::iconeCommePixelParPixel()
+{
+    // The icon drawn by runs is the icon of the pixel-by-pixel rule: a pixel
+    // whose centre lies in the triangle, mid-grey in the left strip, light
+    // above the middle, black below.
+    for (int taille : {1, 2, 3, 5, 7, 16, 17, 24, 31, 32, 48, 64, 100, 128, 255, 256}) {
+        QImage attendue(taille, taille, QImage::Format_ARGB32);
+        attendue.fill(Qt::transparent);
+        const double s = taille;
+        const double gauche = s * 0.125, haut = s * 0.0625, bas = s - s * 0.0625, pointe = s - s * 0.0625;
+        const double milieu = s / 2.0, bande = std::max(2.0, s / 8.0);
+        for (int y = 0; y < taille; ++y) {
+            const double cy = y + 0.5;
+            if (cy < haut || cy > bas)
+                continue;
+            const double droite = pointe - (pointe - gauche) * (std::abs(cy - milieu) / (milieu - haut));
+            for (int x = 0; x < taille; ++x) {
+                const double cx = x + 0.5;
+                if (cx < gauche || cx > droite)
+                    continue;
+                attendue.setPixel(x, y, cx < gauche + bande ? qRgb(128, 128, 128)
+                                        : cy < milieu       ? qRgb(192, 192, 192)
+                                                            : qRgb(0, 0, 0));
+            }
+        }
+        QVERIFY2(imageIcone(taille).convertToFormat(QImage::Format_ARGB32) == attendue,
+                 qPrintable(QString::number(taille)));
+    }
+}
+
 void TestImages::iconeFenetreDe16A256()
 {
     const QList<QSize> tailles = iconeFenetre().availableSizes();
@@ -567,6 +598,7 @@ void TestImages::fondD3MilieuInchange_data()
     QTest::addColumn<QSize>("partie");
     QTest::addColumn<QSize>("attendue");
     QTest::newRow("face de D3") << QSize(33, 25) << QSize(33, 25);
+    QTest::newRow("ce que D3 en montre, gardé en pixels") << QSize(29, 21) << QSize(29, 21);
     QTest::newRow("un pixel") << QSize(1, 1) << QSize(1, 1);
     QTest::newRow("deux sur deux") << QSize(2, 2) << QSize(2, 2);
     QTest::newRow("bien plus large") << QSize(120, 90) << QSize(120, 90);

@@ -3,15 +3,40 @@
 #include <QtTest>
 
 #include <atomic>
+#include <cstdio>
 #include <thread>
 #include <vector>
 
+#ifdef __linux__
+#include <unistd.h>
+#endif
+
 using namespace moteur;
+
+namespace {
+
+#ifdef __linux__
+// Resident memory of this process, in kB.
+long residentKo()
+{
+    long pages = 0, residentes = -1;
+    if (FILE *f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &residentes) != 2)
+            residentes = -1;
+        std::fclose(f);
+    }
+    return residentes * (sysconf(_SC_PAGESIZE) / 1024);
+}
+#endif
+
+} // namespace
 
 class TestJournal : public QObject
 {
     Q_OBJECT
 private slots:
+    // First: later tests leave the allocator's free lists as they please.
+    void anneauPagesAuFilDesEcritures();
     void lectureParLots_data();
     void lectureParLots();
     void lecteursIndependants();
@@ -20,6 +45,43 @@ private slots:
     void reveilDemande();
     void pasEnRetard();
 };
+
+// The program's ring costs no memory until written: starting the program
+// does not wait for 6 MiB of pages. Fresh, it reads as empty, and then as
+// what was written, in the first and the last entries.
+void TestJournal::anneauPagesAuFilDesEcritures()
+{
+    const std::size_t capacite = JournalEcritures::CAPACITE;
+#if defined(__linux__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    const long avant = residentKo();
+    JournalEcritures journal;
+    const long apres = residentKo();
+    QVERIFY(avant > 0);
+    QVERIFY2(apres - avant < 1024, qPrintable(QStringLiteral("%1 kB resident at construction").arg(apres - avant)));
+#else
+    // The sanitizers' allocators write what they hand out.
+    JournalEcritures journal;
+#endif
+    QCOMPARE(journal.capacite(), capacite);
+    QVERIFY(!journal.derniere());
+    QVERIFY(!journal.lire(0));
+    QVERIFY(!journal.lire(capacite - 1));
+    LecteurJournal lecteur(journal);
+    Ecriture lot[4];
+    QCOMPARE(lecteur.lire(lot, 4).lues, std::size_t(0));
+    for (std::size_t i = 0; i < capacite + 2; ++i)
+        journal.consigner(std::uint8_t(i), std::int64_t(i));
+    // Written round the ring and past it: entries 0 and 1 hold writes
+    // capacite and capacite + 1; the last entry holds write capacite - 1.
+    QCOMPARE(journal.lire(capacite)->instantNs, std::int64_t(capacite));
+    QCOMPARE(journal.lire(capacite + 1)->instantNs, std::int64_t(capacite + 1));
+    QCOMPARE(journal.lire(capacite - 1)->instantNs, std::int64_t(capacite - 1));
+    QVERIFY(!journal.lire(0));
+    const LecteurJournal::Lot l = lecteur.lire(lot, 4);
+    QCOMPARE(l.perdues, std::uint64_t(2));
+    QCOMPARE(l.lues, std::size_t(4));
+    QCOMPARE(lot[0].numero, std::uint64_t(2));
+}
 
 // A ring of 8: a reader that falls more than 8 writes behind learns exactly
 // how many it missed, and reads the 8 latest.

@@ -77,6 +77,8 @@ private slots:
     void fermerSansEcrire();
     void ecrituresDeDeuxFils();
     void autoNOuvreQueLesCartesArduino();
+    void peripheriqueSerieUsb_data();
+    void peripheriqueSerieUsb();
 };
 
 void TestDorsalFirmata::cleanup()
@@ -588,6 +590,34 @@ void TestDorsalFirmata::autoNOuvreQueLesCartesArduino()
     // No Arduino identity answering: nothing.
     carte.reset();
     QVERIFY(!ouvrirCarteArduino({p1, p2}, fabrique));
+}
+
+void TestDorsalFirmata::peripheriqueSerieUsb_data()
+{
+    QTest::addColumn<QStringList>("noeuds");
+    QTest::addColumn<bool>("present");
+    QTest::newRow("rien") << QStringList{} << false;
+    QTest::newRow("ports série du PC seulement") << QStringList{"ttyS0", "ttyS1", "tty0", "ptmx"} << false;
+    QTest::newRow("une carte CDC") << QStringList{"ttyS0", "ttyACM0"} << true;
+    QTest::newRow("un adaptateur USB-série") << QStringList{"tty1", "ttyUSB3"} << true;
+    QTest::newRow("un nom qui ne fait que ressembler") << QStringList{"ttyAC", "usbttyUSB0"} << false;
+}
+
+// --port auto reads the system's list of serial ports only when a USB serial
+// device is there for a board to be on.
+void TestDorsalFirmata::peripheriqueSerieUsb()
+{
+    QFETCH(QStringList, noeuds);
+    QFETCH(bool, present);
+    QTemporaryDir dev;
+    QVERIFY(dev.isValid());
+    for (const QString &noeud : noeuds) {
+        QFile f(dev.filePath(noeud));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    QCOMPARE(peripheriqueSerieUsbPresent(QFile::encodeName(dev.path()).constData()), present);
+    // A folder that cannot be read hides nothing: the list is read.
+    QVERIFY(peripheriqueSerieUsbPresent(QFile::encodeName(dev.filePath(QStringLiteral("absent"))).constData()));
 }
 
 QTEST_GUILESS_MAIN(TestDorsalFirmata)

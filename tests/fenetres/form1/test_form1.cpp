@@ -88,6 +88,8 @@ private slots:
     void entreeClique_data();
     void entreeClique();
     void faceD3MontreLeMilieuDuFond();
+    void etiquettesGardees_data();
+    void etiquettesGardees();
     void motBinaireLisible_data();
     void motBinaireLisible();
     void cadreDeFocus_data();
@@ -531,6 +533,48 @@ void TestForm1::faceD3MontreLeMilieuDuFond()
     QCOMPARE(d3->grab().toImage(), face);
     d3->setImage(QImage());
     QVERIFY(d3->grab().toImage() != face);
+}
+
+void TestForm1::etiquettesGardees_data()
+{
+    QTest::addColumn<QString>("nom");
+    QTest::newRow("titre") << "Label2";
+    QTest::newRow("800x600") << "Label5";
+    QTest::newRow("Win XP / 98") << "Label4";
+    for (int n = 0; n < 4; ++n)
+        QTest::newRow(qPrintable(QStringLiteral("D%1 du mot binaire").arg(n))) << QStringLiteral("Label1_%1").arg(n);
+}
+
+void TestForm1::etiquettesGardees()
+{
+    // The labels that never change paint from kept pixels, so that the
+    // window loads no font for them at start, and show exactly what a plain
+    // label in their place shows; changed, they paint as any label.
+    QFETCH(QString, nom);
+    Banc b;
+    auto *etiquette = b.fenetre->findChild<EtiquetteGardee *>(nom);
+    QVERIFY(etiquette);
+    QVERIFY(etiquette->pixelsGardes());
+    const QRect zone = etiquette->geometry();
+    const QImage gardee = b.fenetre->grab(zone).toImage();
+
+    auto *simple = new QLabel(etiquette->text(), b.fenetre.get());
+    simple->setTextFormat(Qt::PlainText);
+    simple->setFont(etiquette->font());
+    simple->setPalette(etiquette->palette());
+    simple->setAutoFillBackground(etiquette->autoFillBackground());
+    simple->setFrameStyle(etiquette->frameStyle());
+    simple->setLineWidth(etiquette->lineWidth());
+    simple->setAlignment(etiquette->alignment());
+    simple->setGeometry(zone);
+    etiquette->hide();
+    QCOMPARE(b.fenetre->grab(zone).toImage(), gardee);
+
+    etiquette->show();
+    simple->hide();
+    etiquette->setText(etiquette->text() + QStringLiteral(" !"));
+    QVERIFY(!etiquette->pixelsGardes());
+    QVERIFY(b.fenetre->grab(zone).toImage() != gardee);
 }
 
 void TestForm1::motBinaireLisible_data()
