@@ -2,6 +2,11 @@
 
 namespace moteur {
 
+std::string texteLacune(std::uint64_t manquees)
+{
+    return manquees == 1 ? std::string("1 écriture manquée") : std::to_string(manquees) + " écritures manquées";
+}
+
 std::size_t HistoriqueChronogramme::indiceA(std::int64_t instantNs) const
 {
     // First strictly after, then one back.

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace moteur {
@@ -113,6 +114,9 @@ struct LacuneChronogramme
     std::int64_t finNs = 0;     // the first write read after
     std::uint64_t manquees = 0; // writes missed in between
 };
+
+// "N écritures manquées" (UTF-8), the words of the diagram and its cursor.
+std::string texteLacune(std::uint64_t manquees);
 
 // How late a step of a run was written (its write is marked EN_RETARD).
 struct RetardChronogramme
