@@ -245,6 +245,16 @@ void dessinerPas(QPainter &p, const EtatBancSimule &etat)
     ecrire(p, t[3], QStringLiteral("aiguille : %1°").arg(QString::number(etat.aiguille, 'f', 0)));
 }
 
+void dessinerRetards(QPainter &p, const EtatBancSimule &etat)
+{
+    // In the diagram's colour for late steps once there are some.
+    const std::array<Texte, 3> &t = textesRetards();
+    ecrire(p, t[0], QStringLiteral("pas en retard : %1").arg(etat.enRetard),
+           etat.enRetard ? palette::retard : palette::trait);
+    ecrire(p, t[1]);
+    ecrire(p, t[2], QString::number(etat.manquees));
+}
+
 } // namespace banc_simule
 
 using namespace banc_simule;
@@ -321,6 +331,8 @@ void PeintreBancSimule::peindre(QPainter &p, const EtatBancSimule &etat, unsigne
         dessinerBoussole(p, etat.aiguille, etat.champ, c.courant1 != 0 || c.courant2 != 0);
     if (parties & Pas)
         dessinerPas(p, etat);
+    if (parties & Retards)
+        dessinerRetards(p, etat);
 }
 
 QImage imageBancSimule(const EtatBancSimule &etat, qreal dpr)

@@ -1,7 +1,8 @@
 #pragma once
 // The painting of the bench view ("Banc simulé"), from its geometry table
 // and a plain state: the lamps of the lines, the relays, the coils with their
-// currents, the compass and the counts of steps.
+// currents, the compass, the counts of steps, of late steps and of writes
+// missed.
 
 #include "images/banc_simule_geometrie.h"
 #include "modele/modele_banc.h"
@@ -29,6 +30,8 @@ struct EtatBancSimule
     std::uint64_t envoyes = 0;
     std::uint64_t effectues = 0;
     std::uint64_t perdus = 0;
+    std::uint64_t enRetard = 0; // steps of a run written late
+    std::uint64_t manquees = 0; // writes that went by unread
 };
 
 namespace banc_simule {
@@ -47,6 +50,7 @@ void dessinerOctet(QPainter &p, std::uint8_t octet);
 void dessinerEcritures(QPainter &p, std::uint64_t ecritures);
 void dessinerBoussole(QPainter &p, double aiguille, const ChampBanc &champ, bool courant);
 void dessinerPas(QPainter &p, const EtatBancSimule &etat);
+void dessinerRetards(QPainter &p, const EtatBancSimule &etat);
 
 } // namespace banc_simule
 

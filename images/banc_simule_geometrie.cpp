@@ -171,6 +171,10 @@ QRect zone(Partie partie)
         // A column right of the bench, so that the view keeps the height that
         // lets it fit below the main window on a 1024 x 768 screen.
         return QRect(476, 26, 124, 84);
+    case Retards:
+        // In the free part of the steps column, under its reset button:
+        // nothing there moves.
+        return QRect(476, 140, 124, 56);
     case Toutes:
         break;
     }
@@ -265,6 +269,16 @@ const std::array<Texte, 4> &textesPas()
         texte(QRectF(xColonnePas, 46, largeurColonnePas, 16), 11, false, aGauche),
         texte(QRectF(xColonnePas, 64, largeurColonnePas, 16), 11, true, aGauche),
         texte(QRectF(xColonnePas, 88, largeurColonnePas, 16), 11, false, aGauche)};
+    return t;
+}
+
+const std::array<Texte, 3> &textesRetards()
+{
+    // "écritures manquées :" is wider than the column: the count goes under.
+    static const std::array<Texte, 3> t = {
+        texte(QRectF(xColonnePas, 142, largeurColonnePas, 16), 11, false, aGauche),
+        texte(QRectF(xColonnePas, 160, largeurColonnePas, 16), 11, false, aGauche, QStringLiteral("écritures manquées")),
+        texte(QRectF(xColonnePas, 176, largeurColonnePas, 16), 11, false, aGauche)};
     return t;
 }
 

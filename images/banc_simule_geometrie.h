@@ -30,9 +30,10 @@ enum Partie : unsigned {
     Circuit = 4,   // the relays and the coils with their currents
     Boussole = 8,  // the needle and the field over the dial
     Pas = 16,      // the steps sent, made and lost, the needle's bearing
-    Toutes = 31,
+    Retards = 32,  // the late steps and the writes missed
+    Toutes = 63,
 };
-constexpr std::array<Partie, 5> parties = {Lignes, Ecritures, Circuit, Boussole, Pas};
+constexpr std::array<Partie, 6> parties = {Lignes, Ecritures, Circuit, Boussole, Pas, Retards};
 
 // The area a part repaints in: everything it paints lies inside.
 QRect zone(Partie partie);
@@ -136,6 +137,9 @@ const Texte &texteOctet();
 const Texte &texteEcritures();
 // Steps sent, made, lost, and the needle's bearing, top to bottom.
 const std::array<Texte, 4> &textesPas();
+// Below the counts' reset: the steps of a run written late, then the
+// writes the view missed on two lines, the words (fixed) and the count.
+const std::array<Texte, 3> &textesRetards();
 
 // The child widgets: "Utiliser une carte…", the board's name, the counts'
 // reset and "Chronogramme", at full scale.

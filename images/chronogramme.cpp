@@ -246,9 +246,36 @@ void peindreNumerosPas(QPainter &p, const Cadre &c)
         const QString texte = QString::number(q.pas);
         const double w = mesure.horizontalAdvance(texte);
         p.drawText(boiteNumero(x, w, c.d), Qt::AlignLeft | Qt::AlignVCenter, texte);
-        p.drawLine(QPointF(x, c.d.yPas + retraitTrait), QPointF(x, c.d.yPas + hautPas));
+        p.drawLine(traitPas(x, c.d));
         xLibre = x + w + ecartNumeros;
     }
+}
+
+// Each late step: its tick and a flag on it, whether its number had the
+// room or not.
+void peindreRetards(QPainter &p, const Cadre &c)
+{
+    QVector<QLineF> traits;
+    QVector<QPolygonF> drapeaux;
+    double xPrecedent = -1e9;
+    for (std::size_t i = c.i0; i < c.i1; ++i) {
+        const PointChronogramme &q = c.h.points[i];
+        if (!q.enRetard() || q.instantNs < c.debutNs)
+            continue;
+        const double x = c.xDeNs(q.instantNs);
+        if (x - xPrecedent < ecartDrapeaux)
+            continue;
+        xPrecedent = x;
+        traits << traitPas(x, c.d);
+        drapeaux << drapeauRetard(x, c.d);
+    }
+    p.setPen(QPen(palette::retard, 1));
+    p.drawLines(traits);
+    p.setPen(Qt::NoPen);
+    p.setBrush(palette::retard);
+    for (const QPolygonF &d : drapeaux)
+        p.drawPolygon(d);
+    p.setBrush(Qt::NoBrush);
 }
 
 // Every other row shaded, under the lost steps and the traces.
@@ -411,6 +438,69 @@ void peindreAiguille(QPainter &p, const Cadre &c, std::size_t k)
     p.restore();
 }
 
+// Writes missed: nothing is known of the lines between the two writes read
+// round them, so a hatched band hides the traces there instead of a level
+// held, from the column after the first write to the column of the second.
+// Its label says how many; the count alone where the band is too narrow.
+void peindreLacunes(QPainter &p, const Cadre &c)
+{
+    const auto fin = [](const LacuneChronogramme &l) { return l.finNs; };
+    const std::size_t g0 = c.h.lacunes.premierNonAvant(c.debutNs + 1, fin);
+    struct Bande
+    {
+        double de, a;
+        std::uint64_t manquees;
+    };
+    std::vector<Bande> bandes;
+    const double droite = c.gauche + std::max(0.0, c.xFinDonnees);
+    for (std::size_t g = g0; g < c.h.lacunes.taille() && c.h.lacunes[g].debutNs <= c.finNs; ++g) {
+        const LacuneChronogramme &l = c.h.lacunes[g];
+        const double de = std::max(c.gauche, std::floor(c.xDeNs(l.debutNs)) + 1);
+        const double a = std::max(de + 1, std::min(droite, std::floor(c.xDeNs(l.finNs))));
+        if (!bandes.empty() && de - bandes.back().a < fusionLacunes) {
+            bandes.back().a = std::max(bandes.back().a, a);
+            bandes.back().manquees += l.manquees;
+        } else {
+            bandes.push_back({de, a, l.manquees});
+        }
+    }
+    if (bandes.empty())
+        return;
+    const Disposition &d = c.d;
+    p.save();
+    p.setClipRect(QRectF(c.gauche, d.yTraces, c.largeur, d.hauteurTraces));
+    p.setFont(policeChrono());
+    const QFontMetricsF mesure(policeChrono());
+    double xLibre = -1e9;
+    for (const Bande &b : bandes) {
+        const QRectF zone(b.de, d.yTraces, b.a - b.de, d.hauteurTraces);
+        p.fillRect(zone, palette::lacuneFond);
+        p.save();
+        p.setClipRect(zone, Qt::IntersectClip);
+        p.setPen(QPen(palette::lacune, 1));
+        // Lines up to the right, on a grid of the canvas so that the
+        // hatching does not crawl as the bands grow.
+        QVector<QLineF> hachures;
+        const double h = d.hauteurTraces;
+        for (double u = std::floor((b.de - h) / ecartHachures) * ecartHachures; u <= b.a; u += ecartHachures)
+            hachures << QLineF(u, d.basTraces(), u + h, d.yTraces);
+        p.drawLines(hachures);
+        p.restore();
+
+        QString texte = QString::fromStdString(texteLacune(b.manquees));
+        if (mesure.horizontalAdvance(texte) + 2 * margeLacune > b.a - b.de)
+            texte = QString::number(b.manquees);
+        const QRectF boite = boiteLacune((b.de + b.a) / 2, mesure.horizontalAdvance(texte), d);
+        if (boite.left() < xLibre)
+            continue;
+        xLibre = boite.right() + ecartNumeros;
+        p.fillRect(boite, palette::lacuneFond);
+        p.setPen(palette::trait);
+        p.drawText(boite, Qt::AlignCenter, texte);
+    }
+    p.restore();
+}
+
 void peindreCurseur(QPainter &p, const Cadre &c, double curseurMs)
 {
     const double x = c.gauche + c.vue.xDe(curseurMs);
@@ -443,6 +533,7 @@ void peindreChronogramme(QPainter &p, const QSizeF &taille, const HistoriqueChro
     peindreEntete(p, c, options.entete);
     peindreAxeEtGrille(p, c);
     peindreNumerosPas(p, c);
+    peindreRetards(p, c);
     peindreBandes(p, c);
     peindrePertes(p, c);
     const QStringList etiquettes = etiquettesTraces(options.aiguilleSimulee);
@@ -453,6 +544,7 @@ void peindreChronogramme(QPainter &p, const QSizeF &taille, const HistoriqueChro
         else
             peindreTraceEtagee(p, c, k);
     }
+    peindreLacunes(p, c);
     if (options.curseurMs)
         peindreCurseur(p, c, *options.curseurMs);
     // The edge of the label column, over the traces.

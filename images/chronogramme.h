@@ -1,8 +1,9 @@
 #pragma once
 // The painting of the timing diagram, shared by its window and the PNG and
 // SVG exports: the step numbers, the time axis, D0-D3, the coil currents,
-// the bearings of the field and of the needle, the lost steps and the
-// cursor, laid out by chronogramme_geometrie.
+// the bearings of the field and of the needle, the lost steps, the late
+// steps, the gaps where writes were missed and the cursor, laid out by
+// chronogramme_geometrie.
 
 #include "images/chronogramme_geometrie.h"
 #include "modele/axe_temps.h"

@@ -56,6 +56,23 @@ QRectF boiteNumero(double x, double largeurTexte, const Disposition &d)
     return QRectF(x + 1, d.yPas, largeurTexte + 2, hautPas);
 }
 
+QLineF traitPas(double x, const Disposition &d)
+{
+    return QLineF(x, d.yPas + retraitTrait, x, d.yPas + hautPas);
+}
+
+QPolygonF drapeauRetard(double x, const Disposition &d)
+{
+    const double haut = d.yPas + retraitTrait;
+    return QPolygonF({QPointF(x, haut), QPointF(x - largeurDrapeau, haut + hautDrapeau / 2), QPointF(x, haut + hautDrapeau)});
+}
+
+QRectF boiteLacune(double x, double largeurTexte, const Disposition &d)
+{
+    const double largeur = largeurTexte + 2 * margeLacune;
+    return QRectF(x - largeur / 2, d.yTraces + 1, largeur, hautEtiquetteLacune);
+}
+
 Disposition disposition(const QSizeF &taille, bool entete)
 {
     Disposition d;

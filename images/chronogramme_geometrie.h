@@ -4,6 +4,8 @@
 // label column on the left, each trace's share of the height, and the sizes
 // of its marks. The painting reads nothing else.
 
+#include <QLineF>
+#include <QPolygonF>
 #include <QRectF>
 #include <QSizeF>
 
@@ -48,6 +50,22 @@ constexpr double ecartPointes = 10;
 constexpr double demiPointe = 3;
 constexpr double hautPointe = 7;
 constexpr double traitPerte = 2;
+
+// Late steps: a flag on the left of the step's tick, at its top, so that it
+// stays clear of the step number on the right; flags closer than
+// `ecartDrapeaux` make one.
+constexpr double largeurDrapeau = 5;
+constexpr double hautDrapeau = 6;
+constexpr double ecartDrapeaux = 3;
+
+// Writes missed (a gap): a band across the traces between the columns of
+// the two writes read round it, hatched at `ecartHachures`; bands closer
+// than `fusionLacunes` merge. Its label at the top of the traces, on the
+// band's ground, `margeLacune` round the text.
+constexpr double ecartHachures = 6;
+constexpr double fusionLacunes = 3;
+constexpr double margeLacune = 3;
+constexpr double hautEtiquetteLacune = 16;
 
 enum class Genre { Logique, Courant, Cap };
 
@@ -102,6 +120,9 @@ QRectF boiteTitreAxe(const Disposition &d);  // "temps (ms)"
 QRectF boiteEtiquette(const Rangee &r);      // a trace's label
 QRectF boiteGraduation(double x, const Disposition &d); // a major tick's time, centred on it
 QRectF boiteNumero(double x, double largeurTexte, const Disposition &d); // a step number right of its tick
+QLineF traitPas(double x, const Disposition &d);                         // a step's tick
+QPolygonF drapeauRetard(double x, const Disposition &d);                 // a late step's flag on its tick
+QRectF boiteLacune(double x, double largeurTexte, const Disposition &d); // a gap's label, centred on `x`
 
 // The height of value `v` in a row: logic levels 1 up, currents +1 up, and
 // bearings 0° at the top down to 360°, within a margin.

@@ -25,6 +25,9 @@ void EnregistreurChronogramme::effacer()
     historique_.points.vider();
     historique_.aiguille.vider();
     historique_.pertes.vider();
+    historique_.lacunes.vider();
+    historique_.retards.vider();
+    apresLacune_ = false;
     suivi_.remettreAZero();
     historique_.debutNs = historique_.finNs = suivi_.instantNs();
     // The byte already on the lines, so that the traces start at their level.
@@ -38,8 +41,19 @@ void EnregistreurChronogramme::effacer()
     historique_.points.ajouter(p);
 }
 
-void EnregistreurChronogramme::lacune(std::uint64_t, const Ecriture &)
+void EnregistreurChronogramme::lacune(std::uint64_t manquees, const Ecriture &e)
 {
+    // From the last write recorded to the one that comes next; two reports
+    // before one write make one gap.
+    const std::int64_t debut = historique_.points.dernier().instantNs;
+    const std::int64_t fin = std::max(e.instantNs, debut);
+    if (apresLacune_ && !historique_.lacunes.vide()) {
+        LacuneChronogramme &l = historique_.lacunes[historique_.lacunes.taille() - 1];
+        l.manquees += manquees;
+        l.finNs = fin;
+    } else {
+        historique_.lacunes.ajouter({debut, fin, manquees});
+    }
     apresLacune_ = true;
 }
 
@@ -61,8 +75,10 @@ void EnregistreurChronogramme::ecriture(const Ecriture &e)
     }
     if (apresLacune_)
         p.drapeaux |= PointChronogramme::LACUNE;
-    if (e.enRetard())
+    if (e.enRetard()) {
         p.drapeaux |= PointChronogramme::EN_RETARD;
+        historique_.retards.ajouter({p.instantNs, e.retard.retardNs, e.retard.pas});
+    }
     apresLacune_ = false;
     historique_.points.ajouter(p);
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace moteur {
 
@@ -39,6 +40,12 @@ std::size_t depart(const HistoriqueChronogramme &h, std::int64_t debutNs, std::u
     return courant < h.points.taille() ? courant + 1 : 0;
 }
 
+// The first gap that ends after `debutNs`: gaps before it are out of range.
+std::size_t premiereLacune(const HistoriqueChronogramme &h, std::int64_t debutNs)
+{
+    return h.lacunes.premierNonAvant(debutNs + 1, [](const LacuneChronogramme &l) { return l.finNs; });
+}
+
 } // namespace
 
 std::int64_t microsecondes(std::int64_t instantNs, std::int64_t origineNs)
@@ -55,6 +62,16 @@ std::string texteVcd(const HistoriqueChronogramme &h, const PlageExport &plage, 
     t += "$version moteur-pas-a-pas $end\n";
     if (!commentaire.empty())
         t += "$comment " + commentaire + " $end\n";
+    // The gaps in range, in the header: a reader of the common VCD library
+    // (under PulseView) drops everything after a comment among the changes.
+    for (std::size_t g = premiereLacune(h, plage.debutNs); g < h.lacunes.taille(); ++g) {
+        const LacuneChronogramme &l = h.lacunes[g];
+        if (l.debutNs >= plage.finNs)
+            break;
+        t += "$comment " + std::to_string(l.manquees) + " ecritures manquees entre #"
+             + std::to_string(microsecondes(std::max(l.debutNs, plage.debutNs), origineNs)) + " et #"
+             + std::to_string(microsecondes(l.finNs, origineNs)) + " $end\n";
+    }
     t += "$timescale 1 us $end\n$scope module port $end\n";
     for (int ligne = 0; ligne < 4; ++ligne)
         t += std::string("$var wire 1 ") + IDENTIFIANTS[ligne] + " D" + std::to_string(ligne) + " $end\n";
@@ -113,6 +130,26 @@ std::string texteCsv(const HistoriqueChronogramme &h, const PlageExport &plage, 
                      const FormatCsv &format, bool aiguille)
 {
     std::string t = enteteCsv(format) + "\r\n";
+    const auto champ = [&](const std::string &valeur, bool dernier = false) {
+        t += valeur;
+        t += dernier ? std::string("\r\n") : std::string(1, format.champs);
+    };
+    // Milliseconds with three decimals, from the microseconds as in the VCD.
+    const auto temps = [&](std::int64_t instantNs) {
+        champ(decimal(double(microsecondes(instantNs, origineNs)) / 1000.0, 3, format.decimale));
+    };
+    // A gap: a row at its start that says so, as wide as the others, before
+    // the first write read after it.
+    std::size_t g = premiereLacune(h, plage.debutNs);
+    const auto lacunesAvant = [&](std::int64_t instantNs) {
+        for (; g < h.lacunes.taille() && h.lacunes[g].finNs <= instantNs && h.lacunes[g].debutNs < plage.finNs; ++g) {
+            temps(std::max(h.lacunes[g].debutNs, plage.debutNs));
+            champ("écritures manquées : " + std::to_string(h.lacunes[g].manquees));
+            for (int vide = 2; vide < 11; ++vide)
+                champ(std::string());
+            champ(std::string(), true);
+        }
+    };
     std::uint8_t inutile = 0;
     for (std::size_t i = depart(h, plage.debutNs, &inutile); i < h.points.taille(); ++i) {
         const PointChronogramme &p = h.points[i];
@@ -120,13 +157,9 @@ std::string texteCsv(const HistoriqueChronogramme &h, const PlageExport &plage, 
             break;
         if (p.initial())
             continue;
+        lacunesAvant(p.instantNs);
         const CircuitBanc c = CircuitBanc::depuisOctet(p.octet);
-        const auto champ = [&](const std::string &valeur, bool dernier = false) {
-            t += valeur;
-            t += dernier ? std::string("\r\n") : std::string(1, format.champs);
-        };
-        // Milliseconds with three decimals, from the microseconds as in the VCD.
-        champ(decimal(double(microsecondes(p.instantNs, origineNs)) / 1000.0, 3, format.decimale));
+        temps(p.instantNs);
         champ(std::to_string(p.octet));
         for (int ligne = 3; ligne >= 0; --ligne)
             champ(std::to_string((p.octet >> ligne) & 1));
@@ -137,6 +170,8 @@ std::string texteCsv(const HistoriqueChronogramme &h, const PlageExport &plage, 
         champ(std::to_string(p.envoyes));
         champ(std::to_string(p.effectues), true);
     }
+    // A gap the range ends in.
+    lacunesAvant(std::numeric_limits<std::int64_t>::max());
     return t;
 }
 

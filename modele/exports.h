@@ -23,6 +23,8 @@ std::int64_t microsecondes(std::int64_t instantNs, std::int64_t origineNs);
 // Value change dump (IEEE 1364): timescale 1 us, one wire per line D0-D3,
 // the lines at the range's start, then only the changes at the times of the
 // writes, and a last timestamp at the range's end. `commentaire` in ASCII.
+// Each gap in range gets a comment in the header, "N ecritures manquees
+// entre #A et #B", A and B in the file's time units.
 std::string texteVcd(const HistoriqueChronogramme &historique, const PlageExport &plage, std::int64_t origineNs,
                      const std::string &commentaire = {});
 
@@ -35,7 +37,9 @@ struct FormatCsv
 };
 
 // One row per write in the range, lines ending in CR LF, UTF-8. Without
-// `aiguille` (a real port) the needle's column stays empty.
+// `aiguille` (a real port) the needle's column stays empty. A gap gets a row
+// of its own before the write read after it: its start (or the range's)
+// then "écritures manquées : N", the other cells empty.
 std::string texteCsv(const HistoriqueChronogramme &historique, const PlageExport &plage, std::int64_t origineNs,
                      const FormatCsv &format, bool aiguille);
 // The header row alone, without its line end.

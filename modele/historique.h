@@ -1,11 +1,13 @@
 #pragma once
 // What the timing diagram shows, kept apart from the painting: the writes
-// with what the bench model made of them, the needle between writes and the
-// lost steps, each in a ring of fixed capacity, so that memory stays bounded
+// with what the bench model made of them, the needle between writes, the
+// lost steps, the gaps where writes went by unread and how late the late
+// steps were, each in a ring of fixed capacity, so that memory stays bounded
 // whatever the length of the session (the oldest go first).
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace moteur {
@@ -94,6 +96,7 @@ struct PointChronogramme
     std::uint8_t drapeaux = 0;
 
     bool initial() const { return drapeaux & INITIAL; }
+    bool apresLacune() const { return drapeaux & LACUNE; }
     bool enRetard() const { return drapeaux & EN_RETARD; }
 };
 
@@ -101,6 +104,26 @@ struct EchantillonAiguille
 {
     std::int64_t instantNs = 0;
     float angle = 0.0f; // bearing, degrees
+};
+
+// Writes that went by unread: nothing is known of the lines between the
+// last write read before them and the first one read after.
+struct LacuneChronogramme
+{
+    std::int64_t debutNs = 0;   // the last write read before (as recorded)
+    std::int64_t finNs = 0;     // the first write read after
+    std::uint64_t manquees = 0; // writes missed in between
+};
+
+// "N écritures manquées" (UTF-8), the words of the diagram and its cursor.
+std::string texteLacune(std::uint64_t manquees);
+
+// How late a step of a run was written (its write is marked EN_RETARD).
+struct RetardChronogramme
+{
+    std::int64_t instantNs = 0; // its write, as recorded
+    std::int64_t retardNs = 0;  // after its deadline
+    std::uint64_t pas = 0;      // its number in the run, 1 for the first write
 };
 
 struct CapacitesHistorique
@@ -111,24 +134,31 @@ struct CapacitesHistorique
     std::size_t aiguille = std::size_t(1) << 19;
     // 2^16 lost steps (8 bytes).
     std::size_t pertes = std::size_t(1) << 16;
+    // 2^12 gaps (24 bytes): each needs a reader a whole journal behind.
+    std::size_t lacunes = std::size_t(1) << 12;
+    // 2^13 late steps (24 bytes).
+    std::size_t retards = std::size_t(1) << 13;
 
     std::size_t octetsMax() const
     {
         return points * sizeof(PointChronogramme) + aiguille * sizeof(EchantillonAiguille)
-               + pertes * sizeof(std::int64_t);
+               + pertes * sizeof(std::int64_t) + lacunes * sizeof(LacuneChronogramme)
+               + retards * sizeof(RetardChronogramme);
     }
 };
 
 struct HistoriqueChronogramme
 {
     explicit HistoriqueChronogramme(const CapacitesHistorique &c = {})
-        : points(c.points), aiguille(c.aiguille), pertes(c.pertes)
+        : points(c.points), aiguille(c.aiguille), pertes(c.pertes), lacunes(c.lacunes), retards(c.retards)
     {
     }
 
     AnneauBorne<PointChronogramme> points;
     AnneauBorne<EchantillonAiguille> aiguille;
     AnneauBorne<std::int64_t> pertes; // times at which a step was found lost
+    AnneauBorne<LacuneChronogramme> lacunes;
+    AnneauBorne<RetardChronogramme> retards;
     std::int64_t debutNs = 0;         // start of the recording (or of the last "Effacer")
     std::int64_t finNs = 0;           // time up to which it is recorded
 
@@ -137,6 +167,12 @@ struct HistoriqueChronogramme
     std::size_t indiceA(std::int64_t instantNs) const;
     // Needle bearing at `instantNs`, from the samples and writes around it.
     float aiguilleA(std::int64_t instantNs) const;
+    // The gap `instantNs` falls in (strictly between its two writes), or
+    // lacunes.taille() when none.
+    std::size_t lacuneA(std::int64_t instantNs) const;
+    // How late the write at index `i` of `points` was, when it is a late
+    // step whose lateness is still kept.
+    const RetardChronogramme *retardDe(std::size_t i) const;
 };
 
 } // namespace moteur

@@ -12,7 +12,9 @@ namespace moteur {
 
 // At `tempsMs` after the axis's zero `origineNs`: the time, the byte (in
 // hexadecimal and D3..D0), the current in each coil and the bearings of the
-// field and of the needle; or that the time is outside the recording.
+// field and of the needle, then, when that byte was a late step, "pas N en
+// retard de X ms"; inside a gap, the writes missed and the gap's two ends
+// instead of the byte; or that the time is outside the recording.
 QString texteCurseur(const HistoriqueChronogramme &h, double tempsMs, bool aiguilleSimulee, std::int64_t origineNs);
 
 } // namespace moteur

@@ -52,7 +52,7 @@ BancSimule::BancSimule(const JournalEcritures &journal, const QRect &principale,
     // In the steps column: the counts' reset and the timing diagram.
     auto *remise = new QPushButton(QStringLiteral("Remise à zéro"), this);
     remise->setObjectName(QStringLiteral("remiseAZeroPas"));
-    remise->setAccessibleName(QStringLiteral("Remettre à zéro les pas envoyés, effectués et perdus"));
+    remise->setAccessibleName(QStringLiteral("Remettre à zéro les pas envoyés, effectués, perdus et en retard"));
     auto *chronogramme = new QPushButton(QStringLiteral("Chronogramme"), this);
     chronogramme->setObjectName(QStringLiteral("chronogramme"));
     for (QPushButton *b : {remise, chronogramme}) {
@@ -154,6 +154,8 @@ void BancSimule::avancerJusqua(std::int64_t instantNs)
     const bool aiguilleBouge = std::abs(modele.angleCumule() - angleDessine_) > 0.05;
     if (aiguilleBouge || pas != pasDessines_)
         update(versEcran(Pas));
+    if (suiviBanc_.pasEnRetard() != retardsDessines_ || suiviBanc_.ecrituresPerdues() != manqueesDessinees_)
+        update(versEcran(Retards));
     if (octetChange) {
         update();
     } else {
@@ -195,6 +197,8 @@ EtatBancSimule BancSimule::etat() const
     e.envoyes = compteur.envoyes();
     e.effectues = compteur.effectues();
     e.perdus = compteur.perdus();
+    e.enRetard = suiviBanc_.pasEnRetard();
+    e.manquees = suiviBanc_.ecrituresPerdues();
     return e;
 }
 
@@ -232,6 +236,10 @@ void BancSimule::paintEvent(QPaintEvent *evenement)
         angleDessine_ = suiviBanc_.modele().angleCumule();
     if (montrees & Pas)
         pasDessines_ = e.envoyes + e.effectues + e.perdus;
+    if (montrees & Retards) {
+        retardsDessines_ = e.enRetard;
+        manqueesDessinees_ = e.manquees;
+    }
     dessine_ = dessine_ || aRepeindre.contains(rect());
 
     // Painted at full scale, in device pixels, shrunk with the view on a

@@ -53,6 +53,8 @@ public:
     std::uint64_t ecrituresVues() const { return suiviBanc_.prochaine(); }
     // Writes that went by unread (the view fell a whole journal behind).
     std::uint64_t ecrituresPerdues() const { return suiviBanc_.ecrituresPerdues(); }
+    // Steps of a run written late, since the start or the last reset.
+    std::uint64_t pasEnRetard() const { return suiviBanc_.pasEnRetard(); }
     // The display timer runs: shown, and the needle moving or writes coming.
     bool suiviActif() const;
     // What the view shows, in words: its accessible description.
@@ -102,6 +104,8 @@ private:
     std::uint64_t ecrituresDessinees_ = 0;
     double angleDessine_ = 0.0;
     std::uint64_t pasDessines_ = 0;
+    std::uint64_t retardsDessines_ = 0;
+    std::uint64_t manqueesDessinees_ = 0;
 };
 
 } // namespace moteur

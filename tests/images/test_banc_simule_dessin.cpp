@@ -2,6 +2,7 @@
 #include "images/banc_simule_dessin.h"
 #include "images/banc_simule_geometrie.h"
 #include "images/images.h"
+#include "images/palette.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -72,6 +73,11 @@ std::vector<Boite> partiesPleines()
                                 {QStringLiteral("aiguille : 360°")}};
     for (std::size_t i = 0; i < textesPas().size(); ++i)
         b.push_back({QStringLiteral("pas %1").arg(i), encreTexte(textesPas()[i], pas[i])});
+    const QStringList retards[3] = {{QStringLiteral("pas en retard : ") + grandNombre},
+                                    {textesRetards()[1].texte},
+                                    {grandNombre}};
+    for (std::size_t i = 0; i < textesRetards().size(); ++i)
+        b.push_back({QStringLiteral("retards %1").arg(i), encreTexte(textesRetards()[i], retards[i])});
     b.push_back({QStringLiteral("titre des lignes"), encreTexte(titreLignes())});
     b.push_back({QStringLiteral("titre des pas"), encreTexte(titrePas())});
     return b;
@@ -159,6 +165,8 @@ private slots:
     void aiguilleDansLaBoussole();
     void imageSuitLEtat_data();
     void imageSuitLEtat();
+    void retardsEtEcrituresManquees_data();
+    void retardsEtEcrituresManquees();
 };
 
 void TestBancSimuleDessin::initTestCase()
@@ -181,7 +189,8 @@ void TestBancSimuleDessin::partiesSeparees()
     // The steps column lies right of its line, the bench left of it.
     const double x = separation().x1();
     for (const Boite &p : b) {
-        const bool colonne = p.nom.startsWith(QLatin1String("pas ")) || p.nom == QLatin1String("titre des pas");
+        const bool colonne = p.nom.startsWith(QLatin1String("pas ")) || p.nom.startsWith(QLatin1String("retards "))
+                             || p.nom == QLatin1String("titre des pas");
         QVERIFY2(colonne ? p.rect.left() > x : p.rect.right() < x, qPrintable(p.nom));
     }
 }
@@ -228,6 +237,8 @@ void TestBancSimuleDessin::zonesCouvrentLeursParties()
     QVERIFY(dans(Boussole, autour(cadran().centre, cadran().rayonBoitier)));
     for (const Texte &t : textesPas())
         QVERIFY(dans(Pas, t.boite));
+    for (const Texte &t : textesRetards())
+        QVERIFY(dans(Retards, t.boite));
 }
 
 void TestBancSimuleDessin::encreDansSaZone_data()
@@ -245,7 +256,8 @@ void TestBancSimuleDessin::encreDansSaZone()
     QFETCH(int, octet);
     EtatBancSimule e = etatPour(std::uint8_t(octet));
     e.ecritures = 18446744073709551615ULL;
-    e.envoyes = e.effectues = e.perdus = 4294967296ULL;
+    e.envoyes = e.effectues = e.perdus = e.enRetard = 4294967296ULL;
+    e.manquees = 18446744073709551615ULL;
     const auto vignette = [](const QRect &v) { return v.adjusted(-1, -1, 1, 1); };
     const auto verifier = [](const QRect &encre, const QRect &boite, const QString &nom) {
         QVERIFY2(!encre.isEmpty(), qPrintable(nom));
@@ -270,6 +282,7 @@ void TestBancSimuleDessin::encreDansSaZone()
         verifier(encre([&](QPainter &p) { dessinerBobine(p, b, courant); }), vignette(b.vignette), b.nom.texte);
     }
     verifier(encre([&](QPainter &p) { dessinerPas(p, e); }), zone(Pas), QStringLiteral("pas"));
+    verifier(encre([&](QPainter &p) { dessinerRetards(p, e); }), zone(Retards), QStringLiteral("retards"));
 }
 
 // The needle and the field at every bearing stay inside the dial.
@@ -331,6 +344,45 @@ void TestBancSimuleDessin::imageSuitLEtat()
     QVERIFY2(attendue.contains(changee), qPrintable(QStringLiteral("%1,%2 %3x%4")
                                                         .arg(changee.x()).arg(changee.y())
                                                         .arg(changee.width()).arg(changee.height())));
+}
+
+void TestBancSimuleDessin::retardsEtEcrituresManquees_data()
+{
+    QTest::addColumn<quint64>("enRetard");
+    QTest::addColumn<quint64>("manquees");
+    QTest::addColumn<int>("ligne");
+    QTest::newRow("pas en retard") << quint64(3) << quint64(0) << 0;
+    QTest::newRow("écritures manquées") << quint64(0) << quint64(340000) << 2;
+}
+
+// A count of late steps or of writes missed changes its own line of the
+// steps column and nothing else; late steps in the diagram's colour for them.
+void TestBancSimuleDessin::retardsEtEcrituresManquees()
+{
+    QFETCH(quint64, enRetard);
+    QFETCH(quint64, manquees);
+    QFETCH(int, ligne);
+    const QImage repos = imageBancSimule(etatPour(0));
+    EtatBancSimule e = etatPour(0);
+    e.enRetard = enRetard;
+    e.manquees = manquees;
+    const QImage change = imageBancSimule(e);
+    QRect changee;
+    int couleurRetard = 0;
+    for (int y = 0; y < hauteur; ++y)
+        for (int x = 0; x < largeur; ++x) {
+            if (repos.pixel(x, y) != change.pixel(x, y))
+                changee |= QRect(x, y, 1, 1);
+            // Smoothed text: pixels of the late steps' purple hue.
+            const QRgb c = change.pixel(x, y);
+            couleurRetard += qBlue(c) - qGreen(c) > 40 && qRed(c) - qGreen(c) > 20;
+        }
+    QVERIFY(!changee.isEmpty());
+    const QRect boite = textesRetards()[std::size_t(ligne)].boite.toAlignedRect();
+    QVERIFY2(boite.contains(changee), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                     .arg(changee.x()).arg(changee.y())
+                                                     .arg(changee.width()).arg(changee.height())));
+    QCOMPARE(couleurRetard > 0, enRetard > 0);
 }
 
 QTEST_MAIN(TestBancSimuleDessin)

@@ -52,6 +52,27 @@ QImage peindre(const HistoriqueChronogramme &h, QSize taille, std::optional<doub
     return image;
 }
 
+// The pixels of `image` in `zone` of colour `couleur`.
+int compter(const QImage &image, const QRect &zone, const QColor &couleur)
+{
+    int n = 0;
+    for (int y = zone.top(); y <= zone.bottom(); ++y)
+        for (int x = zone.left(); x <= zone.right(); ++x)
+            n += QColor(image.pixel(x, y)) == couleur;
+    return n;
+}
+
+// Where two pictures differ.
+QRect difference(const QImage &a, const QImage &b)
+{
+    QRect r;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                r |= QRect(x, y, 1, 1);
+    return r;
+}
+
 int xA(double ms)
 {
     return int(largeurEtiquettes + ms);
@@ -80,6 +101,9 @@ private slots:
     void tracesSuiventLesEcritures();
     void blocQuandLesEcrituresSeSerrent();
     void pertesEtCurseur();
+    void lacuneHachureeSansNiveau_data();
+    void lacuneHachureeSansNiveau();
+    void pasEnRetardMarques();
 };
 
 void TestChronogrammeDessin::initTestCase()
@@ -268,6 +292,98 @@ void TestChronogrammeDessin::pertesEtCurseur()
     QCOMPARE(QColor(image.pixel(x, int(d.basAxe() - 1))), QColor(palette::perte));
     for (int yc = int(d.yAxe) + 1; yc < int(d.basTraces()); ++yc)
         QCOMPARE(QColor(image.pixel(xA(650), yc)), QColor(palette::noir));
+}
+
+void TestChronogrammeDessin::lacuneHachureeSansNiveau_data()
+{
+    QTest::addColumn<int>("premiereMs");
+    QTest::addColumn<int>("pasMs");
+    QTest::addColumn<bool>("etiquetteEntiere");
+    // 24 of 40 writes missed: from the write read at 100 ms to the 25th.
+    QTest::newRow("large : « 24 écritures manquées »") << 200 << 5 << true;
+    QTest::newRow("étroite : le nombre seul") << 101 << 1 << false;
+}
+
+// Byte 2 (D1 high) read at 100 ms, then writes every `pasMs` from
+// `premiereMs` in a journal of 16 read late: the first 24 go by unread.
+// Between the two writes read round them the traces show no level but a
+// hatched band, labelled with the count.
+void TestChronogrammeDessin::lacuneHachureeSansNiveau()
+{
+    QFETCH(int, premiereMs);
+    QFETCH(int, pasMs);
+    QFETCH(bool, etiquetteEntiere);
+    JournalEcritures journal(16);
+    EnregistreurChronogramme e(journal, nullptr, {}, ORIGINE);
+    journal.consigner(2, ORIGINE + 100 * MS);
+    e.avancerJusqua(ORIGINE + 100 * MS);
+    for (int i = 0; i < 40; ++i)
+        journal.consigner(std::uint8_t(i % 2 ? 0 : 2), ORIGINE + (premiereMs + i * pasMs) * MS);
+    const int apresMs = premiereMs + 24 * pasMs;
+    e.avancerJusqua(ORIGINE + 500 * MS);
+    QCOMPARE(e.ecrituresPerdues(), std::uint64_t(24));
+
+    const QSize taille(900, 470);
+    const QImage image = peindre(e.historique(), taille);
+    const Disposition d = disposition(taille, false);
+    // The band: the columns strictly between the two writes' own.
+    const QRect bande(xA(100) + 1, int(d.yTraces) + 1, xA(apresMs) - xA(100) - 1, int(d.hauteurTraces) - 2);
+    QVERIFY(compter(image, bande, palette::logique) == 0);
+    QVERIFY(compter(image, bande, palette::courant) == 0);
+    QVERIFY(compter(image, bande, palette::aiguilleNord) == 0);
+    QVERIFY(compter(image, bande, palette::lacune) > bande.height() / 2);
+    QVERIFY(compter(image, bande, palette::lacuneFond) > bande.width() * bande.height() / 2);
+    // D1 rises at 100 ms, and is drawn again from the write after.
+    QCOMPARE(QColor(image.pixel(xA(100), yA(1, 0.5, taille))), QColor(palette::logique));
+    QCOMPARE(QColor(image.pixel(xA(apresMs) + 1, yA(1, 1, taille))), QColor(palette::logique));
+    QVERIFY(compter(image, QRect(xA(0), int(d.yTraces), xA(100) - xA(0), int(d.hauteurTraces)), palette::lacune) == 0);
+
+    // The label, at the top of the traces over the band: its ink as wide as
+    // the words, or as the count.
+    const QString attendu = etiquetteEntiere ? QStringLiteral("24 écritures manquées") : QStringLiteral("24");
+    const QFontMetricsF mesure(policeInterface(pixelsTexte));
+    const QRectF boite = boiteLacune((xA(100) + 1 + xA(apresMs)) / 2.0, mesure.horizontalAdvance(attendu), d);
+    QRect encre;
+    const QRect rangee(0, int(boite.top()), taille.width(), int(boite.height()));
+    for (int y = rangee.top(); y <= rangee.bottom(); ++y)
+        for (int x = xA(0) + 1; x < xA(500); ++x) { // right of the label column's edge
+            // Text, smoothed over the band's ground; not its hatching.
+            const QRgb c = image.pixel(x, y);
+            if (qGray(c) < 180 && QColor(c) != QColor(palette::lacune))
+                encre |= QRect(x, y, 1, 1);
+        }
+    QVERIFY(!encre.isEmpty());
+    QVERIFY2(boite.adjusted(-1, -1, 1, 1).contains(encre),
+             qPrintable(QStringLiteral("%1 .. %2").arg(encre.left()).arg(encre.right())));
+    QVERIFY2(encre.width() > mesure.horizontalAdvance(attendu) - 4,
+             qPrintable(QStringLiteral("%1 px").arg(encre.width())));
+}
+
+// A late step: a flag on its tick above the axis, and nothing else changes
+// from the same writes on time.
+void TestChronogrammeDessin::pasEnRetardMarques()
+{
+    QImage images[2];
+    for (bool enRetard : {false, true}) {
+        JournalEcritures journal(64);
+        EnregistreurChronogramme e(journal, nullptr, {}, ORIGINE);
+        journal.consigner(2, ORIGINE + 100 * MS);
+        journal.consigner(4, ORIGINE + 200 * MS, enRetard ? RetardPas{2, 30 * MS} : RetardPas{});
+        journal.consigner(3, ORIGINE + 300 * MS);
+        e.avancerJusqua(ORIGINE + 400 * MS);
+        images[enRetard] = peindre(e.historique(), QSize(900, 470));
+    }
+    const Disposition d = disposition(QSizeF(900, 470), false);
+    const QRectF marque = drapeauRetard(xA(200), d).boundingRect() | QRectF(traitPas(xA(200), d).p1(), traitPas(xA(200), d).p2());
+    const QRect changee = difference(images[0], images[1]);
+    QVERIFY(!changee.isEmpty());
+    QVERIFY2(marque.toAlignedRect().adjusted(-1, -1, 1, 1).contains(changee),
+             qPrintable(QStringLiteral("%1,%2 %3x%4").arg(changee.x()).arg(changee.y()).arg(changee.width()).arg(changee.height())));
+    QCOMPARE(QColor(images[1].pixel(xA(200) - 2, int(d.yPas + retraitTrait + hautDrapeau / 2))), QColor(palette::retard));
+    QCOMPARE(QColor(images[1].pixel(xA(200), int(d.yPas + hautPas - 2))), QColor(palette::retard));
+    // Nowhere else.
+    QCOMPARE(compter(images[1], QRect(0, 0, 900, 470), palette::retard),
+             compter(images[1], marque.toAlignedRect().adjusted(-1, -1, 1, 1), palette::retard));
 }
 
 QTEST_MAIN(TestChronogrammeDessin)

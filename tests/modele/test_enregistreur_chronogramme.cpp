@@ -53,9 +53,15 @@ void TestEnregistreurChronogramme::ecrituresEtNumerosDePas()
         if (i > 0)
             QCOMPARE(h.points[i].instantNs, t0 + std::int64_t(i - 1) * 10 * MS);
     }
-    // Only the late step is marked so.
-    for (std::size_t i = 0; i < 6; ++i)
+    // Only the late step is marked so, and its lateness kept.
+    for (std::size_t i = 0; i < 6; ++i) {
         QCOMPARE(h.points[i].enRetard(), i == 3);
+        QCOMPARE(h.retardDe(i) != nullptr, i == 3);
+    }
+    QCOMPARE(h.retards.taille(), std::size_t(1));
+    QCOMPARE(h.retardDe(3)->retardNs, 6 * MS);
+    QCOMPARE(h.retardDe(3)->pas, std::uint64_t(2));
+    QCOMPARE(h.retardDe(3)->instantNs, t0 + 20 * MS);
     // The state in effect at any time.
     QCOMPARE(h.points[h.indiceA(t0 + 15 * MS)].octet, std::uint8_t(2));
     QCOMPARE(h.points[h.indiceA(t0 + 20 * MS)].octet, std::uint8_t(4));
@@ -112,6 +118,8 @@ void TestEnregistreurChronogramme::pertesMarquees()
     QCOMPARE(h.points.dernier().envoyes, std::uint32_t(e.compteur().envoyes()));
 }
 
+// Writes missed by a reader a whole journal behind: the gap keeps their
+// count and the two writes read round it, so that nothing is drawn there.
 void TestEnregistreurChronogramme::lacune()
 {
     JournalEcritures journal(16);
@@ -123,9 +131,29 @@ void TestEnregistreurChronogramme::lacune()
     QCOMPARE(e.ecrituresPerdues(), std::uint64_t(24));
     const HistoriqueChronogramme &h = e.historique();
     QCOMPARE(h.points.taille(), std::size_t(17));
-    QVERIFY(h.points[1].drapeaux & PointChronogramme::LACUNE);
+    QVERIFY(h.points[1].apresLacune());
     QCOMPARE(h.points[1].octet, std::uint8_t(24 & 15));
-    QVERIFY(!(h.points[2].drapeaux & PointChronogramme::LACUNE));
+    QVERIFY(!h.points[2].apresLacune());
+    // From the byte on the lines at the start to write 24.
+    QCOMPARE(h.lacunes.taille(), std::size_t(1));
+    QCOMPARE(h.lacunes[0].manquees, std::uint64_t(24));
+    QCOMPARE(h.lacunes[0].debutNs, h.points[0].instantNs);
+    QCOMPARE(h.lacunes[0].finNs, t0 + 24 * MS);
+
+    // Another 40: 24 more missed, between writes 39 and 64.
+    for (int i = 40; i < 80; ++i)
+        journal.consigner(std::uint8_t(i & 15), t0 + i * MS);
+    e.avancerJusqua(t0 + 90 * MS);
+    QCOMPARE(h.lacunes.taille(), std::size_t(2));
+    QCOMPARE(h.lacunes[1].manquees, std::uint64_t(24));
+    QCOMPARE(h.lacunes[1].debutNs, t0 + 39 * MS);
+    QCOMPARE(h.lacunes[1].finNs, t0 + 64 * MS);
+    // Inside a gap, and on the writes round it (read, so not in it).
+    QCOMPARE(h.lacuneA(t0 + 50 * MS), std::size_t(1));
+    QCOMPARE(h.lacuneA(t0 + 10 * MS), std::size_t(0));
+    QCOMPARE(h.lacuneA(t0 + 39 * MS), h.lacunes.taille());
+    QCOMPARE(h.lacuneA(t0 + 64 * MS), h.lacunes.taille());
+    QCOMPARE(h.lacuneA(t0 + 30 * MS), h.lacunes.taille());
 }
 
 void TestEnregistreurChronogramme::effacer()
@@ -134,9 +162,10 @@ void TestEnregistreurChronogramme::effacer()
     EnregistreurChronogramme e(journal);
     const std::int64_t t0 = plusTard();
     journal.consigner(4, t0);
-    journal.consigner(6, t0 + 5 * MS);
+    journal.consigner(6, t0 + 5 * MS, RetardPas{2, 3 * MS});
     e.avancerJusqua(t0 + 10 * MS);
     QVERIFY(e.compteur().envoyes() > 0);
+    QCOMPARE(e.historique().retards.taille(), std::size_t(1));
     e.effacer();
     const HistoriqueChronogramme &h = e.historique();
     QCOMPARE(h.points.taille(), std::size_t(1));
@@ -144,6 +173,8 @@ void TestEnregistreurChronogramme::effacer()
     QCOMPARE(h.points[0].octet, std::uint8_t(6)); // the lines keep their byte
     QCOMPARE(h.debutNs, t0 + 10 * MS);
     QCOMPARE(h.aiguille.taille(), std::size_t(0));
+    QCOMPARE(h.lacunes.taille(), std::size_t(0));
+    QCOMPARE(h.retards.taille(), std::size_t(0));
     QCOMPARE(e.compteur().envoyes(), std::uint64_t(0));
 }
 
@@ -194,7 +225,8 @@ void TestEnregistreurChronogramme::dixMinutesAUneMilliseconde()
     const HistoriqueChronogramme &h = e.historique();
     QCOMPARE(h.points.taille(), std::size_t(n) + 1);
     QCOMPARE(e.ecrituresPerdues(), std::uint64_t(0));
-    const std::size_t octets = h.points.octetsReserves() + h.aiguille.octetsReserves() + h.pertes.octetsReserves();
+    const std::size_t octets = h.points.octetsReserves() + h.aiguille.octetsReserves() + h.pertes.octetsReserves()
+                               + h.lacunes.octetsReserves() + h.retards.octetsReserves();
     QVERIFY(octets <= c.octetsMax());
 }
 

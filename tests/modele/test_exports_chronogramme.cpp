@@ -27,8 +27,18 @@ struct Ecrit
     std::uint8_t octet;
 };
 
-// A history starting at 100 us with `initial` on the lines.
-HistoriqueChronogramme historique(std::uint8_t initial, const std::vector<Ecrit> &ecritures)
+// Writes missed between two writes read, at these microseconds.
+struct Lacune
+{
+    std::int64_t debutUs;
+    std::int64_t finUs;
+    std::uint64_t manquees;
+};
+
+// A history starting at 100 us with `initial` on the lines; a gap ends at
+// one of the writes.
+HistoriqueChronogramme historique(std::uint8_t initial, const std::vector<Ecrit> &ecritures,
+                                  const std::vector<Lacune> &lacunes = {})
 {
     HistoriqueChronogramme h;
     h.debutNs = ORIGINE + 100 * US;
@@ -46,8 +56,14 @@ HistoriqueChronogramme historique(std::uint8_t initial, const std::vector<Ecrit>
         q.effectues = n - 1;
         q.champ = 90.0f;
         q.aiguille = 87.25f;
+        for (const Lacune &l : lacunes) {
+            if (l.finUs == e.us)
+                q.drapeaux |= PointChronogramme::LACUNE;
+        }
         h.points.ajouter(q);
     }
+    for (const Lacune &l : lacunes)
+        h.lacunes.ajouter({ORIGINE + l.debutUs * US, ORIGINE + l.finUs * US, l.manquees});
     h.finNs = ecritures.empty() ? h.debutNs : h.points.dernier().instantNs + 50 * US;
     return h;
 }
@@ -90,11 +106,14 @@ class TestExportsChronogramme : public QObject
     Q_OBJECT
 private slots:
     void vcdForme();
+    void vcdLacune();
     void vcdRelu_data();
     void vcdRelu();
     void csvRelu_data();
     void csvRelu();
     void csvPlage();
+    void csvLacune_data();
+    void csvLacune();
     void csvSansLaLocaleDuProcessus_data();
     void csvSansLaLocaleDuProcessus();
     void microsecondesArrondies_data();
@@ -119,20 +138,48 @@ void TestExportsChronogramme::vcdForme()
     QVERIFY(!t.contains("#300"));
 }
 
+// A gap is said in the header, with its count and its two times: among the
+// changes a comment would make sigrok's reader drop what follows.
+void TestExportsChronogramme::vcdLacune()
+{
+    const HistoriqueChronogramme h
+        = historique(0, {{150, 2}, {230, 4}, {2000, 8}}, {{150, 230, 340000}, {230, 2000, 7}});
+    const std::string tout = texteVcd(h, {h.debutNs, h.finNs}, ORIGINE, "pas envoyes 3");
+    const QByteArray t = QByteArray::fromStdString(tout);
+    const qsizetype fin = t.indexOf("$enddefinitions");
+    QVERIFY(fin > 0);
+    QVERIFY(t.indexOf("$comment 340000 ecritures manquees entre #150 et #230 $end\n") < fin);
+    QVERIFY(t.indexOf("$comment 7 ecritures manquees entre #230 et #2000 $end\n") < fin);
+    QVERIFY(t.indexOf("$comment") >= 0);
+    QCOMPARE(t.indexOf("$comment", fin), qsizetype(-1));
+    // Only the gaps the range meets; one it starts in from its start.
+    const QByteArray partie
+        = QByteArray::fromStdString(texteVcd(h, {ORIGINE + 1000 * US, ORIGINE + 2050 * US}, ORIGINE));
+    QVERIFY(!partie.contains("340000"));
+    QVERIFY(partie.contains("$comment 7 ecritures manquees entre #1000 et #2000 $end\n"));
+    const QByteArray avant = QByteArray::fromStdString(texteVcd(h, {h.debutNs, ORIGINE + 140 * US}, ORIGINE));
+    QVERIFY(!avant.contains("manquees"));
+}
+
 void TestExportsChronogramme::vcdRelu_data()
 {
     QTest::addColumn<std::uint8_t>("initial");
     QTest::addColumn<std::vector<Ecrit>>("ecritures");
     QTest::addColumn<qint64>("debutUs");
     QTest::addColumn<qint64>("finUs");
+    QTest::addColumn<std::vector<Lacune>>("lacunes");
 
     const std::vector<Ecrit> onde = {{200, 2}, {1200, 4}, {2200, 3}, {3200, 12}, {4200, 2}, {5200, 0}};
-    QTest::newRow("onde, tout") << std::uint8_t(0) << onde << qint64(100) << qint64(5250);
-    QTest::newRow("onde, une partie") << std::uint8_t(0) << onde << qint64(1500) << qint64(3500);
+    const std::vector<Lacune> aucune;
+    QTest::newRow("onde, tout") << std::uint8_t(0) << onde << qint64(100) << qint64(5250) << aucune;
+    QTest::newRow("onde, une partie") << std::uint8_t(0) << onde << qint64(1500) << qint64(3500) << aucune;
     QTest::newRow("départ à 15") << std::uint8_t(15)
                                  << std::vector<Ecrit>{{101, 14}, {102, 15}, {103, 7}, {104, 6}} << qint64(100)
-                                 << qint64(110);
-    QTest::newRow("rien d'écrit") << std::uint8_t(9) << std::vector<Ecrit>{} << qint64(100) << qint64(100);
+                                 << qint64(110) << aucune;
+    QTest::newRow("rien d'écrit") << std::uint8_t(9) << std::vector<Ecrit>{} << qint64(100) << qint64(100) << aucune;
+    // Every change after the gaps is read back.
+    QTest::newRow("onde, deux lacunes") << std::uint8_t(0) << onde << qint64(100) << qint64(5250)
+                                        << std::vector<Lacune>{{1200, 2200, 262144}, {3200, 4200, 5}};
 }
 
 void TestExportsChronogramme::vcdRelu()
@@ -141,10 +188,11 @@ void TestExportsChronogramme::vcdRelu()
     QFETCH(std::vector<Ecrit>, ecritures);
     QFETCH(qint64, debutUs);
     QFETCH(qint64, finUs);
+    QFETCH(std::vector<Lacune>, lacunes);
     if (QStandardPaths::findExecutable(QStringLiteral("sigrok-cli")).isEmpty())
         QSKIP("sigrok-cli absent : installez-le (scripts/deps, paquet Debian sigrok-cli) pour relire le VCD");
 
-    const HistoriqueChronogramme h = historique(initial, ecritures);
+    const HistoriqueChronogramme h = historique(initial, ecritures, lacunes);
     const PlageExport plage{ORIGINE + debutUs * US, ORIGINE + finUs * US};
     QTemporaryDir dossier;
     const QString fichier = dossier.filePath(QStringLiteral("chronogramme.vcd"));
@@ -253,6 +301,46 @@ void TestExportsChronogramme::csvPlage()
     QCOMPARE(lignes.size(), 3);
     QVERIFY(lignes.at(1).startsWith(QStringLiteral("0.300,2,")));
     QVERIFY(lignes.at(2).startsWith(QStringLiteral("0.400,4,")));
+}
+
+void TestExportsChronogramme::csvLacune_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QChar>("separateur");
+    QTest::newRow("français") << QLocale(QLocale::French, QLocale::France) << QChar(';');
+    QTest::newRow("anglais") << QLocale(QLocale::English, QLocale::UnitedStates) << QChar(',');
+}
+
+// A gap gets a row of its own, at its start, between the writes read round
+// it: as wide as the others, its time a number of the locale, its count in
+// words; a range starting inside a gap starts the row there.
+void TestExportsChronogramme::csvLacune()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QChar, separateur);
+    const HistoriqueChronogramme h = historique(0, {{1234, 6}, {351234, 15}, {352000, 0}}, {{1234, 351234, 340000}});
+    const auto lire = [&](std::int64_t debutNs) {
+        return QString::fromStdString(texteCsv(h, {debutNs, h.finNs}, ORIGINE, formatCsv(locale), true))
+            .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    };
+    const QStringList lignes = lire(h.debutNs);
+    QCOMPARE(lignes.size(), 5);
+    QVERIFY(lignes.at(1).startsWith(locale.toString(1.234, 'f', 3) + separateur + QStringLiteral("6")));
+    const QStringList champs = lignes.at(2).split(separateur);
+    QCOMPARE(champs.size(), 12);
+    bool ok = false;
+    QCOMPARE(locale.toDouble(champs.at(0), &ok), 1.234);
+    QVERIFY(ok);
+    QCOMPARE(champs.at(1), QStringLiteral("écritures manquées : 340000"));
+    for (int c = 2; c < 12; ++c)
+        QCOMPARE(champs.at(c), QString());
+    QVERIFY(lignes.at(3).startsWith(locale.toString(351.234, 'f', 3) + separateur + QStringLiteral("15")));
+
+    const QStringList dedans = lire(ORIGINE + 100'000 * US);
+    QCOMPARE(dedans.size(), 4);
+    QVERIFY(dedans.at(1).startsWith(locale.toString(100.0, 'f', 3) + separateur + QStringLiteral("écritures manquées : 340000")));
+    // After the gap: no row for it.
+    QCOMPARE(lire(ORIGINE + 351'500 * US).size(), 2);
 }
 
 void TestExportsChronogramme::csvSansLaLocaleDuProcessus_data()

@@ -19,6 +19,8 @@ class TestLectureCurseur : public QObject
 private slots:
     void lecture_data();
     void lecture();
+    void lacuneEtRetard_data();
+    void lacuneEtRetard();
 };
 
 void TestLectureCurseur::lecture_data()
@@ -69,6 +71,48 @@ void TestLectureCurseur::lecture()
         QVERIFY2(lecture.startsWith(attendu) && lecture.endsWith(QStringLiteral("°")), qPrintable(lecture));
     else
         QCOMPARE(lecture, attendu);
+}
+
+void TestLectureCurseur::lacuneEtRetard_data()
+{
+    QTest::addColumn<double>("tempsMs");
+    QTest::addColumn<QString>("debut");
+    QTest::addColumn<QString>("fin");
+    // 2 read at 100 ms; 40 writes of 12 every 5 ms from 200 ms, the first 24
+    // missed (a journal of 16 read late), the 31st (350 ms) a late step.
+    QTest::newRow("dans la lacune") << 250.0
+                                    << QStringLiteral("t = 250,000 ms · 24 écritures manquées, de 100,000 à 320,000 ms")
+                                    << QString();
+    QTest::newRow("juste après l'écriture d'avant")
+        << 100.001 << QStringLiteral("t = 100,001 ms · 24 écritures manquées") << QString();
+    QTest::newRow("l'écriture d'avant") << 100.0 << QStringLiteral("t = 100,000 ms · octet 0x02 ") << QStringLiteral("°");
+    QTest::newRow("l'écriture d'après") << 320.0 << QStringLiteral("t = 320,000 ms · octet 0x0C ") << QStringLiteral("°");
+    QTest::newRow("le pas en retard") << 352.5 << QStringLiteral("t = 352,500 ms · octet 0x0C ")
+                                      << QStringLiteral("° · pas 31 en retard de 4,500 ms");
+    QTest::newRow("le pas suivant") << 355.0 << QStringLiteral("t = 355,000 ms · octet 0x0C ") << QStringLiteral("°");
+}
+
+// Inside a gap the reading says how many writes were missed and between
+// which times, not a byte nobody read; on a late step, how late it was.
+void TestLectureCurseur::lacuneEtRetard()
+{
+    QFETCH(double, tempsMs);
+    QFETCH(QString, debut);
+    QFETCH(QString, fin);
+    JournalEcritures journal(16);
+    EnregistreurChronogramme e(journal, nullptr, {}, ORIGINE);
+    journal.consigner(2, ORIGINE + 100 * MS);
+    e.avancerJusqua(ORIGINE + 150 * MS);
+    for (int i = 0; i < 40; ++i)
+        journal.consigner(12, ORIGINE + (200 + 5 * i) * MS, i == 30 ? RetardPas{31, 4'500'000} : RetardPas{});
+    e.avancerJusqua(ORIGINE + 500 * MS);
+    const QString lecture = texteCurseur(e.historique(), tempsMs, false, ORIGINE);
+    QVERIFY2(lecture.startsWith(debut), qPrintable(lecture));
+    if (fin.isEmpty())
+        QCOMPARE(lecture.count(QStringLiteral(" · ")), 1);
+    else
+        QVERIFY2(lecture.endsWith(fin) && !lecture.contains(QStringLiteral("manquée")), qPrintable(lecture));
+    QCOMPARE(lecture.contains(QStringLiteral("en retard")), fin.contains(QStringLiteral("en retard")));
 }
 
 QTEST_MAIN(TestLectureCurseur)

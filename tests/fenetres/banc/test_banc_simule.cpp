@@ -269,6 +269,8 @@ void TestBancSimule::repeintsPartielsCommeLImageEntiere()
         e.envoyes = banc.compteur().envoyes();
         e.effectues = banc.compteur().effectues();
         e.perdus = banc.compteur().perdus();
+        e.enRetard = banc.pasEnRetard();
+        e.manquees = banc.ecrituresPerdues();
         return sansControles(imageBancSimule(e));
     };
     // A byte (-1: none) then the time to let pass: new bytes, the needle
@@ -282,6 +284,25 @@ void TestBancSimule::repeintsPartielsCommeLImageEntiere()
         banc.avancerJusqua(t);
         QTRY_VERIFY2(ecran() == attendue(), qPrintable(QStringLiteral("octet %1, %2 ms").arg(octet).arg(ms)));
     }
+    // A late step of a run, the same byte: only its count changes.
+    journal.consigner(4, t, RetardPas{2, 3 * MS});
+    t += 20 * MS;
+    banc.avancerJusqua(t);
+    QCOMPARE(banc.pasEnRetard(), std::uint64_t(1));
+    QTRY_VERIFY(ecran() == attendue());
+    // More writes at once than the journal holds: the count of those missed.
+    for (int i = 0; i < 100; ++i)
+        journal.consigner(4, t + i * 1000);
+    t += 20 * MS;
+    banc.avancerJusqua(t);
+    QCOMPARE(banc.ecrituresPerdues(), std::uint64_t(36));
+    QTRY_VERIFY(ecran() == attendue());
+    // The counts' reset: late steps back to 0, not the writes missed (the
+    // journal's, as the count of writes).
+    banc.findChild<QPushButton *>(QStringLiteral("remiseAZeroPas"))->click();
+    QCOMPARE(banc.pasEnRetard(), std::uint64_t(0));
+    QCOMPARE(banc.ecrituresPerdues(), std::uint64_t(36));
+    QTRY_VERIFY(ecran() == attendue());
 }
 
 void TestBancSimule::suitLeJournal()
