@@ -1,6 +1,8 @@
 #pragma once
 // Helpers shared by the windows: layout units, fonts, colours.
 
+#include "images/polices.h"
+
 #include <QColor>
 #include <QFont>
 #include <QLabel>
@@ -28,10 +30,6 @@ inline QRect rectTwips(int gauche, int haut, int largeur, int hauteur)
     return QRect(pixels(gauche), pixels(haut), pixels(largeur), pixels(hauteur));
 }
 
-// The fonts of the layouts, in points at 96 dpi, given in pixels so that the
-// text keeps its size whatever the screen's dpi: the layout is fixed too.
-QFont police(const QString &famille, double points, bool gras = false, bool italique = false);
-
 // The font configuration (every installed font's description, read from its
 // caches on disk) loaded on a thread of its own from construction. The
 // first font the windows ask for needs it, and loading it takes about as
@@ -51,9 +49,6 @@ public:
 private:
     std::thread fil_;
 };
-
-// Maps the fonts that the layouts name to installed look-alikes.
-void installerSubstitutionsPolices();
 
 // Colours the layouts give as red, green, blue.
 inline QColor rgb(int r, int g, int b)

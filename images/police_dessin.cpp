@@ -1,4 +1,5 @@
 #include "images/images.h"
+#include "images/polices.h"
 
 namespace moteur {
 
@@ -29,14 +30,9 @@ QFont policeDessin(const QStringList &familles)
 
 QFont policeInterface(int pixels, bool gras)
 {
-    // Asked for by the look-alike's name: a family that is not installed
-    // costs a font-configuration search at every lookup.
-    const QString famille = QStringLiteral("MS Sans Serif");
-    const QStringList familles = QFont::substitutes(famille);
-    QFont f = policeDessin(familles.isEmpty() ? QStringList{famille} : familles);
+    // The layouts' interface font, at a size in pixels.
+    QFont f = police(QStringLiteral("MS Sans Serif"), 8.25, gras);
     f.setPixelSize(pixels);
-    f.setBold(gras);
-    f.setItalic(false);
     return f;
 }
 

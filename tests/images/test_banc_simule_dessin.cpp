@@ -1,4 +1,4 @@
-#include "fenetres/commun.h"
+#include "images/polices.h"
 #include "images/banc_simule_dessin.h"
 #include "images/banc_simule_geometrie.h"
 #include "images/images.h"
@@ -171,7 +171,9 @@ private slots:
 
 void TestBancSimuleDessin::initTestCase()
 {
-    appliquerApparence();
+    // The program's fonts, as at start; pictures set every attribute of theirs.
+    installerSubstitutionsPolices();
+    QGuiApplication::setFont(police(QStringLiteral("MS Sans Serif"), 8.25));
 }
 
 void TestBancSimuleDessin::toutDansLImage()

@@ -1,4 +1,4 @@
-#include "fenetres/commun.h"
+#include "images/polices.h"
 #include "images/chronogramme.h"
 #include "images/chronogramme_geometrie.h"
 #include "images/images.h"
@@ -108,7 +108,9 @@ private slots:
 
 void TestChronogrammeDessin::initTestCase()
 {
-    appliquerApparence();
+    // The program's fonts, as at start; pictures set every attribute of theirs.
+    installerSubstitutionsPolices();
+    QGuiApplication::setFont(police(QStringLiteral("MS Sans Serif"), 8.25));
 }
 
 void TestChronogrammeDessin::bandes_data()

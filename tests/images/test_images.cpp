@@ -1,4 +1,4 @@
-#include "fenetres/commun.h"
+#include "images/polices.h"
 #include "images/images.h"
 #include "images/schema_geometrie.h"
 
@@ -114,7 +114,9 @@ private slots:
 
 void TestImages::initTestCase()
 {
-    appliquerApparence();
+    // The program's fonts, as at start; pictures set every attribute of theirs.
+    installerSubstitutionsPolices();
+    QGuiApplication::setFont(police(QStringLiteral("MS Sans Serif"), 8.25));
 }
 
 void TestImages::tailles_data()
