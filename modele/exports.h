@@ -2,6 +2,7 @@
 // The diagram's history as files: VCD for logic analysers and simulators,
 // CSV for spreadsheets. Bytes only; writing them to disk is the caller's.
 
+#include "modele/avancement.h"
 #include "modele/historique.h"
 
 #include <cstdint>
@@ -23,8 +24,9 @@ std::int64_t microsecondes(std::int64_t instantNs, std::int64_t origineNs);
 // Value change dump (IEEE 1364): timescale 1 us, one wire per line D0-D3,
 // the lines at the range's start, then only the changes at the times of the
 // writes, and a last timestamp at the range's end. `commentaire` in ASCII.
+// Empty when `avancement` asks to stop.
 std::string texteVcd(const HistoriqueChronogramme &historique, const PlageExport &plage, std::int64_t origineNs,
-                     const std::string &commentaire = {});
+                     const std::string &commentaire = {}, const Avancement &avancement = {});
 
 // The separators of a CSV: ';' and the decimal comma for a French
 // spreadsheet, ',' and the point elsewhere.
@@ -35,9 +37,10 @@ struct FormatCsv
 };
 
 // One row per write in the range, lines ending in CR LF, UTF-8. Without
-// `aiguille` (a real port) the needle's column stays empty.
+// `aiguille` (a real port) the needle's column stays empty. Empty when
+// `avancement` asks to stop.
 std::string texteCsv(const HistoriqueChronogramme &historique, const PlageExport &plage, std::int64_t origineNs,
-                     const FormatCsv &format, bool aiguille);
+                     const FormatCsv &format, bool aiguille, const Avancement &avancement = {});
 // The header row alone, without its line end.
 std::string enteteCsv(const FormatCsv &format);
 
