@@ -73,6 +73,7 @@ private slots:
     void echecs_data();
     void echecs();
     void remplacementEntier();
+    void annuleAvantRemplacement();
     void extraitPareil_data();
     void extraitPareil();
     void arretSurDemande();
@@ -316,6 +317,23 @@ void TestExportsChronogramme::remplacementEntier()
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("nouveau"));
     QCOMPARE(QDir(dossier.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"a.vcd"});
+}
+
+// Cancelled up to the last moment, the old file stays and no temporary one
+// is left; there is nothing to say.
+void TestExportsChronogramme::annuleAvantRemplacement()
+{
+    QTemporaryDir dossier;
+    const QString chemin = dossier.filePath(QStringLiteral("a.csv"));
+    QString erreur;
+    QVERIFY(enregistrerFichier(chemin, "ancien", &erreur));
+    std::atomic<bool> annule{true};
+    QVERIFY(!enregistrerFichier(chemin, "nouveau", &erreur, Avancement(&annule, {})));
+    QVERIFY(erreur.isEmpty());
+    QFile f(chemin);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("ancien"));
+    QCOMPARE(QDir(dossier.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"a.csv"});
 }
 
 void TestExportsChronogramme::extraitPareil_data()
