@@ -81,14 +81,13 @@ std::vector<std::pair<std::int64_t, std::uint8_t>> ecrire(JournalEcritures &jour
 struct EncodeurRetenu
 {
     QSemaphore atteint;
-    std::atomic<bool> libre{false};
 
     OutilsExport outils()
     {
         OutilsExport o;
         o.encoderPng = [this](const QImage &, QIODevice &, const Avancement &avancement) {
             atteint.release();
-            while (!avancement.annule() && !libre.load())
+            while (!avancement.annule())
                 std::this_thread::yield();
             return false;
         };
