@@ -143,6 +143,8 @@ struct Cadre
     double xDeNs(std::int64_t ns) const { return gauche + vue.xDe(millisecondesDepuis(ns, origine)); }
     double droite() const { return gauche + largeur; }
     bool aiguille(const Trace &t) const { return t.genre == Genre::Cap && t.ligne == 1; }
+    // Inside a trace's loop: `fait` of `total` done; true to stop.
+    bool arreter(std::size_t fait, std::size_t total) const { return avancement.point(fait, total); }
 
     QSizeF taille;
     const HistoriqueChronogramme &h;
@@ -160,6 +162,7 @@ struct Cadre
     std::size_t i0;
     std::size_t i1;
     bool avantTout; // the view starts before the first write
+    Avancement avancement; // an export's, for the trace being painted
 };
 
 // The steady-clock instant `ms` after the zero, held within the clock's range.
@@ -383,7 +386,7 @@ void peindreTraceEtagee(QPainter &p, const Cadre &c, std::size_t k)
     const PointChronogramme &premier = c.h.points[c.i0];
     const double xDebut = c.gauche + std::max(0.0, c.vue.xDe(millisecondesDepuis(premier.instantNs, c.origine)));
     TraceEtagee trace(c.gauche, c.largeur, xDebut, yDe(t, valeurTrace(t, premier), r));
-    for (std::size_t i = c.i0 + 1; i < c.i1; ++i)
+    for (std::size_t i = c.i0 + 1; i < c.i1 && !c.arreter(i - c.i0, c.i1 - c.i0); ++i)
         trace.changer(c.xDeNs(c.h.points[i].instantNs), yDe(t, valeurTrace(t, c.h.points[i]), r));
     const QColor couleur = t.genre == Genre::Logique   ? palette::logique
                            : t.genre == Genre::Courant ? palette::courant
@@ -423,6 +426,8 @@ void peindreAiguille(QPainter &p, const Cadre &c, std::size_t k)
     ajouter(c.gauche + std::max(0.0, c.vue.xDe(millisecondesDepuis(depart, c.origine))), c.h.aiguilleA(depart));
     std::size_t i = c.avantTout ? 0 : c.i0 + 1;
     for (std::size_t a = a0; a < a1 || (i < c.i1 && i < c.n);) {
+        if (c.arreter(a - a0 + i, a1 - a0 + c.i1))
+            break;
         const bool prendreEcriture
             = i < c.i1 && i < c.n && (a >= a1 || c.h.points[i].instantNs <= c.h.aiguille[a].instantNs);
         if (prendreEcriture) {
@@ -528,7 +533,7 @@ void peindreChronogramme(QPainter &p, const QSizeF &taille, const HistoriqueChro
                          const OptionsPeinture &options)
 {
     p.save();
-    const Cadre c(taille, h, vue, options);
+    Cadre c(taille, h, vue, options);
     p.fillRect(QRectF(QPointF(0, 0), taille), palette::fondTraces);
     peindreEntete(p, c, options.entete);
     peindreAxeEtGrille(p, c);
@@ -538,6 +543,12 @@ void peindreChronogramme(QPainter &p, const QSizeF &taille, const HistoriqueChro
     peindrePertes(p, c);
     const QStringList etiquettes = etiquettesTraces(options.aiguilleSimulee);
     for (std::size_t k = 0; k < traces.size(); ++k) {
+        if (options.avancement) {
+            if (options.avancement->annule())
+                break;
+            c.avancement = options.avancement->partie(double(k) / double(traces.size()),
+                                                      double(k + 1) / double(traces.size()));
+        }
         peindreEtiquette(p, c, k, etiquettes.at(int(k)));
         if (c.aiguille(traces[k]))
             peindreAiguille(p, c, k);

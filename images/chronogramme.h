@@ -6,6 +6,7 @@
 // chronogramme_geometrie.
 
 #include "images/chronogramme_geometrie.h"
+#include "modele/avancement.h"
 #include "modele/axe_temps.h"
 #include "modele/historique.h"
 
@@ -26,6 +27,9 @@ struct OptionsPeinture
     std::optional<double> curseurMs;
     QString entete;                // a title line (exports)
     std::int64_t origineNs = 0;    // the time axis's zero on the steady clock
+    // An export's: the traces' loops report to it and stop when it asks
+    // (the painting is then left unfinished).
+    const Avancement *avancement = nullptr;
 };
 
 // The labels of the traces, top to bottom.

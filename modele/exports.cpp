@@ -56,7 +56,7 @@ std::int64_t microsecondes(std::int64_t instantNs, std::int64_t origineNs)
 }
 
 std::string texteVcd(const HistoriqueChronogramme &h, const PlageExport &plage, std::int64_t origineNs,
-                     const std::string &commentaire)
+                     const std::string &commentaire, const Avancement &avancement)
 {
     std::string t;
     t += "$version moteur-pas-a-pas $end\n";
@@ -87,6 +87,8 @@ std::string texteVcd(const HistoriqueChronogramme &h, const PlageExport &plage, 
 
     const std::size_t n = h.points.taille();
     while (i < n && h.points[i].instantNs <= plage.finNs) {
+        if (avancement.point(i, n))
+            return {};
         // The writes of one microsecond make one change: the last one holds.
         const std::int64_t us = microsecondes(h.points[i].instantNs, origineNs);
         std::uint8_t octet = h.points[i].octet;
@@ -127,7 +129,7 @@ std::string enteteCsv(const FormatCsv &format)
 }
 
 std::string texteCsv(const HistoriqueChronogramme &h, const PlageExport &plage, std::int64_t origineNs,
-                     const FormatCsv &format, bool aiguille)
+                     const FormatCsv &format, bool aiguille, const Avancement &avancement)
 {
     std::string t = enteteCsv(format) + "\r\n";
     const auto champ = [&](const std::string &valeur, bool dernier = false) {
@@ -152,6 +154,8 @@ std::string texteCsv(const HistoriqueChronogramme &h, const PlageExport &plage, 
     };
     std::uint8_t inutile = 0;
     for (std::size_t i = depart(h, plage.debutNs, &inutile); i < h.points.taille(); ++i) {
+        if (avancement.point(i, h.points.taille()))
+            return {};
         const PointChronogramme &p = h.points[i];
         if (p.instantNs > plage.finNs)
             break;

@@ -2,6 +2,7 @@
 // The diagram's history as files: VCD for logic analysers and simulators,
 // CSV for spreadsheets. Bytes only; writing them to disk is the caller's.
 
+#include "modele/avancement.h"
 #include "modele/historique.h"
 
 #include <cstdint>
@@ -25,8 +26,9 @@ std::int64_t microsecondes(std::int64_t instantNs, std::int64_t origineNs);
 // writes, and a last timestamp at the range's end. `commentaire` in ASCII.
 // Each gap in range gets a comment in the header, "N ecritures manquees
 // entre #A et #B", A and B in the file's time units.
+// Empty when `avancement` asks to stop.
 std::string texteVcd(const HistoriqueChronogramme &historique, const PlageExport &plage, std::int64_t origineNs,
-                     const std::string &commentaire = {});
+                     const std::string &commentaire = {}, const Avancement &avancement = {});
 
 // The separators of a CSV: ';' and the decimal comma for a French
 // spreadsheet, ',' and the point elsewhere.
@@ -39,9 +41,10 @@ struct FormatCsv
 // One row per write in the range, lines ending in CR LF, UTF-8. Without
 // `aiguille` (a real port) the needle's column stays empty. A gap gets a row
 // of its own before the write read after it: its start (or the range's)
-// then "écritures manquées : N", the other cells empty.
+// then "écritures manquées : N", the other cells empty. Empty when
+// `avancement` asks to stop.
 std::string texteCsv(const HistoriqueChronogramme &historique, const PlageExport &plage, std::int64_t origineNs,
-                     const FormatCsv &format, bool aiguille);
+                     const FormatCsv &format, bool aiguille, const Avancement &avancement = {});
 // The header row alone, without its line end.
 std::string enteteCsv(const FormatCsv &format);
 

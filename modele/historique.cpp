@@ -1,5 +1,8 @@
 #include "modele/historique.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace moteur {
 
 std::string texteLacune(std::uint64_t manquees)
@@ -48,6 +51,47 @@ const RetardChronogramme *HistoriqueChronogramme::retardDe(std::size_t i) const
     const std::size_t k = retards.premierNonAvant(t, [](const RetardChronogramme &r) { return r.instantNs; });
     // The first kept at that instant: late steps are half a delay apart at least.
     return k < retards.taille() && retards[k].instantNs == t ? &retards[k] : nullptr;
+}
+
+namespace {
+
+// The values of `source` from `de` to `a` (excluded), widened by one on each
+// side, into `cible` sized to them.
+template <typename T>
+void copierTranche(const AnneauBorne<T> &source, std::size_t de, std::size_t a, AnneauBorne<T> &cible)
+{
+    de = de > 0 ? de - 1 : 0;
+    a = std::min(a + 1, source.taille());
+    cible = AnneauBorne<T>(a > de ? a - de : 1);
+    for (std::size_t i = de; i < a; ++i)
+        cible.ajouter(source[i]);
+}
+
+} // namespace
+
+HistoriqueChronogramme extraitHistorique(const HistoriqueChronogramme &h, std::int64_t debutNs, std::int64_t finNs)
+{
+    const auto instantPoint = [](const PointChronogramme &p) { return p.instantNs; };
+    const auto instantAiguille = [](const EchantillonAiguille &s) { return s.instantNs; };
+    const auto instantPerte = [](std::int64_t t) { return t; };
+    const auto apres = [&](const auto &anneau, const auto &cle) {
+        return finNs == INT64_MAX ? anneau.taille() : anneau.premierNonAvant(finNs + 1, cle);
+    };
+    HistoriqueChronogramme e(CapacitesHistorique{1, 1, 1, 1, 1});
+    const std::size_t courant = h.indiceA(debutNs);
+    copierTranche(h.points, courant < h.points.taille() ? courant : 0, apres(h.points, instantPoint), e.points);
+    copierTranche(h.aiguille, h.aiguille.premierNonAvant(debutNs, instantAiguille), apres(h.aiguille, instantAiguille),
+                  e.aiguille);
+    copierTranche(h.pertes, h.pertes.premierNonAvant(debutNs, instantPerte), apres(h.pertes, instantPerte), e.pertes);
+    // Gaps by their end, late steps by their write.
+    const auto finLacune = [](const LacuneChronogramme &l) { return l.finNs; };
+    const auto instantRetard = [](const RetardChronogramme &r) { return r.instantNs; };
+    copierTranche(h.lacunes, h.lacunes.premierNonAvant(debutNs, finLacune), apres(h.lacunes, finLacune), e.lacunes);
+    copierTranche(h.retards, h.retards.premierNonAvant(debutNs, instantRetard), apres(h.retards, instantRetard),
+                  e.retards);
+    e.debutNs = h.debutNs;
+    e.finNs = h.finNs;
+    return e;
 }
 
 } // namespace moteur

@@ -175,4 +175,11 @@ struct HistoriqueChronogramme
     const RetardChronogramme *retardDe(std::size_t i) const;
 };
 
+// What a reader of [debutNs, finNs] finds in `h`, in a history of its own
+// sized to it: the write in effect at debutNs, the writes, needle samples and
+// lost steps of the span with one on each side, the same start and end. An
+// export takes it on the interface thread and works on it elsewhere while the
+// recording goes on.
+HistoriqueChronogramme extraitHistorique(const HistoriqueChronogramme &h, std::int64_t debutNs, std::int64_t finNs);
+
 } // namespace moteur

@@ -19,7 +19,7 @@ QString messageEchecEnregistrement(const QString &chemin, const QString &raison)
         .arg(QDir::toNativeSeparators(chemin), raison);
 }
 
-bool enregistrerFichier(const QString &chemin, const QByteArray &contenu, QString *erreur)
+bool destinationPossible(const QString &chemin, QString *erreur)
 {
     const auto echec = [&](const QString &raison) {
         if (erreur)
@@ -34,6 +34,20 @@ bool enregistrerFichier(const QString &chemin, const QByteArray &contenu, QStrin
     const QFileInfo dossier(info.absolutePath());
     if (!dossier.exists())
         return echec(QStringLiteral("le dossier « %1 » n'existe pas").arg(QDir::toNativeSeparators(dossier.filePath())));
+    return true;
+}
+
+bool enregistrerFichier(const QString &chemin, const QByteArray &contenu, QString *erreur, const Avancement &avancement)
+{
+    const auto echec = [&](const QString &raison) {
+        if (erreur)
+            *erreur = messageEchecEnregistrement(chemin, raison);
+        return false;
+    };
+    if (!destinationPossible(chemin, erreur))
+        return false;
+    const QFileInfo info(chemin);
+    const QFileInfo dossier(info.absolutePath());
     QSaveFile fichier(chemin);
     if (!fichier.open(QIODevice::WriteOnly)) {
         if (!dossier.isWritable() || (info.exists() && !info.isWritable()))
@@ -42,6 +56,9 @@ bool enregistrerFichier(const QString &chemin, const QByteArray &contenu, QStrin
     }
     if (fichier.write(contenu) != contenu.size())
         return echec(QStringLiteral("erreur d'écriture (disque plein ?)"));
+    // Last moment to give up: the temporary file goes, the old one stays.
+    if (avancement.annule())
+        return false;
     if (!fichier.commit())
         return echec(QStringLiteral("erreur à l'écriture finale (disque plein ?)"));
     return true;

@@ -1,19 +1,19 @@
 #include "fenetres/chronogramme/fenetre_chronogramme.h"
 
 #include "modele/phases.h"
+#include "fenetres/chronogramme/export_en_fond.h"
 #include "fenetres/chronogramme/vue_chronogramme.h"
 #include "fenetres/commande/pilote_execution.h"
 #include "modele/registre_executions.h"
 #include "fenetres/commun.h"
 #include "fenetres/reveil_journal.h"
 #include "fenetres/suivi_affichage.h"
-#include "images/chronogramme.h"
 #include "images/palette.h"
 #include "texte/enregistrement.h"
 
-#include <QBuffer>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -21,18 +21,17 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QImage>
 #include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
-#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
-#include <QSvgGenerator>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <string>
 
 namespace moteur {
 
@@ -71,7 +70,11 @@ FenetreChronogramme::FenetreChronogramme(const JournalEcritures &journal, Reveil
     actualiserPhases();
 }
 
-FenetreChronogramme::~FenetreChronogramme() = default;
+FenetreChronogramme::~FenetreChronogramme()
+{
+    // While the window is whole: the export's end re-enables its button.
+    export_->abandonner();
+}
 
 void FenetreChronogramme::construire()
 {
@@ -152,6 +155,15 @@ void FenetreChronogramme::construire()
     connect(effacer_, &QPushButton::clicked, this, &FenetreChronogramme::effacer);
     connect(exporter_, &QPushButton::clicked, this, &FenetreChronogramme::exporter);
     connect(copier_, &QPushButton::clicked, this, &FenetreChronogramme::copierPhases);
+
+    export_ = new ExportEnFond(this);
+    connect(export_, &ExportEnFond::termine, this, [this](ExportEnFond::Fin fin, const QString &message) {
+        exporter_->setEnabled(true);
+        // Abandoned, the window was closed: nothing more to say.
+        if (fin == ExportEnFond::Fin::Echec || fin == ExportEnFond::Fin::Annule)
+            signalerErreur(message);
+        emit exportTermine(fin == ExportEnFond::Fin::Ecrit);
+    });
 }
 
 bool FenetreChronogramme::suiviActif() const
@@ -255,110 +267,65 @@ QString FenetreChronogramme::entete() const
         .arg(c.perdus());
 }
 
-PlageExport FenetreChronogramme::plage(bool toutLHistorique) const
+DonneesExport FenetreChronogramme::donneesExport(bool toutLHistorique) const
 {
     const HistoriqueChronogramme &h = enregistreur_.historique();
-    if (toutLHistorique)
-        return {h.debutNs, h.finNs};
-    const VueTemps &v = vue_->vue();
-    return {instantDe(v.debutMs, origineNs_), instantDe(v.finMs(vue_->largeurTraces()), origineNs_)};
-}
-
-QByteArray FenetreChronogramme::contenuExport(FormatExport format, bool toutLHistorique) const
-{
-    const HistoriqueChronogramme &h = enregistreur_.historique();
-    const PlageExport p = plage(toutLHistorique);
-    switch (format) {
-    case FormatExport::Csv:
-        return QByteArray::fromStdString(texteCsv(h, p, origineNs_, formatCsv(QLocale()), portSimule_));
-    case FormatExport::Vcd: {
-        const CompteurPas &c = enregistreur_.compteur();
-        const std::string commentaire = "pas envoyes " + std::to_string(c.envoyes()) + ", effectues "
-                                        + std::to_string(c.effectues()) + ", perdus " + std::to_string(c.perdus());
-        return QByteArray::fromStdString(texteVcd(h, p, origineNs_, commentaire));
-    }
-    case FormatExport::Png:
-    case FormatExport::Svg:
-        break;
-    }
-    VueTemps vue = vue_->vue();
-    if (toutLHistorique)
-        vue = VueTemps::ajustee(millisecondesDepuis(p.debutNs, origineNs_), millisecondesDepuis(p.finNs, origineNs_),
-                                vue_->largeurTraces());
-    OptionsPeinture options;
-    options.aiguilleSimulee = !portSimule_;
-    options.entete = entete();
-    options.origineNs = origineNs_;
-    const QSize taille = vue_->size();
-    QByteArray octets;
-    QBuffer tampon(&octets);
-    tampon.open(QIODevice::WriteOnly);
-    if (format == FormatExport::Png) {
-        // Twice the screen's resolution, so that it prints sharp.
-        const double echelle = 2.0 * vue_->devicePixelRatioF();
-        QImage image(taille * echelle, QImage::Format_RGB32);
-        image.setDevicePixelRatio(echelle);
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        peindreChronogramme(p, taille, h, vue, options);
-        p.end();
-        image.save(&tampon, "PNG");
+    const CompteurPas &c = enregistreur_.compteur();
+    DonneesExport d;
+    if (toutLHistorique) {
+        d.plage = {h.debutNs, h.finNs};
+        d.vue = VueTemps::ajustee(millisecondesDepuis(h.debutNs, origineNs_), millisecondesDepuis(h.finNs, origineNs_),
+                                  vue_->largeurTraces());
     } else {
-        QSvgGenerator svg;
-        svg.setOutputDevice(&tampon);
-        svg.setSize(taille);
-        svg.setViewBox(QRect(QPoint(0, 0), taille));
-        svg.setTitle(QStringLiteral("Chronogramme"));
-        svg.setDescription(entete());
-        QPainter p(&svg);
-        peindreChronogramme(p, taille, h, vue, options);
-        p.end();
+        d.vue = vue_->vue();
+        d.plage = {instantDe(d.vue.debutMs, origineNs_), instantDe(d.vue.finMs(vue_->largeurTraces()), origineNs_)};
     }
-    return octets;
+    d.historique = extraitHistorique(h, d.plage.debutNs, d.plage.finNs);
+    d.taille = vue_->size();
+    // Twice the screen's resolution, so that it prints sharp.
+    d.echellePng = 2.0 * vue_->devicePixelRatioF();
+    d.peinture.aiguilleSimulee = !portSimule_;
+    d.peinture.entete = entete();
+    d.peinture.origineNs = origineNs_;
+    d.csv = formatCsv(QLocale());
+    d.aiguilleCsv = portSimule_;
+    d.commentaireVcd = "pas envoyes " + std::to_string(c.envoyes()) + ", effectues " + std::to_string(c.effectues())
+                       + ", perdus " + std::to_string(c.perdus());
+    return d;
 }
 
-std::optional<FormatExport> FenetreChronogramme::formatDuFiltre(const QString &filtre)
+TaillePng FenetreChronogramme::taillePngExport() const
 {
-    const QStringList f = filtres();
-    const FormatExport formats[4] = {FormatExport::Png, FormatExport::Svg, FormatExport::Csv, FormatExport::Vcd};
-    for (int i = 0; i < f.size(); ++i) {
-        if (f.at(i) == filtre)
-            return formats[i];
-    }
-    return std::nullopt;
+    return taillePng(vue_->size(), 2.0 * vue_->devicePixelRatioF());
 }
 
-QString FenetreChronogramme::suffixe(FormatExport format)
+bool FenetreChronogramme::exportEnCours() const
 {
-    switch (format) {
-    case FormatExport::Png:
-        return QStringLiteral("png");
-    case FormatExport::Svg:
-        return QStringLiteral("svg");
-    case FormatExport::Csv:
-        return QStringLiteral("csv");
-    case FormatExport::Vcd:
-        return QStringLiteral("vcd");
-    }
-    return {};
-}
-
-QStringList FenetreChronogramme::filtres()
-{
-    return {QStringLiteral("Image PNG (*.png)"), QStringLiteral("Image vectorielle SVG (*.svg)"),
-            QStringLiteral("Tableau CSV (*.csv)"), QStringLiteral("Chronogramme VCD (*.vcd)")};
+    return export_->enCours();
 }
 
 bool FenetreChronogramme::exporterVers(const QString &chemin, FormatExport format, bool toutLHistorique)
 {
+    if (export_->enCours())
+        return false;
     if (QFileInfo::exists(chemin) && !QFileInfo(chemin).isDir() && !confirmerRemplacement(chemin))
         return false;
+    // Said at once rather than after the work.
     QString erreur;
-    if (!enregistrerFichier(chemin, contenuExport(format, toutLHistorique), &erreur)) {
+    if (!destinationPossible(chemin, &erreur)) {
         signalerErreur(erreur);
         return false;
     }
+    if (!export_->demarrer(chemin, format, donneesExport(toutLHistorique)))
+        return false;
+    exporter_->setEnabled(false);
     return true;
+}
+
+void FenetreChronogramme::closeEvent(QCloseEvent *evenement)
+{
+    export_->abandonner();
+    QWidget::closeEvent(evenement);
 }
 
 void FenetreChronogramme::exporter()
@@ -371,23 +338,42 @@ void FenetreChronogramme::exporter()
     // asked once the suffix is known.
     dialogue.setOption(QFileDialog::DontUseNativeDialog);
     dialogue.setOption(QFileDialog::DontConfirmOverwrite);
-    dialogue.setNameFilters(filtres());
+    dialogue.setNameFilters(filtresExport());
     auto *choixPlage = new QComboBox(&dialogue);
     choixPlage->setObjectName(QStringLiteral("plage"));
     choixPlage->setAccessibleName(QStringLiteral("Partie à exporter"));
     choixPlage->addItems({QStringLiteral("la partie visible"), QStringLiteral("tout l'historique")});
+    // A view larger than the PNG's bound gives a smaller image: said before
+    // the file is chosen, for the PNG filter only.
+    const TaillePng png = taillePngExport();
+    QLabel *reduction = nullptr;
+    if (png.reduite) {
+        reduction = new QLabel(QStringLiteral("L'image PNG sera réduite à %1 × %2 pixels : %3 pixels au plus de côté.")
+                                   .arg(png.pixels.width())
+                                   .arg(png.pixels.height())
+                                   .arg(COTE_MAX_PNG),
+                               &dialogue);
+        reduction->setObjectName(QStringLiteral("reductionPng"));
+        reduction->setTextFormat(Qt::PlainText);
+        reduction->setWordWrap(true);
+        connect(&dialogue, &QFileDialog::filterSelected, reduction, [reduction](const QString &filtre) {
+            reduction->setVisible(formatDuFiltre(filtre) == FormatExport::Png);
+        });
+    }
     if (auto *grille = qobject_cast<QGridLayout *>(dialogue.layout())) {
         const int ligne = grille->rowCount();
         grille->addWidget(new QLabel(QStringLiteral("Exporter :"), &dialogue), ligne, 0);
         grille->addWidget(choixPlage, ligne, 1);
+        if (reduction)
+            grille->addWidget(reduction, ligne + 1, 0, 1, grille->columnCount());
     }
     fixerApparenceControles(&dialogue);
     if (dialogue.exec() != QDialog::Accepted || dialogue.selectedFiles().isEmpty())
         return;
     const FormatExport format = formatDuFiltre(dialogue.selectedNameFilter()).value_or(FormatExport::Png);
     QString chemin = dialogue.selectedFiles().constFirst();
-    if (QFileInfo(chemin).suffix().compare(suffixe(format), Qt::CaseInsensitive) != 0)
-        chemin += QLatin1Char('.') + suffixe(format);
+    if (QFileInfo(chemin).suffix().compare(suffixeExport(format), Qt::CaseInsensitive) != 0)
+        chemin += QLatin1Char('.') + suffixeExport(format);
     exporterVers(chemin, format, choixPlage->currentIndex() == 1);
 }
 

@@ -1,14 +1,14 @@
 #pragma once
 // "Chronogramme": the timing diagram of the lines, the coil currents, the
 // field and the needle, with steps sent against steps made, the table of
-// the phases of the last run and the exports (PNG, SVG, CSV, VCD). One
-// window, without owner; it follows the journal of writes and sleeps while
-// nothing moves.
+// the phases of the last run and the export dialog (PNG, SVG, CSV, VCD;
+// made off the interface thread by ExportEnFond). One window, without
+// owner; it follows the journal of writes and sleeps while nothing moves.
 
+#include "images/export_chronogramme.h"
+#include "images/formats_export.h"
 #include "modele/enregistreur.h"
-#include "modele/exports.h"
 
-#include <QByteArray>
 #include <QStringList>
 
 #include <QElapsedTimer>
@@ -16,7 +16,6 @@
 #include <QWidget>
 
 #include <cstdint>
-#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -26,11 +25,10 @@ class QTabWidget;
 
 namespace moteur {
 
+class ExportEnFond;
 class ReveilJournal;
 class SuiviAffichage;
 class VueChronogramme;
-
-enum class FormatExport { Png, Svg, Csv, Vcd };
 
 class FenetreChronogramme : public QWidget
 {
@@ -55,25 +53,32 @@ public:
     VueChronogramme *vue() const { return vue_; }
     bool suiviActif() const;
 
-    // The visible range, or the whole history.
-    PlageExport plage(bool toutLHistorique) const;
-    // The file's content in `format`.
-    QByteArray contenuExport(FormatExport format, bool toutLHistorique) const;
-    // Writes the file (asking before replacing one); on failure says why and
-    // writes nothing. True when written.
+    // Starts writing the visible part or the whole history to `chemin`, off
+    // the interface thread, after asking before replacing a file;
+    // `exportTermine` follows, and a failure or a cancel is said. False when
+    // nothing was started (not replaced, a destination known to be
+    // impossible, said at once, or an export already in progress).
     bool exporterVers(const QString &chemin, FormatExport format, bool toutLHistorique);
-    // The format of a name filter of the dialog, and its suffix.
-    static std::optional<FormatExport> formatDuFiltre(const QString &filtre);
-    static QString suffixe(FormatExport format);
-    static QStringList filtres();
+    bool exportEnCours() const;
+    ExportEnFond *exportEnFond() const { return export_; }
+    // What is exported, copied: the recording goes on meanwhile.
+    DonneesExport donneesExport(bool toutLHistorique) const;
+    // The PNG of the view: twice the screen's resolution, less when its
+    // longest side would pass COTE_MAX_PNG.
+    TaillePng taillePngExport() const;
 
     // The table of phases as tab-separated text (what "Copier" puts on the clipboard).
     QString textePhases() const;
 
+signals:
+    // The export started by exporterVers() has ended; true when written.
+    void exportTermine(bool ecrit);
+
 protected:
     virtual void signalerErreur(const QString &message);
     virtual bool confirmerRemplacement(const QString &chemin);
-
+    // Closing cancels an export in progress and waits for its thread.
+    void closeEvent(QCloseEvent *evenement) override;
 
 private:
     void construire();
@@ -99,6 +104,7 @@ private:
     QLabel *curseur_ = nullptr;
     QTableWidget *phases_ = nullptr;
     QPushButton *copier_ = nullptr;
+    ExportEnFond *export_ = nullptr;
     QElapsedTimer horlogeTextes_;
     std::uint64_t generationPhases_ = 0;
     int lignePhaseAllumee_ = -1;

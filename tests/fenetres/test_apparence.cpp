@@ -1,6 +1,7 @@
 #include "commun/faux_dorsal.h"
 #include "fenetres/banc/banc_simule.h"
 #include "fenetres/carte/choix_carte.h"
+#include "fenetres/chronogramme/export_en_fond.h"
 #include "fenetres/chronogramme/fenetre_chronogramme.h"
 #include "fenetres/chronogramme/vue_chronogramme.h"
 #include "fenetres/commande/commande.h"
@@ -14,6 +15,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -194,6 +196,14 @@ std::map<QString, std::function<Vue()>> fenetres()
              return dialogue([&] {
                  c.fenetre.exporterVers(QStringLiteral("/dossier-absent/essai.csv"), FormatExport::Csv, true);
              });
+         }},
+        {QStringLiteral("Chronogramme, progression de l'export"),
+         [] {
+             Chronogramme c;
+             std::unique_ptr<QProgressDialog> d(
+                 ExportEnFond::nouvelleProgression(&c.fenetre, QStringLiteral("/tmp/chronogramme.png")));
+             d->setValue(40);
+             return saisir(*d);
          }},
         {QStringLiteral("Chronogramme, dialogue d'export"),
          [] {

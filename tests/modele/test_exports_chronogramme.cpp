@@ -1,16 +1,19 @@
+#include "commun/relecture_vcd.h"
 #include "modele/exports.h"
 #include "texte/enregistrement.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+#include <atomic>
 #include <clocale>
 #include <map>
+#include <tuple>
 #include <string>
 #include <unistd.h>
 
@@ -68,37 +71,6 @@ HistoriqueChronogramme historique(std::uint8_t initial, const std::vector<Ecrit>
     return h;
 }
 
-// Levels of D0-D3 at each change, as a reader decodes them: time in us ->
-// byte. From sigrok-cli's own VCD output (one line a timestamp).
-std::map<std::int64_t, int> decoderSigrok(const QString &fichier, QString *erreur)
-{
-    QProcess sigrok;
-    sigrok.start(QStringLiteral("sigrok-cli"),
-                 {QStringLiteral("-I"), QStringLiteral("vcd:skip=0"), QStringLiteral("-i"), fichier,
-                  QStringLiteral("-O"), QStringLiteral("vcd")});
-    std::map<std::int64_t, int> niveaux;
-    if (!sigrok.waitForFinished(60000) || sigrok.exitCode() != 0) {
-        *erreur = QString::fromLocal8Bit(sigrok.readAllStandardError());
-        return niveaux;
-    }
-    std::map<QString, int> ligneDe; // identifier -> line
-    int octet = 0;
-    for (const QString &ligne : QString::fromLatin1(sigrok.readAllStandardOutput()).split(QLatin1Char('\n'))) {
-        const QStringList mots = ligne.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (mots.size() >= 5 && mots[0] == QLatin1String("$var"))
-            ligneDe[mots[3]] = mots[4].mid(1).toInt();
-        if (mots.isEmpty() || !mots[0].startsWith(QLatin1Char('#')))
-            continue;
-        const std::int64_t t = mots[0].mid(1).toLongLong();
-        for (int i = 1; i < mots.size(); ++i) {
-            const int n = ligneDe.at(mots[i].mid(1));
-            octet = mots[i].at(0) == QLatin1Char('1') ? octet | (1 << n) : octet & ~(1 << n);
-        }
-        niveaux[t] = octet;
-    }
-    return niveaux;
-}
-
 } // namespace
 
 class TestExportsChronogramme : public QObject
@@ -121,6 +93,10 @@ private slots:
     void echecs_data();
     void echecs();
     void remplacementEntier();
+    void annuleAvantRemplacement();
+    void extraitPareil_data();
+    void extraitPareil();
+    void arretSurDemande();
 };
 
 void TestExportsChronogramme::vcdForme()
@@ -430,6 +406,87 @@ void TestExportsChronogramme::remplacementEntier()
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("nouveau"));
     QCOMPARE(QDir(dossier.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"a.vcd"});
+}
+
+// Cancelled up to the last moment, the old file stays and no temporary one
+// is left; there is nothing to say.
+void TestExportsChronogramme::annuleAvantRemplacement()
+{
+    QTemporaryDir dossier;
+    const QString chemin = dossier.filePath(QStringLiteral("a.csv"));
+    QString erreur;
+    QVERIFY(enregistrerFichier(chemin, "ancien", &erreur));
+    std::atomic<bool> annule{true};
+    QVERIFY(!enregistrerFichier(chemin, "nouveau", &erreur, Avancement(&annule, {})));
+    QVERIFY(erreur.isEmpty());
+    QFile f(chemin);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("ancien"));
+    QCOMPARE(QDir(dossier.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"a.csv"});
+}
+
+void TestExportsChronogramme::extraitPareil_data()
+{
+    QTest::addColumn<qint64>("debutUs");
+    QTest::addColumn<qint64>("finUs");
+    QTest::newRow("tout") << qint64(100) << qint64(5250);
+    QTest::newRow("une partie") << qint64(1500) << qint64(3500);
+    QTest::newRow("bornes sur des écritures") << qint64(1200) << qint64(4200);
+    QTest::newRow("avant l'enregistrement") << qint64(0) << qint64(50);
+    QTest::newRow("après la fin") << qint64(6000) << qint64(7000);
+}
+
+// An export works on a copy of its span only: the copy gives the same files
+// as the whole history, and holds little more than the span.
+void TestExportsChronogramme::extraitPareil()
+{
+    QFETCH(qint64, debutUs);
+    QFETCH(qint64, finUs);
+    std::vector<Ecrit> onde;
+    for (int i = 0; i < 50; ++i)
+        onde.push_back({200 + 100 * i, std::uint8_t((i % 2) ? 6 : 9)});
+    HistoriqueChronogramme h = historique(3, onde);
+    // Two bands of writes missed, which the files name: the copy keeps them.
+    for (const auto &[de, a, n] : {std::tuple<qint64, qint64, int>{1400, 1500, 7}, {3900, 4000, 12}}) {
+        h.lacunes.ajouter({ORIGINE + de * US, ORIGINE + a * US, std::uint64_t(n)});
+        h.points[h.indiceA(ORIGINE + a * US)].drapeaux |= PointChronogramme::LACUNE;
+    }
+    const PlageExport plage{ORIGINE + debutUs * US, ORIGINE + finUs * US};
+    const HistoriqueChronogramme e = extraitHistorique(h, plage.debutNs, plage.finNs);
+    const FormatCsv csv = formatCsv(QLocale(QLocale::French));
+    QCOMPARE(QByteArray::fromStdString(texteCsv(e, plage, ORIGINE, csv, true)),
+             QByteArray::fromStdString(texteCsv(h, plage, ORIGINE, csv, true)));
+    QCOMPARE(QByteArray::fromStdString(texteVcd(e, plage, ORIGINE, "x")),
+             QByteArray::fromStdString(texteVcd(h, plage, ORIGINE, "x")));
+    std::size_t dansLaPlage = 0;
+    for (std::size_t i = 0; i < h.points.taille(); ++i)
+        dansLaPlage += h.points[i].instantNs >= plage.debutNs && h.points[i].instantNs <= plage.finNs;
+    QVERIFY(e.points.taille() <= dansLaPlage + 3);
+    QCOMPARE(e.debutNs, h.debutNs);
+    QCOMPARE(e.finNs, h.finNs);
+}
+
+// The writers' loops say how far they are and stop when asked, with no text.
+void TestExportsChronogramme::arretSurDemande()
+{
+    std::vector<Ecrit> ecritures;
+    for (int i = 0; i < int(3 * Avancement::PAS); ++i)
+        ecritures.push_back({200 + i, std::uint8_t(i % 16)});
+    const HistoriqueChronogramme h = historique(0, ecritures);
+    const PlageExport plage{h.debutNs, h.finNs};
+    const FormatCsv csv = formatCsv(QLocale(QLocale::English));
+
+    std::atomic<bool> annule{false};
+    std::vector<double> parts;
+    const Avancement suivi(&annule, [&](double part) { parts.push_back(part); });
+    QCOMPARE(texteCsv(h, plage, ORIGINE, csv, true, suivi), texteCsv(h, plage, ORIGINE, csv, true));
+    QVERIFY(parts.size() >= 3);
+    QVERIFY(std::is_sorted(parts.begin(), parts.end()));
+    QVERIFY(parts.back() > 0.5 && parts.back() <= 1.0);
+
+    annule = true;
+    QCOMPARE(texteCsv(h, plage, ORIGINE, csv, true, suivi), std::string());
+    QCOMPARE(texteVcd(h, plage, ORIGINE, {}, suivi), std::string());
 }
 
 QTEST_APPLESS_MAIN(TestExportsChronogramme)

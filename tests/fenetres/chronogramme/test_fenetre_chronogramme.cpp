@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace moteur;
@@ -24,34 +23,10 @@ namespace {
 // The time axis's zero, as main() takes it at start.
 const std::int64_t ORIGINE = JournalEcritures::maintenantNs();
 
-// The window with its questions answered by the test.
-class FenetreEssai : public FenetreChronogramme
-{
-public:
-    using FenetreChronogramme::FenetreChronogramme;
-    QStringList erreurs;
-    QStringList questions;
-    bool remplacer = false;
-
-protected:
-    void signalerErreur(const QString &message) override { erreurs << message; }
-    bool confirmerRemplacement(const QString &chemin) override
-    {
-        questions << chemin;
-        return remplacer;
-    }
-};
-
 // A run that waits a minute after its first write: it lasts until stopped.
 PlanSequence planLong()
 {
     return PlanSequence{{2, 4, 3, 12}, 100, std::chrono::milliseconds(60000)};
-}
-
-QByteArray lire(const QString &chemin)
-{
-    QFile f(chemin);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace
@@ -75,10 +50,6 @@ private slots:
     void dortAuRepos();
     void effacer();
     void phasesDeLaDerniereExecution();
-    void exportsEcrits_data();
-    void exportsEcrits();
-    void exportImpossible();
-    void remplacementDemande();
 
 private:
     FauxDorsal *dorsal = nullptr;
@@ -365,87 +336,6 @@ void TestFenetreChronogramme::phasesDeLaDerniereExecution()
     for (std::size_t i = 0; i < h.points.taille(); ++i)
         plusGrand = std::max(plusGrand, h.points[i].pas);
     QCOMPARE(plusGrand, std::uint32_t(9 + 1 + 1)); // the cycle, the first again, the closing 0
-}
-
-void TestFenetreChronogramme::exportsEcrits_data()
-{
-    QTest::addColumn<int>("format");
-    QTest::addColumn<bool>("tout");
-    QTest::newRow("png visible") << int(FormatExport::Png) << false;
-    QTest::newRow("svg tout") << int(FormatExport::Svg) << true;
-    QTest::newRow("csv tout") << int(FormatExport::Csv) << true;
-    QTest::newRow("vcd visible") << int(FormatExport::Vcd) << false;
-}
-
-void TestFenetreChronogramme::exportsEcrits()
-{
-    QFETCH(int, format);
-    QFETCH(bool, tout);
-    FenetreEssai f(journalEcritures(), nullptr, true, ORIGINE);
-    f.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f));
-    QVERIFY(DlPortWritePortUchar(ADRESSE_PORT, 6));
-    f.avancerJusqua(JournalEcritures::maintenantNs());
-
-    QTemporaryDir dossier;
-    const FormatExport fmt = FormatExport(format);
-    const QString chemin = dossier.filePath(QStringLiteral("chronogramme.") + FenetreChronogramme::suffixe(fmt));
-    QVERIFY(f.exporterVers(chemin, fmt, tout));
-    QVERIFY(f.erreurs.isEmpty());
-    QVERIFY(f.questions.isEmpty());
-    const QByteArray contenu = lire(chemin);
-    switch (fmt) {
-    case FormatExport::Png: {
-        // Twice the resolution of the view on screen.
-        const QImage image = QImage::fromData(contenu, "PNG");
-        QCOMPARE(image.size(), f.vue()->size() * 2 * f.vue()->devicePixelRatioF());
-        break;
-    }
-    case FormatExport::Svg:
-        // Vector, with its texts as text.
-        QVERIFY(contenu.startsWith("<?xml"));
-        QVERIFY(contenu.contains("D0 — RELAIS 1"));
-        QVERIFY(contenu.contains("pas perdus"));
-        break;
-    case FormatExport::Csv:
-        QVERIFY(contenu.contains("pas effectués"));
-        QVERIFY(contenu.count('\n') >= 2);
-        break;
-    case FormatExport::Vcd:
-        QVERIFY(contenu.contains("$timescale 1 us $end"));
-        QVERIFY(contenu.contains("$comment pas envoyes"));
-        break;
-    }
-    QCOMPARE(FenetreChronogramme::formatDuFiltre(FenetreChronogramme::filtres().at(format)), fmt);
-}
-
-void TestFenetreChronogramme::exportImpossible()
-{
-    FenetreEssai f(journalEcritures(), nullptr, true, ORIGINE);
-    const QString chemin = QStringLiteral("/proc/chronogramme.csv");
-    QVERIFY(!f.exporterVers(chemin, FormatExport::Csv, true));
-    QCOMPARE(f.erreurs.size(), 1);
-    QVERIFY(f.erreurs.at(0).contains(chemin));
-    QVERIFY(!QFile::exists(chemin));
-}
-
-void TestFenetreChronogramme::remplacementDemande()
-{
-    FenetreEssai f(journalEcritures(), nullptr, true, ORIGINE);
-    QTemporaryDir dossier;
-    const QString chemin = dossier.filePath(QStringLiteral("a.vcd"));
-    QVERIFY(f.exporterVers(chemin, FormatExport::Vcd, true));
-    QFile::resize(chemin, 3);
-    const QByteArray avant = lire(chemin);
-
-    f.remplacer = false;
-    QVERIFY(!f.exporterVers(chemin, FormatExport::Vcd, true));
-    QCOMPARE(f.questions, QStringList{chemin});
-    QCOMPARE(lire(chemin), avant);
-
-    f.remplacer = true;
-    QVERIFY(f.exporterVers(chemin, FormatExport::Vcd, true));
-    QVERIFY(lire(chemin).startsWith("$version"));
 }
 
 QTEST_MAIN(TestFenetreChronogramme)

@@ -1,0 +1,42 @@
+#include "images/formats_export.h"
+
+namespace moteur {
+
+const std::vector<DescriptionFormat> &formatsExport()
+{
+    static const std::vector<DescriptionFormat> table = {
+        {FormatExport::Png, QStringLiteral("Image PNG (*.png)"), QStringLiteral("png")},
+        {FormatExport::Svg, QStringLiteral("Image vectorielle SVG (*.svg)"), QStringLiteral("svg")},
+        {FormatExport::Csv, QStringLiteral("Tableau CSV (*.csv)"), QStringLiteral("csv")},
+        {FormatExport::Vcd, QStringLiteral("Chronogramme VCD (*.vcd)"), QStringLiteral("vcd")},
+    };
+    return table;
+}
+
+QStringList filtresExport()
+{
+    QStringList filtres;
+    for (const DescriptionFormat &d : formatsExport())
+        filtres << d.filtre;
+    return filtres;
+}
+
+std::optional<FormatExport> formatDuFiltre(const QString &filtre)
+{
+    for (const DescriptionFormat &d : formatsExport()) {
+        if (d.filtre == filtre)
+            return d.format;
+    }
+    return std::nullopt;
+}
+
+QString suffixeExport(FormatExport format)
+{
+    for (const DescriptionFormat &d : formatsExport()) {
+        if (d.format == format)
+            return d.suffixe;
+    }
+    return {};
+}
+
+} // namespace moteur

@@ -1,0 +1,495 @@
+#include "commun/faux_dorsal.h"
+#include "commun/relecture_vcd.h"
+#include "fenetres/chronogramme/export_en_fond.h"
+#include "fenetres/chronogramme/fenetre_chronogramme.h"
+#include "fenetres/chronogramme/vue_chronogramme.h"
+#include "fenetres/commun.h"
+#include "texte/enregistrement.h"
+
+#include <QFileDialog>
+#include <QImage>
+#include <QLabel>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <thread>
+#include <unistd.h>
+
+using namespace moteur;
+
+namespace {
+
+// The time axis's zero, as main() takes it at start.
+const std::int64_t ORIGINE = JournalEcritures::maintenantNs();
+
+// The window with its questions answered by the test.
+class FenetreEssai : public FenetreChronogramme
+{
+public:
+    using FenetreChronogramme::FenetreChronogramme;
+    QStringList erreurs;
+    QStringList questions;
+    bool remplacer = true;
+
+protected:
+    void signalerErreur(const QString &message) override { erreurs << message; }
+    bool confirmerRemplacement(const QString &chemin) override
+    {
+        questions << chemin;
+        return remplacer;
+    }
+};
+
+QByteArray lire(const QString &chemin)
+{
+    QFile f(chemin);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Starts the export and waits for its end; true when written.
+bool exporter(FenetreChronogramme &f, const QString &chemin, FormatExport format, bool tout)
+{
+    QSignalSpy fin(&f, &FenetreChronogramme::exportTermine);
+    if (!f.exporterVers(chemin, format, tout))
+        return false;
+    if (!fin.wait(120000))
+        return false;
+    return fin.at(0).at(0).toBool();
+}
+
+// Wave drive at 1 ms a step: `n` writes from 1 s after now, recorded.
+std::vector<std::pair<std::int64_t, std::uint8_t>> ecrire(JournalEcritures &journal, FenetreChronogramme &f, int n,
+                                                          std::int64_t depuisNs)
+{
+    std::vector<std::pair<std::int64_t, std::uint8_t>> ecrits;
+    const std::uint8_t pas[4] = {2, 4, 3, 12};
+    for (int i = 0; i < n; ++i) {
+        const std::int64_t t = depuisNs + std::int64_t(i) * 1'000'000;
+        journal.consigner(pas[i % 4], t);
+        ecrits.push_back({t, pas[i % 4]});
+    }
+    f.avancerJusqua(depuisNs + std::int64_t(n) * 1'000'000);
+    return ecrits;
+}
+
+// An encoder that waits, once it is reached, for the export to be
+// cancelled: the test acts in between, whatever the machine's speed.
+struct EncodeurRetenu
+{
+    QSemaphore atteint;
+
+    OutilsExport outils()
+    {
+        OutilsExport o;
+        o.encoderPng = [this](const QImage &, QIODevice &, const Avancement &avancement) {
+            atteint.release();
+            while (!avancement.annule())
+                std::this_thread::yield();
+            return false;
+        };
+        return o;
+    }
+};
+
+} // namespace
+
+class TestExportFenetreChronogramme : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void exportsEcrits_data();
+    void exportsEcrits();
+    void copiePriseAvantLeFil_data();
+    void copiePriseAvantLeFil();
+    void echecs_data();
+    void echecs();
+    void fermerAnnule();
+    void progression();
+    void pngBorne();
+    void exportImpossible();
+    void remplacementDemande();
+
+private:
+    FauxDorsal *dorsal = nullptr;
+};
+
+void TestExportFenetreChronogramme::initTestCase()
+{
+    appliquerApparence();
+}
+
+void TestExportFenetreChronogramme::init()
+{
+    auto d = std::make_unique<FauxDorsal>();
+    dorsal = d.get();
+    installerDorsal(std::move(d));
+}
+
+void TestExportFenetreChronogramme::cleanup()
+{
+    installerDorsal(nullptr);
+    dorsal = nullptr;
+}
+
+void TestExportFenetreChronogramme::exportsEcrits_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<bool>("tout");
+    QTest::newRow("png visible") << int(FormatExport::Png) << false;
+    QTest::newRow("svg tout") << int(FormatExport::Svg) << true;
+    QTest::newRow("csv tout") << int(FormatExport::Csv) << true;
+    QTest::newRow("vcd visible") << int(FormatExport::Vcd) << false;
+}
+
+void TestExportFenetreChronogramme::exportsEcrits()
+{
+    QFETCH(int, format);
+    QFETCH(bool, tout);
+    FenetreEssai f(journalEcritures(), nullptr, true, ORIGINE);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QVERIFY(DlPortWritePortUchar(ADRESSE_PORT, 6));
+    f.avancerJusqua(JournalEcritures::maintenantNs());
+
+    QTemporaryDir dossier;
+    const FormatExport fmt = FormatExport(format);
+    const QString chemin = dossier.filePath(QStringLiteral("chronogramme.") + suffixeExport(fmt));
+    QVERIFY(exporter(f, chemin, fmt, tout));
+    QVERIFY(f.erreurs.isEmpty());
+    QVERIFY(f.questions.isEmpty());
+    const QByteArray contenu = lire(chemin);
+    switch (fmt) {
+    case FormatExport::Png: {
+        // Twice the resolution of the view on screen.
+        const QImage image = QImage::fromData(contenu, "PNG");
+        QCOMPARE(image.size(), f.vue()->size() * 2 * f.vue()->devicePixelRatioF());
+        break;
+    }
+    case FormatExport::Svg:
+        // Vector, with its texts as text.
+        QVERIFY(contenu.startsWith("<?xml"));
+        QVERIFY(contenu.contains("D0 — RELAIS 1"));
+        QVERIFY(contenu.contains("pas perdus"));
+        break;
+    case FormatExport::Csv:
+        QVERIFY(contenu.contains("pas effectués"));
+        QVERIFY(contenu.count('\n') >= 2);
+        break;
+    case FormatExport::Vcd:
+        QVERIFY(contenu.contains("$timescale 1 us $end"));
+        QVERIFY(contenu.contains("$comment pas envoyes"));
+        break;
+    }
+    QVERIFY(f.findChild<QPushButton *>(QStringLiteral("exporter"))->isEnabled());
+}
+
+void TestExportFenetreChronogramme::copiePriseAvantLeFil_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::newRow("csv") << int(FormatExport::Csv);
+    QTest::newRow("vcd") << int(FormatExport::Vcd);
+}
+
+// The whole history, exported on another thread while the recording goes
+// on and is even cleared: the file holds what the history held when the
+// export started, the same bytes the writers give for it, and the VCD reads
+// back as the writes made.
+void TestExportFenetreChronogramme::copiePriseAvantLeFil()
+{
+    QFETCH(int, format);
+    const FormatExport fmt = FormatExport(format);
+    JournalEcritures journal(1 << 16);
+    FenetreEssai f(journal, nullptr, true, ORIGINE);
+    const std::int64_t t0 = JournalEcritures::maintenantNs() + 1'000'000'000;
+    // Enough writes for the loops to report and be asked several times.
+    const auto ecrits = ecrire(journal, f, 5 * int(Avancement::PAS), t0);
+    const HistoriqueChronogramme &h = f.enregistreur().historique();
+    const PlageExport plage{h.debutNs, h.finNs};
+    const CompteurPas &c = f.enregistreur().compteur();
+    const QByteArray attendu = QByteArray::fromStdString(
+        fmt == FormatExport::Csv
+            ? texteCsv(h, plage, ORIGINE, formatCsv(QLocale()), true)
+            : texteVcd(h, plage, ORIGINE,
+                       "pas envoyes " + std::to_string(c.envoyes()) + ", effectues " + std::to_string(c.effectues())
+                           + ", perdus " + std::to_string(c.perdus())));
+
+    QTemporaryDir dossier;
+    const QString chemin = dossier.filePath(QStringLiteral("tout.") + suffixeExport(fmt));
+    QSignalSpy fin(&f, &FenetreChronogramme::exportTermine);
+    QVERIFY(f.exporterVers(chemin, fmt, true));
+    ecrire(journal, f, 3000, t0 + 10'000'000'000LL);
+    f.findChild<QPushButton *>(QStringLiteral("effacer"))->click();
+    QVERIFY(fin.wait(120000));
+    QCOMPARE(fin.at(0).at(0).toBool(), true);
+    QVERIFY(f.erreurs.isEmpty());
+    QCOMPARE(lire(chemin), attendu);
+
+    if (fmt != FormatExport::Vcd)
+        return;
+    if (QStandardPaths::findExecutable(QStringLiteral("sigrok-cli")).isEmpty())
+        QSKIP("sigrok-cli absent : installez-le (scripts/deps, paquet Debian sigrok-cli) pour relire le VCD");
+    QString erreur;
+    const std::map<std::int64_t, int> lu = decoderSigrok(chemin, &erreur);
+    QVERIFY2(!lu.empty(), qPrintable(erreur));
+    // Each write changes the lines: each is read back at its microsecond.
+    for (const auto &[t, octet] : ecrits) {
+        const auto it = lu.find(microsecondes(t, ORIGINE));
+        QVERIFY2(it != lu.end(), qPrintable(QString::number(microsecondes(t, ORIGINE))));
+        QCOMPARE(it->second, int(octet));
+    }
+}
+
+namespace {
+
+enum class Cas { ImageTropGrande, CompressionEnEchec, DossierProtege, SystemeDuNoyau, Annule };
+
+} // namespace
+
+void TestExportFenetreChronogramme::echecs_data()
+{
+    QTest::addColumn<int>("cas");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("raison");
+    QTest::newRow("image trop grande pour la mémoire")
+        << int(Cas::ImageTropGrande) << int(FormatExport::Png) << "mémoire insuffisante pour une image de";
+    QTest::newRow("compression en échec")
+        << int(Cas::CompressionEnEchec) << int(FormatExport::Png) << "la compression de l'image PNG a échoué";
+    QTest::newRow("dossier protégé") << int(Cas::DossierProtege) << int(FormatExport::Csv) << "permission refusée";
+    // Refused even to root: a file there cannot be replaced.
+    QTest::newRow("système de fichiers du noyau")
+        << int(Cas::SystemeDuNoyau) << int(FormatExport::Vcd) << "n'a pas pu être enregistré";
+    QTest::newRow("annulé") << int(Cas::Annule) << int(FormatExport::Png) << "a été annulé : rien n'a été écrit";
+}
+
+// Each failure leaves the file in place byte for byte, no temporary file
+// beside it, and says why in French.
+void TestExportFenetreChronogramme::echecs()
+{
+    QFETCH(int, cas);
+    QFETCH(int, format);
+    QFETCH(QString, raison);
+    if (Cas(cas) == Cas::DossierProtege && ::geteuid() == 0)
+        QSKIP("En tant que root, les droits d'un dossier n'empêchent pas d'y écrire.");
+    FenetreEssai f(journalEcritures(), nullptr, true, ORIGINE);
+    QVERIFY(DlPortWritePortUchar(ADRESSE_PORT, 6));
+    f.avancerJusqua(JournalEcritures::maintenantNs());
+
+    QTemporaryDir dossier;
+    QString chemin = dossier.filePath(QStringLiteral("garde.") + suffixeExport(FormatExport(format)));
+    if (Cas(cas) == Cas::SystemeDuNoyau) {
+        chemin = QStringLiteral("/proc/version");
+    } else {
+        QFile ancien(chemin);
+        QVERIFY(ancien.open(QIODevice::WriteOnly));
+        QByteArray octets(60 * 1024, '\0');
+        for (int i = 0; i < octets.size(); ++i)
+            octets[i] = char(i * 7);
+        ancien.write(octets);
+    }
+    if (Cas(cas) == Cas::DossierProtege)
+        QFile::setPermissions(dossier.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const QByteArray avant = lire(chemin);
+    QVERIFY(!avant.isEmpty());
+
+    EncodeurRetenu retenu;
+    OutilsExport outils;
+    if (Cas(cas) == Cas::ImageTropGrande)
+        outils.allouerImage = [](const QSize &) { return QImage(); };
+    if (Cas(cas) == Cas::CompressionEnEchec)
+        outils.encoderPng = [](const QImage &, QIODevice &, const Avancement &) { return false; };
+    if (Cas(cas) == Cas::Annule)
+        outils = retenu.outils();
+    f.exportEnFond()->definirOutils(outils);
+
+    QSignalSpy fin(&f, &FenetreChronogramme::exportTermine);
+    QVERIFY(f.exporterVers(chemin, FormatExport(format), true));
+    QCOMPARE(f.questions, QStringList{chemin});
+    if (Cas(cas) == Cas::Annule) {
+        retenu.atteint.acquire();
+        QVERIFY(f.exportEnCours());
+        QVERIFY(!f.findChild<QPushButton *>(QStringLiteral("exporter"))->isEnabled());
+        f.exportEnFond()->progression()->findChild<QPushButton *>()->click();
+    }
+    QVERIFY(fin.wait(120000));
+    QCOMPARE(fin.at(0).at(0).toBool(), false);
+    QVERIFY(!f.exportEnCours());
+    QVERIFY(f.findChild<QPushButton *>(QStringLiteral("exporter"))->isEnabled());
+    QVERIFY(!f.exportEnFond()->progression());
+
+    QCOMPARE(f.erreurs.size(), 1);
+    QVERIFY2(f.erreurs.at(0).contains(raison), qPrintable(f.erreurs.at(0)));
+    QVERIFY2(f.erreurs.at(0).contains(QDir::toNativeSeparators(chemin)), qPrintable(f.erreurs.at(0)));
+    QCOMPARE(lire(chemin), avant);
+    if (Cas(cas) != Cas::SystemeDuNoyau) {
+        QFile::setPermissions(dossier.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QCOMPARE(QDir(dossier.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{QFileInfo(chemin).fileName()});
+    }
+}
+
+// Closing the window during an export cancels it and waits for its thread:
+// once closed, nothing runs, nothing was written and nothing is said.
+void TestExportFenetreChronogramme::fermerAnnule()
+{
+    FenetreEssai f(journalEcritures(), nullptr, true, ORIGINE);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QTemporaryDir dossier;
+    const QString chemin = dossier.filePath(QStringLiteral("garde.png"));
+    {
+        QFile ancien(chemin);
+        QVERIFY(ancien.open(QIODevice::WriteOnly));
+        ancien.write("ancienne image");
+    }
+    EncodeurRetenu retenu;
+    f.exportEnFond()->definirOutils(retenu.outils());
+    QSignalSpy fin(&f, &FenetreChronogramme::exportTermine);
+    QVERIFY(f.exporterVers(chemin, FormatExport::Png, false));
+    retenu.atteint.acquire();
+    QVERIFY(f.close());
+    QVERIFY(!f.exportEnCours());
+    QCOMPARE(fin.count(), 1);
+    QCOMPARE(fin.at(0).at(0).toBool(), false);
+    QVERIFY(f.erreurs.isEmpty());
+    QCOMPARE(lire(chemin), QByteArray("ancienne image"));
+    QCOMPARE(QDir(dossier.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"garde.png"});
+    // What the thread had queued is dropped.
+    QCoreApplication::processEvents();
+    QCOMPARE(fin.count(), 1);
+    QVERIFY(f.erreurs.isEmpty());
+    QVERIFY(f.findChild<QPushButton *>(QStringLiteral("exporter"))->isEnabled());
+}
+
+// The progress dialog: French, in the program's colours and font, not
+// modal (the diagram goes on), and it cancels.
+void TestExportFenetreChronogramme::progression()
+{
+    FenetreEssai f(journalEcritures(), nullptr, true, ORIGINE);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QTemporaryDir dossier;
+    EncodeurRetenu retenu;
+    f.exportEnFond()->definirOutils(retenu.outils());
+    QSignalSpy fin(&f, &FenetreChronogramme::exportTermine);
+    QVERIFY(f.exporterVers(dossier.filePath(QStringLiteral("vue.png")), FormatExport::Png, false));
+    retenu.atteint.acquire();
+    // What the thread reported before the compression, queued already: its
+    // share is not known.
+    QCoreApplication::processEvents();
+    QProgressDialog *d = f.exportEnFond()->progression();
+    QCOMPARE(d->maximum(), 0);
+    QCOMPARE(d->windowTitle(), QStringLiteral("Exporter le chronogramme"));
+    QCOMPARE(d->labelText(), QStringLiteral("Export vers « vue.png »…"));
+    auto *annuler = d->findChild<QPushButton *>();
+    QVERIFY(annuler);
+    QCOMPARE(annuler->text(), QStringLiteral("Annuler"));
+    QCOMPARE(d->windowModality(), Qt::NonModal);
+    QCOMPARE(d->palette().color(QPalette::Window), paletteProgramme().color(QPalette::Window));
+    QCOMPARE(d->palette().color(QPalette::ButtonText), paletteProgramme().color(QPalette::ButtonText));
+    QCOMPARE(annuler->font(), f.font());
+    annuler->click();
+    QVERIFY(fin.wait(120000));
+    QCOMPARE(f.erreurs.size(), 1);
+    QVERIFY(f.erreurs.at(0).contains(QStringLiteral("annulé")));
+    QVERIFY(!QFile::exists(dossier.filePath(QStringLiteral("vue.png"))));
+}
+
+// A view of 8000 pixels gives a PNG of 8192 at most on its longest side,
+// and the dialog says so before the file is chosen.
+void TestExportFenetreChronogramme::pngBorne()
+{
+    FenetreEssai f(journalEcritures(), nullptr, true, ORIGINE);
+    f.resize(8200, 500);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QVERIFY(f.vue()->width() >= 8000);
+    QVERIFY(f.vue()->width() * 2 * f.vue()->devicePixelRatioF() > COTE_MAX_PNG);
+
+    QTemporaryDir dossier;
+    const QString chemin = dossier.filePath(QStringLiteral("large.png"));
+    QVERIFY(exporter(f, chemin, FormatExport::Png, false));
+    const QImage image = QImage::fromData(lire(chemin), "PNG");
+    QVERIFY(!image.isNull());
+    QCOMPARE(std::max(image.width(), image.height()), COTE_MAX_PNG);
+    QCOMPARE(image.size(), f.taillePngExport().pixels);
+    // The view's proportions kept.
+    QVERIFY(std::abs(double(image.height()) / image.width() - double(f.vue()->height()) / f.vue()->width()) < 0.01);
+
+    QString texte;
+    bool visible = false;
+    QTimer::singleShot(0, [&] {
+        auto *dialogue = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialogue);
+        if (auto *ligne = dialogue->findChild<QLabel *>(QStringLiteral("reductionPng"))) {
+            texte = ligne->text();
+            visible = ligne->isVisible();
+        }
+        dialogue->reject();
+    });
+    f.findChild<QPushButton *>(QStringLiteral("exporter"))->click();
+    QVERIFY(visible);
+    QCOMPARE(texte, QStringLiteral("L'image PNG sera réduite à %1 × %2 pixels : 8192 pixels au plus de côté.")
+                        .arg(image.width())
+                        .arg(image.height()));
+
+    // At its usual size, the dialog has no such line.
+    f.resize(900, 560);
+    QTRY_VERIFY(f.vue()->width() < 1000);
+    QVERIFY(!f.taillePngExport().reduite);
+    bool ligne = true;
+    QTimer::singleShot(0, [&] {
+        auto *dialogue = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialogue);
+        ligne = dialogue->findChild<QLabel *>(QStringLiteral("reductionPng")) != nullptr;
+        dialogue->reject();
+    });
+    f.findChild<QPushButton *>(QStringLiteral("exporter"))->click();
+    QVERIFY(!ligne);
+}
+
+void TestExportFenetreChronogramme::exportImpossible()
+{
+    FenetreEssai f(journalEcritures(), nullptr, true, ORIGINE);
+    const QString chemin = QStringLiteral("/proc/chronogramme.csv");
+    QVERIFY(!exporter(f, chemin, FormatExport::Csv, true));
+    QCOMPARE(f.erreurs.size(), 1);
+    QVERIFY(f.erreurs.at(0).contains(chemin));
+    QVERIFY(!QFile::exists(chemin));
+
+    // A folder that does not exist is said at once, before any work.
+    const QString absent = QStringLiteral("/dossier-absent/essai.vcd");
+    QVERIFY(!f.exporterVers(absent, FormatExport::Vcd, true));
+    QVERIFY(!f.exportEnCours());
+    QCOMPARE(f.erreurs.size(), 2);
+    QVERIFY2(f.erreurs.at(1).contains(QStringLiteral("n'existe pas")), qPrintable(f.erreurs.at(1)));
+}
+
+void TestExportFenetreChronogramme::remplacementDemande()
+{
+    FenetreEssai f(journalEcritures(), nullptr, true, ORIGINE);
+    QTemporaryDir dossier;
+    const QString chemin = dossier.filePath(QStringLiteral("a.vcd"));
+    QVERIFY(exporter(f, chemin, FormatExport::Vcd, true));
+    QFile::resize(chemin, 3);
+    const QByteArray avant = lire(chemin);
+
+    f.remplacer = false;
+    QVERIFY(!f.exporterVers(chemin, FormatExport::Vcd, true));
+    QVERIFY(!f.exportEnCours());
+    QCOMPARE(f.questions, QStringList{chemin});
+    QCOMPARE(lire(chemin), avant);
+
+    f.remplacer = true;
+    QVERIFY(exporter(f, chemin, FormatExport::Vcd, true));
+    QVERIFY(lire(chemin).startsWith("$version"));
+}
+
+QTEST_MAIN(TestExportFenetreChronogramme)
+#include "test_export_fenetre_chronogramme.moc"
