@@ -34,19 +34,6 @@ struct Carnet : ObservateurSuivi
     void pasPerdu(std::int64_t instantNs) override { pertes.push_back(instantNs); }
 };
 
-// Wave drive, `cycles` times at `delaiMs` a step, closed by 0; returns the end.
-std::int64_t sequence(JournalEcritures &journal, std::int64_t t, int delaiMs, int cycles)
-{
-    for (int c = 0; c < cycles; ++c) {
-        for (std::uint8_t octet : {2, 4, 3, 12}) {
-            journal.consigner(octet, t);
-            t += delaiMs * MS;
-        }
-    }
-    journal.consigner(0, t);
-    return t;
-}
-
 } // namespace
 
 class TestSuiviBanc : public QObject
@@ -75,7 +62,7 @@ void TestSuiviBanc::observateursDansLOrdre()
     suivi.ajouterObservateur(&carnet); // once only
 
     const std::int64_t t0 = plusTard();
-    const std::int64_t fin = sequence(journal, t0, 30, 5);
+    const std::int64_t fin = ecrireOndulation(journal, t0, 30, 5);
     QVERIFY(suivi.avancerJusqua(fin + 2000 * MS));
 
     const std::vector<std::string> &ecritures = carnet.evenements;
@@ -122,7 +109,7 @@ void TestSuiviBanc::memesComptesQuelQueSoitLeRythme()
     SuiviBanc reference(journal, depart);
     SuiviBanc suivi(journal, depart);
     const std::int64_t t0 = plusTard();
-    const std::int64_t fin = sequence(journal, t0, delaiMs, 5) + 3000 * MS;
+    const std::int64_t fin = ecrireOndulation(journal, t0, delaiMs, 5) + 3000 * MS;
     reference.avancerJusqua(fin);
     for (std::int64_t t = depart; t < fin; t += imageMs * MS)
         suivi.avancerJusqua(t);
@@ -146,7 +133,7 @@ void TestSuiviBanc::deuxSuivisMemeDepartMemesComptes()
     SuiviBanc banc(journal, depart), chronogramme(journal, depart);
     std::int64_t t = plusTard();
     for (int delai : {70, 40, 20, 100}) {
-        t = sequence(journal, t, delai, 5) + 500 * MS;
+        t = ecrireOndulation(journal, t, delai, 5) + 500 * MS;
         banc.avancerJusqua(t - 250 * MS); // one at display rate, the other later
         chronogramme.avancerJusqua(t);
         banc.avancerJusqua(t);
@@ -202,14 +189,14 @@ void TestSuiviBanc::remiseAZero()
     Carnet carnet;
     carnet.suivi = &suivi;
     suivi.ajouterObservateur(&carnet);
-    std::int64_t t = sequence(journal, plusTard(), 30, 5) + 1000 * MS;
+    std::int64_t t = ecrireOndulation(journal, plusTard(), 30, 5) + 1000 * MS;
     suivi.avancerJusqua(t);
     QVERIFY(suivi.compteur().perdus() > 0);
     suivi.remettreAZero();
     QCOMPARE(suivi.compteur().envoyes() + suivi.compteur().effectues() + suivi.compteur().perdus(), std::uint64_t(0));
     carnet.pertes.clear();
     // Losses after the reset are told again from the first.
-    t = sequence(journal, t, 30, 5) + 1000 * MS;
+    t = ecrireOndulation(journal, t, 30, 5) + 1000 * MS;
     suivi.avancerJusqua(t);
     QVERIFY(suivi.compteur().perdus() > 0);
     QCOMPARE(std::uint64_t(carnet.pertes.size()), suivi.compteur().perdus());

@@ -10,6 +10,7 @@
 #include "modele/phases.h"
 #include "modele/sequence.h"
 #include "modele/suivi_banc.h"
+#include "commun/temps_journal.h"
 #include "windows/verifications.h"
 
 #include <clocale>
@@ -20,21 +21,6 @@
 using namespace moteur;
 
 namespace {
-
-constexpr std::int64_t MS = 1'000'000;
-
-// Wave drive `cycles` times at `delaiMs` a step, closed by 0; returns the end.
-std::int64_t ondulation(JournalEcritures &journal, std::int64_t t, int delaiMs, int cycles)
-{
-    for (int c = 0; c < cycles; ++c) {
-        for (std::uint8_t octet : {2, 4, 3, 12}) {
-            journal.consigner(octet, t);
-            t += delaiMs * MS;
-        }
-    }
-    journal.consigner(0, t);
-    return t;
-}
 
 void champDesPas()
 {
@@ -53,7 +39,7 @@ void pasPerdusSelonLaVitesse()
         JournalEcritures journal(256);
         const std::int64_t depart = JournalEcritures::maintenantNs();
         SuiviBanc suivi(journal, depart), parImages(journal, depart);
-        const std::int64_t fin = ondulation(journal, depart + 1000 * MS, delai, 5) + 2000 * MS;
+        const std::int64_t fin = ecrireOndulation(journal, depart + 1000 * MS, delai, 5) + 2000 * MS;
         suivi.avancerJusqua(fin);
         for (std::int64_t t = depart; t < fin; t += 16 * MS)
             parImages.avancerJusqua(t);
