@@ -17,6 +17,7 @@ private slots:
     void ecrituresEtNumerosDePas();
     void aiguilleEchantillonneeTantQuElleBouge();
     void pertesMarquees();
+    void lacune_data();
     void lacune();
     void effacer();
     void memoireBornee();
@@ -112,14 +113,26 @@ void TestEnregistreurChronogramme::pertesMarquees()
     QCOMPARE(h.points.dernier().envoyes, std::uint32_t(e.compteur().envoyes()));
 }
 
+// Writes lost from the ring and writes skipped past a frame's budget leave
+// the same mark: the first write after them says a gap came before it.
+void TestEnregistreurChronogramme::lacune_data()
+{
+    QTest::addColumn<int>("capacite");
+    QTest::addColumn<quint64>("budget");
+    QTest::newRow("perdues de l'anneau") << 16 << quint64(SuiviBanc::SANS_LIMITE);
+    QTest::newRow("sautées au-delà du budget") << 1024 << quint64(16);
+}
+
 void TestEnregistreurChronogramme::lacune()
 {
-    JournalEcritures journal(16);
+    QFETCH(int, capacite);
+    QFETCH(quint64, budget);
+    JournalEcritures journal(static_cast<std::size_t>(capacite));
     EnregistreurChronogramme e(journal);
     const std::int64_t t0 = plusTard();
     for (int i = 0; i < 40; ++i)
         journal.consigner(std::uint8_t(i & 15), t0 + i * MS);
-    e.avancerJusqua(t0 + 50 * MS);
+    e.avancerJusqua(t0 + 50 * MS, budget);
     QCOMPARE(e.ecrituresPerdues(), std::uint64_t(24));
     const HistoriqueChronogramme &h = e.historique();
     QCOMPARE(h.points.taille(), std::size_t(17));
