@@ -1,4 +1,5 @@
 #include "commun/temps_journal.h"
+#include "modele/budget_image.h"
 #include "modele/suivi_banc.h"
 
 #include <QtTest>
@@ -65,6 +66,8 @@ private slots:
     void budgetLesPlusRecentes();
     void sautCommeUnePerte();
     void ecrivainPlusRapideQueLeSuivi();
+    void budgetImage_data();
+    void budgetImage();
 };
 
 void TestSuiviBanc::observateursDansLOrdre()
@@ -373,6 +376,39 @@ void TestSuiviBanc::ecrivainPlusRapideQueLeSuivi()
     suivi.avancerJusqua(ecrivain.t);
     QCOMPARE(suivi.ecrituresLues(), std::uint64_t(2000));
     QCOMPARE(suivi.ecrituresPerdues(), std::uint64_t(0));
+}
+
+void TestSuiviBanc::budgetImage_data()
+{
+    // Frames noted in turn, as (writes read, nanoseconds) pairs.
+    QTest::addColumn<qint64>("tempsNs");
+    QTest::addColumn<QList<qint64>>("images");
+    QTest::addColumn<qint64>("ecritures");
+    const qint64 ms4 = 4'000'000;
+    QTest::newRow("avant toute mesure") << ms4 << QList<qint64>{} << qint64(ms4 / 500);
+    QTest::newRow("plus cher : aussitôt") << ms4 << QList<qint64>{10'000, 10'000'000} << qint64(4000);
+    // 1000 ns, then 100 ns: an eighth of the way, 887.5 ns.
+    QTest::newRow("moins cher : un huitième") << ms4 << QList<qint64>{10'000, 10'000'000, 10'000, 1'000'000}
+                                             << qint64(4507);
+    QTest::newRow("peu d'écritures : rien") << ms4 << QList<qint64>{10'000, 10'000'000, 10, 1'000'000'000}
+                                            << qint64(4000);
+    QTest::newRow("machine arrêtée : le minimum") << ms4 << QList<qint64>{1000, 1'000'000'000}
+                                                  << qint64(BudgetImage::MINIMUM);
+    QTest::newRow("pas de temps : le minimum") << qint64(0) << QList<qint64>{} << qint64(BudgetImage::MINIMUM);
+    // 500 ns x (7/8)^3 = 335 ns.
+    QTest::newRow("durées nulles : un huitième chaque fois") << ms4 << QList<qint64>{1000, 0, 1000, 0, 1000, 0}
+                                                             << qint64(11941);
+}
+
+void TestSuiviBanc::budgetImage()
+{
+    QFETCH(qint64, tempsNs);
+    QFETCH(QList<qint64>, images);
+    QFETCH(qint64, ecritures);
+    BudgetImage budget(tempsNs);
+    for (int i = 0; i + 1 < images.size(); i += 2)
+        budget.noter(std::uint64_t(images[i]), images[i + 1]);
+    QCOMPARE(qint64(budget.ecritures()), ecritures);
 }
 
 QTEST_GUILESS_MAIN(TestSuiviBanc)
