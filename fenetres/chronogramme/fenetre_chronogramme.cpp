@@ -68,7 +68,11 @@ FenetreChronogramme::FenetreChronogramme(const JournalEcritures &journal, Reveil
     resize(taille.expandedTo(minimumSizeHint()));
 
     suivi_ = new SuiviAffichage(this, journal_, reveil,
-                                {[this](std::int64_t t) { avancerJusqua(t); },
+                                {[this](std::int64_t t, std::uint64_t budget) {
+                                     const std::uint64_t avant = enregistreur_.suivi().ecrituresLues();
+                                     avancerJusqua(t, budget);
+                                     return enregistreur_.suivi().ecrituresLues() - avant;
+                                 },
                                  [this] { return enregistreur_.auRepos(); },
                                  [this] { return enregistreur_.prochaine(); }},
                                 PERIODE_MS);
@@ -170,9 +174,9 @@ void FenetreChronogramme::afficherFenetre()
     ramenerAuPremierPlan(this);
 }
 
-void FenetreChronogramme::avancerJusqua(std::int64_t instantNs)
+void FenetreChronogramme::avancerJusqua(std::int64_t instantNs, std::uint64_t budget)
 {
-    const bool nouveau = enregistreur_.avancerJusqua(instantNs);
+    const bool nouveau = enregistreur_.avancerJusqua(instantNs, budget);
     if (vue_->suit())
         vue_->suivreJusqua(millisecondesDepuis(enregistreur_.historique().finNs, origineNs_));
     else if (nouveau)

@@ -3,6 +3,7 @@
 #include "fenetres/banc/banc_simule.h"
 #include "fenetres/commun.h"
 #include "fenetres/reveil_journal.h"
+#include "fenetres/suivi_affichage.h"
 #include "port/journal.h"
 #include "port/port.h"
 #include "port/registre_simule.h"
@@ -58,6 +59,7 @@ private slots:
     void fermerNeChangeRien();
     void neRetientPasLeProgramme();
     void lectureSansGenerLEcrivain();
+    void uneImageLitDansSonBudget();
 };
 
 void TestBancSimule::initTestCase()
@@ -373,6 +375,26 @@ void TestBancSimule::lectureSansGenerLEcrivain()
     banc.avancerJusqua(JournalEcritures::maintenantNs());
     QCOMPARE(banc.ecrituresVues(), std::uint64_t(ECRITURES));
     QCOMPARE(banc.ecrituresPerdues(), std::uint64_t(0));
+    QCOMPARE(banc.modele().octet(), std::uint8_t((ECRITURES - 1) % 16));
+}
+
+// A frame of the display reads within its budget: far behind a delay-0 run,
+// the view takes the newest writes of the frame's share and skips the rest
+// as missed, instead of reading them all on the interface thread.
+void TestBancSimule::uneImageLitDansSonBudget()
+{
+    JournalEcritures journal;
+    BancSimule banc(journal);
+    constexpr int ECRITURES = 100'000;
+    const std::int64_t t = plusTard();
+    for (int i = 0; i < ECRITURES; ++i)
+        journal.consigner(std::uint8_t(i % 16), t + i * 250);
+    // Shown: its first frame, with the budget of a frame before any is measured.
+    const std::uint64_t budget = BudgetImage(SuiviAffichage::TEMPS_LECTURE_NS).ecritures();
+    QVERIFY(budget < ECRITURES);
+    banc.show();
+    QCOMPARE(banc.ecrituresVues(), std::uint64_t(ECRITURES));
+    QCOMPARE(banc.ecrituresPerdues(), std::uint64_t(ECRITURES) - budget);
     QCOMPARE(banc.modele().octet(), std::uint8_t((ECRITURES - 1) % 16));
 }
 
