@@ -49,6 +49,31 @@ QFont policeChrono(bool gras = false)
 
 void tracerPolyligneMorceaux(QPainter &p, const QPolygonF &points);
 
+// The pixel columns of a trace `largeur` wide, and the one a change at `x` falls in.
+std::size_t nombreColonnes(double largeur)
+{
+    return std::size_t(std::max(1.0, std::ceil(largeur))) + 2;
+}
+
+std::size_t colonneDe(double x, double gauche, std::size_t colonnes)
+{
+    return std::size_t(std::clamp(std::floor(x - gauche), 0.0, double(colonnes - 1)));
+}
+
+// The writes in view by pixel column, summed up once for all the traces
+// drawn from the byte and the field: a frame reads each write once, not
+// once a trace, and a busy column's extent comes from the few values of
+// D0-D3 its writes took. A delay-0 run fills the history with a million
+// writes in view: read seven times over, they held the interface thread
+// for a tenth of a second at every frame.
+struct ResumeColonne
+{
+    int n = 0;
+    std::uint16_t valeurs = 0; // bit v set: a write had D3..D0 = v
+    float champMin = 0, champMax = 0;
+    std::size_t derniere = 0; // its last write
+};
+
 // A step trace, one pixel column at a time: a column with one change is a
 // step of the line; where changes come faster than the columns, a solid
 // block spans the values they took (as logic analysers show a busy line),
@@ -57,20 +82,18 @@ class TraceEtagee
 {
 public:
     TraceEtagee(double gauche, double largeur, double x, double y)
-        : gauche_(gauche), colonnes_(std::size_t(std::max(1.0, std::ceil(largeur))) + 2), xDebut_(x), yDebut_(y)
+        : gauche_(gauche), colonnes_(nombreColonnes(largeur)), xDebut_(x), yDebut_(y)
     {
     }
 
-    void changer(double x, double y)
+    // Column `i` had `n` changes spanning [bas, haut], the last to `fin`.
+    void colonne(std::size_t i, int n, double bas, double haut, double fin)
     {
-        const double i = std::floor(x - gauche_);
-        Colonne &c = colonnes_[std::size_t(std::clamp(i, 0.0, double(colonnes_.size() - 1)))];
-        if (c.n == 0)
-            c.bas = c.haut = y;
-        c.bas = std::min(c.bas, y);
-        c.haut = std::max(c.haut, y);
-        c.fin = y;
-        ++c.n;
+        Colonne &c = colonnes_[i];
+        c.n = n;
+        c.bas = bas;
+        c.haut = haut;
+        c.fin = fin;
     }
 
     void tracer(QPainter &p, const QColor &couleur, double xFin)
@@ -323,6 +346,19 @@ void peindreChronogramme(QPainter &p, const QSizeF &taille, const HistoriqueChro
         p.drawLines(pointes);
     }
 
+    // The writes after the one in effect at the left edge, by column.
+    std::vector<ResumeColonne> resume(nombreColonnes(largeur));
+    for (std::size_t i = i0 + 1; i < i1; ++i) {
+        const PointChronogramme &q = h.points[i];
+        ResumeColonne &r = resume[colonneDe(xDeNs(q.instantNs), gauche, resume.size())];
+        if (r.n++ == 0)
+            r.champMin = r.champMax = q.champ;
+        r.champMin = std::min(r.champMin, q.champ);
+        r.champMax = std::max(r.champMax, q.champ);
+        r.valeurs |= std::uint16_t(1u << (q.octet & 0x0F));
+        r.derniere = i;
+    }
+
     const QStringList etiquettes = etiquettesTraces(options.aiguilleSimulee);
     double haut = yTraces;
     for (int k = 0; k < 8; ++k) {
@@ -352,8 +388,33 @@ void peindreChronogramme(QPainter &p, const QSizeF &taille, const HistoriqueChro
         if (n > 0 && xFinDonnees > 0 && !(t.genre == Genre::Cap && t.ligne == 1)) {
             const double xDebut = gauche + std::max(0.0, vue.xDe(millisecondesDepuis(h.points[i0].instantNs, origine)));
             TraceEtagee trace(gauche, largeur, xDebut, yDe(t, valeurTrace(t, h.points[i0]), haut, hauteur));
-            for (std::size_t i = i0 + 1; i < i1; ++i)
-                trace.changer(xDeNs(h.points[i].instantNs), yDe(t, valeurTrace(t, h.points[i]), haut, hauteur));
+            // The height of each value of D3..D0 on this trace.
+            double yValeur[16];
+            for (int v = 0; v < 16; ++v) {
+                PointChronogramme q;
+                q.octet = std::uint8_t(v);
+                yValeur[v] = yDe(t, valeurTrace(t, q), haut, hauteur);
+            }
+            for (std::size_t c = 0; c < resume.size(); ++c) {
+                const ResumeColonne &r = resume[c];
+                if (r.n == 0)
+                    continue;
+                double bas, hautColonne;
+                if (t.genre == Genre::Cap) {
+                    bas = yDe(t, r.champMin, haut, hauteur);
+                    hautColonne = yDe(t, r.champMax, haut, hauteur);
+                } else {
+                    bas = std::numeric_limits<double>::infinity();
+                    hautColonne = -bas;
+                    for (int v = 0; v < 16; ++v) {
+                        if (r.valeurs & (1u << v)) {
+                            bas = std::min(bas, yValeur[v]);
+                            hautColonne = std::max(hautColonne, yValeur[v]);
+                        }
+                    }
+                }
+                trace.colonne(c, r.n, bas, hautColonne, yDe(t, valeurTrace(t, h.points[r.derniere]), haut, hauteur));
+            }
             trace.tracer(p, t.genre == Genre::Logique ? LOGIQUE : t.genre == Genre::Courant ? COURANT : CHAMP,
                          gauche + xFinDonnees);
         }
