@@ -180,7 +180,7 @@ void FenetreChronogramme::avancerJusqua(std::int64_t instantNs, std::uint64_t bu
     if (vue_->suit())
         vue_->suivreJusqua(millisecondesDepuis(enregistreur_.historique().finNs, origineNs_));
     else if (nouveau)
-        vue_->update();
+        vue_->demanderImage();
     // Texts four times a second at most: read by people, and each change
     // lays the bar out again.
     if (!horlogeTextes_.isValid() || horlogeTextes_.elapsed() >= 250) {
@@ -195,7 +195,7 @@ void FenetreChronogramme::effacer()
     enregistreur_.effacer();
     horlogeTextes_.invalidate();
     vue_->suivreJusqua(millisecondesDepuis(enregistreur_.historique().finNs, origineNs_));
-    vue_->update();
+    vue_->demanderImage();
     actualiserTextes();
 }
 
