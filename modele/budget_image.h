@@ -13,8 +13,11 @@ namespace moteur {
 class BudgetImage
 {
 public:
-    // A frame always reads this many at least, so that it moves on.
-    static constexpr std::uint64_t MINIMUM = 256;
+    // A frame always reads this many at least (a millisecond or two of
+    // work): a run of 1 ms steps is read whole even after the machine stalled
+    // for seconds, or after a frame that was kept waiting made a write look
+    // dear.
+    static constexpr std::uint64_t MINIMUM = 4096;
     // Cost of a write assumed before any is measured: a low guess keeps the
     // first frame of a run short.
     static constexpr double COUT_INITIAL_NS = 500.0;

@@ -59,6 +59,7 @@ private slots:
     void fermerNeChangeRien();
     void neRetientPasLeProgramme();
     void lectureSansGenerLEcrivain();
+    void uneImageLitDansSonBudget_data();
     void uneImageLitDansSonBudget();
 };
 
@@ -380,22 +381,32 @@ void TestBancSimule::lectureSansGenerLEcrivain()
 
 // A frame of the display reads within its budget: far behind a delay-0 run,
 // the view takes the newest writes of the frame's share and skips the rest
-// as missed, instead of reading them all on the interface thread.
+// as missed, instead of reading them all on the interface thread; a run of
+// 1 ms steps is read whole even after seconds of a stalled machine.
+void TestBancSimule::uneImageLitDansSonBudget_data()
+{
+    QTest::addColumn<int>("ecritures");
+    QTest::addColumn<qint64>("ecartNs");
+    QTest::newRow("exécution à 0 ms") << 100'000 << qint64(250);
+    QTest::newRow("pas de 1 ms, 4 s arrêté") << 4000 << qint64(MS);
+}
+
 void TestBancSimule::uneImageLitDansSonBudget()
 {
+    QFETCH(int, ecritures);
+    QFETCH(qint64, ecartNs);
     JournalEcritures journal;
     BancSimule banc(journal);
-    constexpr int ECRITURES = 100'000;
     const std::int64_t t = plusTard();
-    for (int i = 0; i < ECRITURES; ++i)
-        journal.consigner(std::uint8_t(i % 16), t + i * 250);
+    for (int i = 0; i < ecritures; ++i)
+        journal.consigner(std::uint8_t(i % 16), t + i * ecartNs);
     // Shown: its first frame, with the budget of a frame before any is measured.
     const std::uint64_t budget = BudgetImage(SuiviAffichage::TEMPS_LECTURE_NS).ecritures();
-    QVERIFY(budget < ECRITURES);
+    QVERIFY(budget >= BudgetImage::MINIMUM);
     banc.show();
-    QCOMPARE(banc.ecrituresVues(), std::uint64_t(ECRITURES));
-    QCOMPARE(banc.ecrituresPerdues(), std::uint64_t(ECRITURES) - budget);
-    QCOMPARE(banc.modele().octet(), std::uint8_t((ECRITURES - 1) % 16));
+    QCOMPARE(banc.ecrituresVues(), std::uint64_t(ecritures));
+    QCOMPARE(banc.ecrituresPerdues(), std::uint64_t(ecritures) > budget ? std::uint64_t(ecritures) - budget : 0);
+    QCOMPARE(banc.modele().octet(), std::uint8_t((ecritures - 1) % 16));
 }
 
 QTEST_MAIN(TestBancSimule)
