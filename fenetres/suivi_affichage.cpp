@@ -36,7 +36,9 @@ bool SuiviAffichage::eventFilter(QObject *objet, QEvent *evenement)
 void SuiviAffichage::avancer()
 {
     const std::int64_t debut = JournalEcritures::maintenantNs();
-    const std::uint64_t lues = rappels_.avancerJusqua(debut, budget_.ecritures());
+    const std::int64_t echeance = debut + TEMPS_LECTURE_NS;
+    const std::uint64_t lues = rappels_.avancerJusqua(
+        debut, {budget_.ecritures(), [echeance] { return JournalEcritures::maintenantNs() >= echeance; }});
     budget_.noter(lues, JournalEcritures::maintenantNs() - debut);
 }
 

@@ -7,6 +7,7 @@
 // writes as a gap and Escape is taken at once.
 
 #include "modele/budget_image.h"
+#include "modele/suivi_banc.h"
 
 #include <QObject>
 #include <QTimer>
@@ -27,9 +28,9 @@ class SuiviAffichage : public QObject
 public:
     struct Rappels
     {
-        // The view to that time, reading `budget` writes at most; returns
-        // how many it read.
-        std::function<std::uint64_t(std::int64_t instantNs, std::uint64_t budget)> avancerJusqua;
+        // The view to that time, within `budget`; returns how many writes
+        // it read.
+        std::function<std::uint64_t(std::int64_t instantNs, const BudgetLecture &budget)> avancerJusqua;
         std::function<bool()> auRepos;                          // nothing moves before the next write
         std::function<std::uint64_t()> ecrituresVues;           // the view's place in the journal
     };
@@ -38,8 +39,11 @@ public:
     SuiviAffichage(QWidget *vue, const JournalEcritures &journal, ReveilJournal *reveil, Rappels rappels,
                    int periodeMs);
 
-    // What a frame may spend reading the journal, a fifth of a frame:
-    // the two views and their painting leave the loop free most of the time.
+    // What a frame may spend reading the journal, a fifth of a frame: the
+    // two views and their painting leave the loop free most of the time. It
+    // gives the frame the newest writes that a write's cost in the frames
+    // before lets it read in that time, and it stops the frame when the time
+    // is up (a loaded machine): the rest waits for the next frame.
     static constexpr std::int64_t TEMPS_LECTURE_NS = 3'000'000;
 
     bool actif() const { return minuterie_.isActive(); }

@@ -77,7 +77,7 @@ void EnregistreurChronogramme::pasPerdu(std::int64_t instantNs)
     historique_.pertes.ajouter(instantNs);
 }
 
-bool EnregistreurChronogramme::avancerJusqua(std::int64_t instantNs, std::uint64_t budget)
+bool EnregistreurChronogramme::avancerJusqua(std::int64_t instantNs, const BudgetLecture &budget)
 {
     const bool nouveau = suivi_.avancerJusqua(instantNs, budget);
     historique_.finNs = std::max(historique_.finNs, suivi_.instantNs());

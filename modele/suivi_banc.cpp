@@ -77,21 +77,24 @@ void SuiviBanc::avancerModele(std::int64_t jusquaNs)
     }
 }
 
-bool SuiviBanc::avancerJusqua(std::int64_t instantNs, std::uint64_t budget)
+bool SuiviBanc::avancerJusqua(std::int64_t instantNs, const BudgetLecture &budget)
 {
     bool nouveau = false;
     echantillonne_ = false;
     // What was written before the call, and no more: a writer faster than
     // the follower would keep it here for as long as it writes.
     std::uint64_t reste = lecteur_.nombreEnAttente();
-    if (reste > budget) {
-        const std::uint64_t sautees = lecteur_.sauterAuxDernieres(budget);
+    if (reste > budget.ecritures) {
+        const std::uint64_t sautees = lecteur_.sauterAuxDernieres(budget.ecritures);
         perdues_ += sautees;
         lacune_ += sautees;
-        reste = budget;
+        reste = budget.ecritures;
     }
-    Ecriture lot[512];
+    Ecriture lot[256];
     while (reste > 0) {
+        if (nouveau && budget.assez && budget.assez())
+            // Time is up: the model stays at the last write read.
+            return true;
         const LecteurJournal::Lot l = lecteur_.lire(lot, std::size_t(std::min<std::uint64_t>(reste, std::size(lot))));
         perdues_ += l.perdues;
         lacune_ += l.perdues;

@@ -11,6 +11,8 @@
 #include "port/journal.h"
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace moteur {
@@ -31,6 +33,27 @@ public:
     virtual void pasPerdu(std::int64_t instantNs);
 };
 
+// What one call of the follower may read, so that a view following a run
+// faster than itself (delay 0) never holds the interface thread.
+struct BudgetLecture
+{
+    static constexpr std::uint64_t SANS_LIMITE = ~std::uint64_t(0);
+
+    BudgetLecture(std::uint64_t ecrituresMax = SANS_LIMITE, std::function<bool()> assezDeja = {})
+        : ecritures(ecrituresMax), assez(std::move(assezDeja))
+    {
+    }
+
+    // The newest this many at most: the older ones are skipped, counted
+    // among the writes missed and told as one gap before the next write
+    // read, as when the follower falls a whole journal behind.
+    std::uint64_t ecritures = SANS_LIMITE;
+    // Asked between lots of writes: true, and the call reads no more; the
+    // rest waits for the next call, and the model stays at the last write
+    // read, so that each keeps its own time.
+    std::function<bool()> assez;
+};
+
 class SuiviBanc
 {
 public:
@@ -46,15 +69,10 @@ public:
     void ajouterObservateur(ObservateurSuivi *observateur);
     void retirerObservateur(ObservateurSuivi *observateur);
 
-    static constexpr std::uint64_t SANS_LIMITE = ~std::uint64_t(0);
-
     // Takes the writes recorded before the call, each at its own time, and
-    // brings the model to `instantNs`. It reads `budget` writes at most, the
-    // newest: the older ones are skipped, counted among the writes missed and
-    // told as one gap before the next write read, as when the follower falls
-    // a whole journal behind; writes made during the call wait for the next.
-    // True when a write or a needle sample came.
-    bool avancerJusqua(std::int64_t instantNs, std::uint64_t budget = SANS_LIMITE);
+    // brings the model to `instantNs`, within `budget`; writes made during
+    // the call wait for the next. True when a write or a needle sample came.
+    bool avancerJusqua(std::int64_t instantNs, const BudgetLecture &budget = {});
 
     // Nothing will change until the next write.
     bool auRepos() const;

@@ -286,7 +286,7 @@ BancSimule::BancSimule(const JournalEcritures &journal, const QRect &principale,
     connect(chronogramme, &QPushButton::clicked, this, &BancSimule::chronogrammeDemande);
 
     rythme_ = new SuiviAffichage(this, journal_, reveil,
-                                 {[this](std::int64_t t, std::uint64_t budget) {
+                                 {[this](std::int64_t t, const BudgetLecture &budget) {
                                       const std::uint64_t avant = suiviBanc_.ecrituresLues();
                                       avancerJusqua(t, budget);
                                       return suiviBanc_.ecrituresLues() - avant;
@@ -381,7 +381,7 @@ void BancSimule::placer(const QRect &zone)
     update();
 }
 
-void BancSimule::avancerJusqua(std::int64_t instantNs, std::uint64_t budget)
+void BancSimule::avancerJusqua(std::int64_t instantNs, const BudgetLecture &budget)
 {
     suiviBanc_.avancerJusqua(instantNs, budget);
     const ModeleBanc &modele = suiviBanc_.modele();

@@ -45,10 +45,10 @@ public:
     static constexpr double ECHELLE_MIN = 0.6;
 
     // Takes the writes recorded since the last call, each at its own time,
-    // and brings the bench to `instantNs` (steady clock): `budget` writes at
-    // most, the newest (see SuiviBanc::avancerJusqua). The timer calls it
-    // with the present time and its frame's budget; tests drive time with it.
-    void avancerJusqua(std::int64_t instantNs, std::uint64_t budget = SuiviBanc::SANS_LIMITE);
+    // and brings the bench to `instantNs` (steady clock), within `budget`
+    // (see SuiviBanc::avancerJusqua). The timer calls it with the present
+    // time and its frame's budget; tests drive time with it.
+    void avancerJusqua(std::int64_t instantNs, const BudgetLecture &budget = {});
 
     const ModeleBanc &modele() const { return suiviBanc_.modele(); }
     // Steps sent against steps made since the start or the last reset.

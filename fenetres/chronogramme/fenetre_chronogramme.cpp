@@ -68,7 +68,7 @@ FenetreChronogramme::FenetreChronogramme(const JournalEcritures &journal, Reveil
     resize(taille.expandedTo(minimumSizeHint()));
 
     suivi_ = new SuiviAffichage(this, journal_, reveil,
-                                {[this](std::int64_t t, std::uint64_t budget) {
+                                {[this](std::int64_t t, const BudgetLecture &budget) {
                                      const std::uint64_t avant = enregistreur_.suivi().ecrituresLues();
                                      avancerJusqua(t, budget);
                                      return enregistreur_.suivi().ecrituresLues() - avant;
@@ -174,7 +174,7 @@ void FenetreChronogramme::afficherFenetre()
     ramenerAuPremierPlan(this);
 }
 
-void FenetreChronogramme::avancerJusqua(std::int64_t instantNs, std::uint64_t budget)
+void FenetreChronogramme::avancerJusqua(std::int64_t instantNs, const BudgetLecture &budget)
 {
     const bool nouveau = enregistreur_.avancerJusqua(instantNs, budget);
     if (vue_->suit())

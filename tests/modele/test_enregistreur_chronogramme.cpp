@@ -119,7 +119,7 @@ void TestEnregistreurChronogramme::lacune_data()
 {
     QTest::addColumn<int>("capacite");
     QTest::addColumn<quint64>("budget");
-    QTest::newRow("perdues de l'anneau") << 16 << quint64(SuiviBanc::SANS_LIMITE);
+    QTest::newRow("perdues de l'anneau") << 16 << quint64(BudgetLecture::SANS_LIMITE);
     QTest::newRow("sautées au-delà du budget") << 1024 << quint64(16);
 }
 
@@ -132,7 +132,7 @@ void TestEnregistreurChronogramme::lacune()
     const std::int64_t t0 = plusTard();
     for (int i = 0; i < 40; ++i)
         journal.consigner(std::uint8_t(i & 15), t0 + i * MS);
-    e.avancerJusqua(t0 + 50 * MS, budget);
+    e.avancerJusqua(t0 + 50 * MS, {budget});
     QCOMPARE(e.ecrituresPerdues(), std::uint64_t(24));
     const HistoriqueChronogramme &h = e.historique();
     QCOMPARE(h.points.taille(), std::size_t(17));

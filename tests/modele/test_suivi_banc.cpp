@@ -66,6 +66,7 @@ private slots:
     void budgetLesPlusRecentes();
     void sautCommeUnePerte();
     void ecrivainPlusRapideQueLeSuivi();
+    void assezLaSuiteAttend();
     void budgetImage_data();
     void budgetImage();
 };
@@ -276,7 +277,7 @@ void TestSuiviBanc::budgetLesPlusRecentes()
     for (int i = 0; i < ecritures; ++i)
         journal.consigner(std::uint8_t(i & 15), t + i * MS);
     t += ecritures * MS;
-    suivi.avancerJusqua(t, std::uint64_t(budget));
+    suivi.avancerJusqua(t, {std::uint64_t(budget)});
 
     std::vector<std::string> attendus;
     const int manquees = premiere;
@@ -293,12 +294,12 @@ void TestSuiviBanc::budgetLesPlusRecentes()
     QCOMPARE(suivi.instantNs(), t);
 
     // Nothing new: nothing read again, no second gap.
-    suivi.avancerJusqua(t + MS, std::uint64_t(budget));
+    suivi.avancerJusqua(t + MS, {std::uint64_t(budget)});
     QCOMPARE(carnet.evenements.size(), attendus.size());
     // Within the budget again: all of it, after the last write read.
     carnet.evenements.clear();
     journal.consigner(7, t + 2 * MS);
-    suivi.avancerJusqua(t + 3 * MS, std::uint64_t(budget));
+    suivi.avancerJusqua(t + 3 * MS, {std::uint64_t(budget)});
     QCOMPARE(carnet.evenements, std::vector<std::string>{"ecriture " + std::to_string(ecritures + 1)});
     QCOMPARE(suivi.ecrituresLues() + suivi.ecrituresPerdues(), journal.total() - 1);
 }
@@ -327,10 +328,10 @@ void TestSuiviBanc::sautCommeUnePerte()
             petit.consigner(vague[i % 4], t);
             t += 5 * MS;
         }
-        avecBudget.avancerJusqua(t, N);
+        avecBudget.avancerJusqua(t, {N});
         anneauPetit.avancerJusqua(t);
     }
-    avecBudget.avancerJusqua(t + 2000 * MS, N);
+    avecBudget.avancerJusqua(t + 2000 * MS, {N});
     anneauPetit.avancerJusqua(t + 2000 * MS);
     QCOMPARE(carnetBudget.evenements, carnetAnneau.evenements);
     QCOMPARE(carnetBudget.echantillons, carnetAnneau.echantillons);
@@ -376,6 +377,55 @@ void TestSuiviBanc::ecrivainPlusRapideQueLeSuivi()
     suivi.avancerJusqua(ecrivain.t);
     QCOMPARE(suivi.ecrituresLues(), std::uint64_t(2000));
     QCOMPARE(suivi.ecrituresPerdues(), std::uint64_t(0));
+}
+
+// A call told to stop between two lots (its time is up) leaves the rest for
+// the next call, nothing skipped: read over several calls, the writes make
+// the same counts, samples and steps as read at once, and the model waits at
+// the last write read instead of running ahead of the writes left.
+void TestSuiviBanc::assezLaSuiteAttend()
+{
+    JournalEcritures journal(4096);
+    const std::int64_t depart = JournalEcritures::maintenantNs();
+    SuiviBanc reference(journal, depart), suivi(journal, depart);
+    Carnet carnetReference, carnet;
+    carnetReference.suivi = &reference;
+    carnet.suivi = &suivi;
+    reference.ajouterObservateur(&carnetReference);
+    suivi.ajouterObservateur(&carnet);
+    const std::int64_t t0 = plusTard();
+    const std::uint8_t vague[4] = {2, 4, 3, 12};
+    constexpr int ECRITURES = 1000;
+    for (int i = 0; i < ECRITURES; ++i)
+        journal.consigner(vague[i % 4], t0 + i * 20 * MS); // too fast: steps lost
+    const std::int64_t fin = t0 + ECRITURES * 20 * MS + 2000 * MS;
+    reference.avancerJusqua(fin);
+
+    // Asked after the first lot: no more this call.
+    int questions = 0;
+    QVERIFY(suivi.avancerJusqua(fin, {BudgetLecture::SANS_LIMITE, [&] { return ++questions > 0; }}));
+    QCOMPARE(questions, 1);
+    const std::uint64_t lot = suivi.ecrituresLues();
+    QVERIFY(lot > 0 && lot < ECRITURES);
+    QCOMPARE(suivi.instantNs(), t0 + std::int64_t(lot - 1) * 20 * MS);
+    QCOMPARE(suivi.ecrituresPerdues(), std::uint64_t(0));
+    QVERIFY(suivi.enAttente());
+    QVERIFY(!suivi.auRepos());
+    // A lot a call, then the rest at once.
+    suivi.avancerJusqua(fin, {BudgetLecture::SANS_LIMITE, [] { return true; }});
+    QCOMPARE(suivi.ecrituresLues(), 2 * lot);
+    suivi.avancerJusqua(fin);
+    QCOMPARE(suivi.ecrituresLues(), std::uint64_t(ECRITURES));
+    QCOMPARE(suivi.ecrituresPerdues(), std::uint64_t(0));
+    QCOMPARE(suivi.instantNs(), fin);
+    QCOMPARE(carnet.evenements, carnetReference.evenements);
+    QCOMPARE(carnet.echantillons, carnetReference.echantillons);
+    QCOMPARE(carnet.pertes, carnetReference.pertes);
+    QCOMPARE(suivi.compteur().envoyes(), reference.compteur().envoyes());
+    QCOMPARE(suivi.compteur().effectues(), reference.compteur().effectues());
+    QCOMPARE(suivi.compteur().perdus(), reference.compteur().perdus());
+    QVERIFY(reference.compteur().perdus() > 0);
+    QCOMPARE(suivi.modele().angleCumule(), reference.modele().angleCumule());
 }
 
 void TestSuiviBanc::budgetImage_data()
