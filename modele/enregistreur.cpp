@@ -22,9 +22,7 @@ EnregistreurChronogramme::~EnregistreurChronogramme()
 
 void EnregistreurChronogramme::effacer()
 {
-    historique_.points.vider();
-    historique_.aiguille.vider();
-    historique_.pertes.vider();
+    historique_.vider();
     suivi_.remettreAZero();
     historique_.debutNs = historique_.finNs = suivi_.instantNs();
     // The byte already on the lines, so that the traces start at their level.
@@ -35,7 +33,7 @@ void EnregistreurChronogramme::effacer()
     p.champ = float(m.champ().angle());
     p.aiguille = float(m.angle());
     p.drapeaux = PointChronogramme::INITIAL;
-    historique_.points.ajouter(p);
+    historique_.ajouterPoint(p);
 }
 
 void EnregistreurChronogramme::lacune(std::uint64_t, const Ecriture &)
@@ -64,7 +62,7 @@ void EnregistreurChronogramme::ecriture(const Ecriture &e)
     if (e.enRetard())
         p.drapeaux |= PointChronogramme::EN_RETARD;
     apresLacune_ = false;
-    historique_.points.ajouter(p);
+    historique_.ajouterPoint(p);
 }
 
 void EnregistreurChronogramme::echantillon(std::int64_t instantNs)

@@ -103,6 +103,20 @@ struct EchantillonAiguille
     float angle = 0.0f; // bearing, degrees
 };
 
+// What a stretch of writes took: enough to paint a busy stretch of the
+// diagram (a delay-0 run puts thousands of writes in a pixel column)
+// without reading each write again.
+struct ResumePoints
+{
+    std::uint16_t valeurs = 0; // bit v set: a write had D3..D0 = v; 0: no write
+    float champMin = 0.0f, champMax = 0.0f;
+    float aiguilleMin = 0.0f, aiguilleMax = 0.0f;
+
+    bool vide() const { return valeurs == 0; }
+    void ajouter(const PointChronogramme &p);
+    void ajouter(const ResumePoints &r);
+};
+
 struct CapacitesHistorique
 {
     // 2^20 writes (32 bytes each): 17 minutes of 1 ms steps.
@@ -112,17 +126,21 @@ struct CapacitesHistorique
     // 2^16 lost steps (8 bytes).
     std::size_t pertes = std::size_t(1) << 16;
 
+    // The summaries of the writes, one per block (20 bytes).
+    std::size_t blocs() const { return points / ECRITURES_PAR_BLOC + 2; }
+    static constexpr std::size_t ECRITURES_PAR_BLOC = 64;
+
     std::size_t octetsMax() const
     {
         return points * sizeof(PointChronogramme) + aiguille * sizeof(EchantillonAiguille)
-               + pertes * sizeof(std::int64_t);
+               + pertes * sizeof(std::int64_t) + blocs() * sizeof(ResumePoints);
     }
 };
 
 struct HistoriqueChronogramme
 {
     explicit HistoriqueChronogramme(const CapacitesHistorique &c = {})
-        : points(c.points), aiguille(c.aiguille), pertes(c.pertes)
+        : points(c.points), aiguille(c.aiguille), pertes(c.pertes), blocs_(c.blocs())
     {
     }
 
@@ -132,11 +150,26 @@ struct HistoriqueChronogramme
     std::int64_t debutNs = 0;         // start of the recording (or of the last "Effacer")
     std::int64_t finNs = 0;           // time up to which it is recorded
 
+    // Adds a write, and to the summary of its block of
+    // CapacitesHistorique::ECRITURES_PAR_BLOC (by its number since vider()).
+    void ajouterPoint(const PointChronogramme &p);
+    // Empties the writes, the needle and the lost steps.
+    void vider();
+    // What the writes [i, j) took (indices as points[]): read one by one at
+    // the ends, by whole blocks in between, so that a busy stretch costs a
+    // few hundred reads. Writes added to `points` directly, not through
+    // ajouterPoint(), are read one by one.
+    ResumePoints resume(std::size_t i, std::size_t j) const;
+
     // Index of the write in effect at `instantNs` (the last one at or before
     // it), or taille() when none is.
     std::size_t indiceA(std::int64_t instantNs) const;
     // Needle bearing at `instantNs`, from the samples and writes around it.
     float aiguilleA(std::int64_t instantNs) const;
+
+private:
+    AnneauBorne<ResumePoints> blocs_;
+    std::uint64_t resumees_ = 0; // writes added through ajouterPoint() since vider()
 };
 
 } // namespace moteur
