@@ -60,17 +60,38 @@ std::size_t colonneDe(double x, double gauche, std::size_t colonnes)
     return std::size_t(std::clamp(std::floor(x - gauche), 0.0, double(colonnes - 1)));
 }
 
-// The writes in view by pixel column, summed up once for all the traces
-// drawn from the byte and the field: a frame reads each write once, not
-// once a trace, and a busy column's extent comes from the few values of
-// D0-D3 its writes took. A delay-0 run fills the history with a million
-// writes in view: read seven times over, they held the interface thread
-// for a tenth of a second at every frame.
+// The first index of [debut, fin) where `dedans` stops holding, for a
+// predicate that holds on a prefix: galloping from `debut`, so that a short
+// prefix costs a few reads and a long one a few dozen.
+template <typename Predicat>
+std::size_t finDuPrefixe(std::size_t debut, std::size_t fin, Predicat dedans)
+{
+    std::size_t bas = debut, haut = debut, saut = 1;
+    while (haut < fin && dedans(haut)) {
+        bas = haut + 1;
+        haut = std::min(fin, haut + saut);
+        saut *= 2;
+    }
+    while (bas < haut) {
+        const std::size_t milieu = bas + (haut - bas) / 2;
+        if (dedans(milieu))
+            bas = milieu + 1;
+        else
+            haut = milieu;
+    }
+    return bas;
+}
+
+// The writes in view by pixel column, for all the traces drawn from the
+// byte and the field: a busy column's extent comes from the few values of
+// D0-D3 its writes took, summed up by the history's blocks. A delay-0 run
+// fills the history with a million writes in view: read seven times over,
+// write by write, they held the interface thread for a tenth of a second
+// at every frame.
 struct ResumeColonne
 {
     int n = 0;
-    std::uint16_t valeurs = 0; // bit v set: a write had D3..D0 = v
-    float champMin = 0, champMax = 0;
+    ResumePoints ecritures;
     std::size_t derniere = 0; // its last write
 };
 
@@ -348,15 +369,17 @@ void peindreChronogramme(QPainter &p, const QSizeF &taille, const HistoriqueChro
 
     // The writes after the one in effect at the left edge, by column.
     std::vector<ResumeColonne> resume(nombreColonnes(largeur));
-    for (std::size_t i = i0 + 1; i < i1; ++i) {
-        const PointChronogramme &q = h.points[i];
-        ResumeColonne &r = resume[colonneDe(xDeNs(q.instantNs), gauche, resume.size())];
-        if (r.n++ == 0)
-            r.champMin = r.champMax = q.champ;
-        r.champMin = std::min(r.champMin, q.champ);
-        r.champMax = std::max(r.champMax, q.champ);
-        r.valeurs |= std::uint16_t(1u << (q.octet & 0x0F));
-        r.derniere = i;
+    const auto colonneDuPoint = [&](std::size_t k) {
+        return colonneDe(xDeNs(h.points[k].instantNs), gauche, resume.size());
+    };
+    for (std::size_t i = i0 + 1; i < i1;) {
+        const std::size_t c = colonneDuPoint(i);
+        const std::size_t j = finDuPrefixe(i + 1, i1, [&](std::size_t k) { return colonneDuPoint(k) == c; });
+        ResumeColonne &r = resume[c];
+        r.n = int(j - i);
+        r.ecritures = h.resume(i, j);
+        r.derniere = j - 1;
+        i = j;
     }
 
     const QStringList etiquettes = etiquettesTraces(options.aiguilleSimulee);
@@ -401,13 +424,13 @@ void peindreChronogramme(QPainter &p, const QSizeF &taille, const HistoriqueChro
                     continue;
                 double bas, hautColonne;
                 if (t.genre == Genre::Cap) {
-                    bas = yDe(t, r.champMin, haut, hauteur);
-                    hautColonne = yDe(t, r.champMax, haut, hauteur);
+                    bas = yDe(t, r.ecritures.champMin, haut, hauteur);
+                    hautColonne = yDe(t, r.ecritures.champMax, haut, hauteur);
                 } else {
                     bas = std::numeric_limits<double>::infinity();
                     hautColonne = -bas;
                     for (int v = 0; v < 16; ++v) {
-                        if (r.valeurs & (1u << v)) {
+                        if (r.ecritures.valeurs & (1u << v)) {
                             bas = std::min(bas, yValeur[v]);
                             hautColonne = std::max(hautColonne, yValeur[v]);
                         }
@@ -440,16 +463,43 @@ void peindreChronogramme(QPainter &p, const QSizeF &taille, const HistoriqueChro
             ajouter(gauche + std::max(0.0, vue.xDe(millisecondesDepuis(std::max(debutNs, h.debutNs), origine))),
                     h.aiguilleA(std::max(debutNs, h.debutNs)));
             std::size_t i = avantTout ? 0 : i0 + 1;
-            for (std::size_t a = a0; a < a1 || (i < i1 && i < n); ) {
+            const std::size_t finEcritures = std::min(i1, n);
+            std::size_t unParUn = i; // the writes before it are taken one by one
+            for (std::size_t a = a0; a < a1 || i < finEcritures; ) {
                 const bool prendreEcriture
-                    = i < i1 && i < n && (a >= a1 || h.points[i].instantNs <= h.aiguille[a].instantNs);
-                if (prendreEcriture) {
-                    ajouter(xDeNs(h.points[i].instantNs), h.points[i].aiguille);
-                    ++i;
-                } else {
+                    = i < finEcritures && (a >= a1 || h.points[i].instantNs <= h.aiguille[a].instantNs);
+                if (!prendreEcriture) {
                     ajouter(xDeNs(h.aiguille[a].instantNs), h.aiguille[a].angle);
                     ++a;
+                    continue;
                 }
+                if (i >= unParUn && !ligne.isEmpty()) {
+                    // The writes before the next sample within half a pixel
+                    // of the last vertex: when the needle stays within 2° of
+                    // it there, none would add a vertex, and they are passed
+                    // over at once.
+                    const std::size_t avantEchantillon
+                        = a < a1 ? std::min(finEcritures, h.points.premierNonAvant(h.aiguille[a].instantNs + 1,
+                                                                                   [](const PointChronogramme &q) {
+                                                                                       return q.instantNs;
+                                                                                   }))
+                                 : finEcritures;
+                    const double xSommet = ligne.last().x();
+                    const std::size_t e = finDuPrefixe(i, avantEchantillon, [&](std::size_t k) {
+                        return std::abs(xSommet - xDeNs(h.points[k].instantNs)) < 0.5;
+                    });
+                    if (e > i) {
+                        const ResumePoints r = h.resume(i, e);
+                        if (std::abs(double(r.aiguilleMin) - precedent) < 2.0
+                            && std::abs(double(r.aiguilleMax) - precedent) < 2.0) {
+                            i = e;
+                            continue;
+                        }
+                        unParUn = e;
+                    }
+                }
+                ajouter(xDeNs(h.points[i].instantNs), h.points[i].aiguille);
+                ++i;
             }
             ajouter(gauche + xFinDonnees, precedent);
             tracerPolyligneMorceaux(p, ligne);
