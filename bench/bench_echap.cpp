@@ -37,6 +37,7 @@
 #include <QThread>
 
 #include <fcntl.h>
+#include <time.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -61,17 +62,28 @@ std::int64_t maintenant()
     return JournalEcritures::maintenantNs();
 }
 
+// The interface thread's own processor time: what an event cost it, apart
+// from the time it waited for a core or for the X server.
+std::int64_t processeurNs()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
 struct Statistique
 {
     std::uint64_t n = 0;
     std::int64_t totalNs = 0;
     std::int64_t maxNs = 0;
+    std::int64_t processeurNs = 0;
 
-    void ajouter(std::int64_t ns)
+    void ajouter(std::int64_t ns, std::int64_t processeur)
     {
         ++n;
         totalNs += ns;
         maxNs = std::max(maxNs, ns);
+        processeurNs += processeur;
     }
 };
 
@@ -100,6 +112,7 @@ struct Profil
         a.n += b.n;
         a.totalNs += b.totalNs;
         a.maxNs = std::max(a.maxNs, b.maxNs);
+        a.processeurNs += b.processeurNs;
     }
 };
 
@@ -136,6 +149,7 @@ public:
             return QApplication::notify(objet, evenement);
         const QEvent::Type type = evenement->type();
         const std::int64_t debut = maintenant();
+        const std::int64_t debutProcesseur = profondeur_ == 0 || type == QEvent::Paint ? processeurNs() : 0;
         if (type == QEvent::KeyPress && static_cast<QKeyEvent *>(evenement)->key() == Qt::Key_Escape
             && echapVu_ == 0)
             echapVu_ = debut;
@@ -146,17 +160,18 @@ public:
         const bool resultat = QApplication::notify(objet, evenement);
         --profondeur_;
         const std::int64_t duree = maintenant() - debut;
+        const std::int64_t processeur = debutProcesseur != 0 ? processeurNs() - debutProcesseur : 0;
         if (mesure_) {
             std::lock_guard<std::mutex> verrou(mutex_);
             if (!categorie.isEmpty()) {
-                profil_.parCategorie[categorie].ajouter(duree);
-                profil_.toutes.ajouter(duree);
+                profil_.parCategorie[categorie].ajouter(duree, processeur);
+                profil_.toutes.ajouter(duree, processeur);
                 profil_.plusDe16 += duree > 16'000'000;
                 profil_.plusDe50 += duree > 50'000'000;
                 profil_.plusDe100 += duree > 100'000'000;
             }
             if (peinture)
-                profil_.peintures[nomPeinture].ajouter(duree);
+                profil_.peintures[nomPeinture].ajouter(duree, processeur);
         }
         return resultat;
     }
@@ -247,29 +262,33 @@ void imprimerProfil(const char *quand, const Profil &p)
     if (duree <= 0)
         return;
     std::printf("\nfil de l'interface pendant %.1f s %s :\n", duree / 1000.0, quand);
-    std::printf("  occupé %.0f %% du temps ; %llu événements, le plus long %.1f ms ; "
+    std::printf("  occupé %.0f %% du temps (processeur %.0f %%) ; %llu événements, le plus long %.1f ms ; "
                 "%llu de plus de 16 ms, %llu de plus de 50 ms, %llu de plus de 100 ms\n",
-                100.0 * ms(p.toutes.totalNs) / duree, static_cast<unsigned long long>(p.toutes.n), ms(p.toutes.maxNs),
+                100.0 * ms(p.toutes.totalNs) / duree, 100.0 * ms(p.toutes.processeurNs) / duree,
+                static_cast<unsigned long long>(p.toutes.n), ms(p.toutes.maxNs),
                 static_cast<unsigned long long>(p.plusDe16), static_cast<unsigned long long>(p.plusDe50),
                 static_cast<unsigned long long>(p.plusDe100));
     std::vector<std::pair<QString, Statistique>> lignes;
     for (auto it = p.parCategorie.cbegin(); it != p.parCategorie.cend(); ++it)
         lignes.emplace_back(it.key(), it.value());
     std::sort(lignes.begin(), lignes.end(), [](const auto &a, const auto &b) { return a.second.totalNs > b.second.totalNs; });
-    std::printf("  %-52s %8s %9s %9s %7s\n", "événement (le plus extérieur)", "par s", "moyenne", "max", "part");
+    std::printf("  %-52s %8s %9s %9s %9s %7s\n", "événement (le plus extérieur)", "par s", "moyenne", "processeur",
+                "max", "part");
     for (const auto &[nom, s] : lignes) {
         if (100.0 * ms(s.totalNs) / duree < 0.1)
             continue;
-        std::printf("  %-52s %8.1f %7.2f ms %6.1f ms %6.1f %%\n", qPrintable(nom.left(52)), s.n / (duree / 1000.0),
-                    ms(s.totalNs) / double(s.n), ms(s.maxNs), 100.0 * ms(s.totalNs) / duree);
+        std::printf("  %-52s %8.1f %6.2f ms %7.2f ms %6.1f ms %6.1f %%\n", qPrintable(nom.left(52)),
+                    s.n / (duree / 1000.0), ms(s.totalNs) / double(s.n), ms(s.processeurNs) / double(s.n), ms(s.maxNs),
+                    100.0 * ms(s.totalNs) / duree);
     }
     std::printf("  peintures (à toute profondeur) :\n");
     for (auto it = p.peintures.cbegin(); it != p.peintures.cend(); ++it) {
         const Statistique &s = it.value();
         if (s.n == 0 || 100.0 * ms(s.totalNs) / duree < 0.1)
             continue;
-        std::printf("    %-50s %8.1f %7.2f ms %6.1f ms %6.1f %%\n", qPrintable(it.key().left(50)),
-                    s.n / (duree / 1000.0), ms(s.totalNs) / double(s.n), ms(s.maxNs), 100.0 * ms(s.totalNs) / duree);
+        std::printf("    %-50s %8.1f %6.2f ms %7.2f ms %6.1f ms %6.1f %%\n", qPrintable(it.key().left(50)),
+                    s.n / (duree / 1000.0), ms(s.totalNs) / double(s.n), ms(s.processeurNs) / double(s.n),
+                    ms(s.maxNs), 100.0 * ms(s.totalNs) / duree);
     }
 }
 
