@@ -47,7 +47,6 @@ public:
     static constexpr std::int64_t TEMPS_LECTURE_NS = 3'000'000;
 
     bool actif() const { return minuterie_.isActive(); }
-    const BudgetImage &budget() const { return budget_; }
 
 protected:
     bool eventFilter(QObject *objet, QEvent *evenement) override;
