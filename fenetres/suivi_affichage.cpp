@@ -25,7 +25,7 @@ bool SuiviAffichage::eventFilter(QObject *objet, QEvent *evenement)
     if (objet == vue_) {
         if (evenement->type() == QEvent::Show) {
             minuterie_.start();
-            rappels_.avancerJusqua(JournalEcritures::maintenantNs());
+            avancer();
         } else if (evenement->type() == QEvent::Hide) {
             minuterie_.stop();
         }
@@ -33,9 +33,18 @@ bool SuiviAffichage::eventFilter(QObject *objet, QEvent *evenement)
     return QObject::eventFilter(objet, evenement);
 }
 
+void SuiviAffichage::avancer()
+{
+    const std::int64_t debut = JournalEcritures::maintenantNs();
+    const std::int64_t echeance = debut + TEMPS_LECTURE_NS;
+    const std::uint64_t lues = rappels_.avancerJusqua(
+        debut, {budget_.ecritures(), [echeance] { return JournalEcritures::maintenantNs() >= echeance; }});
+    budget_.noter(lues, JournalEcritures::maintenantNs() - debut);
+}
+
 void SuiviAffichage::tic()
 {
-    rappels_.avancerJusqua(JournalEcritures::maintenantNs());
+    avancer();
     // Nothing to show until the next write: sleep, unless one came meanwhile.
     if (reveil_ && rappels_.auRepos() && journal_.demanderReveil(rappels_.ecrituresVues()))
         minuterie_.stop();
@@ -44,7 +53,7 @@ void SuiviAffichage::tic()
 void SuiviAffichage::reveiller()
 {
     if (vue_->isVisible() && !minuterie_.isActive()) {
-        rappels_.avancerJusqua(JournalEcritures::maintenantNs());
+        avancer();
         minuterie_.start();
     }
 }

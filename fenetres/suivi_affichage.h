@@ -2,6 +2,12 @@
 // A view that shows what the port was written follows the journal at
 // display rate while something moves, sleeps when nothing does, and is woken
 // by the first write after: its timer, its wake-up and its show and hide.
+// Each frame reads within a budget of time, so that a run faster than the
+// view (delay 0) never holds the interface thread: the view skips the older
+// writes as a gap and Escape is taken at once.
+
+#include "modele/budget_image.h"
+#include "modele/suivi_banc.h"
 
 #include <QObject>
 #include <QTimer>
@@ -22,7 +28,9 @@ class SuiviAffichage : public QObject
 public:
     struct Rappels
     {
-        std::function<void(std::int64_t instantNs)> avancerJusqua; // the view to that time
+        // The view to that time, within `budget`; returns how many writes
+        // it read.
+        std::function<std::uint64_t(std::int64_t instantNs, const BudgetLecture &budget)> avancerJusqua;
         std::function<bool()> auRepos;                          // nothing moves before the next write
         std::function<std::uint64_t()> ecrituresVues;           // the view's place in the journal
     };
@@ -30,6 +38,13 @@ public:
     // Follows `vue` being shown and hidden. Without `reveil` it never sleeps.
     SuiviAffichage(QWidget *vue, const JournalEcritures &journal, ReveilJournal *reveil, Rappels rappels,
                    int periodeMs);
+
+    // What a frame may spend reading the journal, a fifth of a frame: the
+    // two views and their painting leave the loop free most of the time. It
+    // gives the frame the newest writes that a write's cost in the frames
+    // before lets it read in that time, and it stops the frame when the time
+    // is up (a loaded machine): the rest waits for the next frame.
+    static constexpr std::int64_t TEMPS_LECTURE_NS = 3'000'000;
 
     bool actif() const { return minuterie_.isActive(); }
 
@@ -39,12 +54,14 @@ protected:
 private:
     void tic();
     void reveiller();
+    void avancer();
 
     QWidget *vue_;
     const JournalEcritures &journal_;
     ReveilJournal *reveil_;
     Rappels rappels_;
     QTimer minuterie_;
+    BudgetImage budget_{TEMPS_LECTURE_NS};
 };
 
 } // namespace moteur

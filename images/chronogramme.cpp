@@ -35,6 +35,52 @@ void tracerPolyligneMorceaux(QPainter &p, const QPolygonF &points)
     }
 }
 
+// The pixel columns of a trace `largeur` wide, and the one a change at `x` falls in.
+std::size_t nombreColonnes(double largeur)
+{
+    return std::size_t(std::max(1.0, std::ceil(largeur))) + 2;
+}
+
+std::size_t colonneDe(double x, double gauche, std::size_t colonnes)
+{
+    return std::size_t(std::clamp(std::floor(x - gauche), 0.0, double(colonnes - 1)));
+}
+
+// The first index of [debut, fin) where `dedans` stops holding, for a
+// predicate that holds on a prefix: galloping from `debut`, so that a short
+// prefix costs a few reads and a long one a few dozen.
+template <typename Predicat>
+std::size_t finDuPrefixe(std::size_t debut, std::size_t fin, Predicat dedans)
+{
+    std::size_t bas = debut, haut = debut, saut = 1;
+    while (haut < fin && dedans(haut)) {
+        bas = haut + 1;
+        haut = std::min(fin, haut + saut);
+        saut *= 2;
+    }
+    while (bas < haut) {
+        const std::size_t milieu = bas + (haut - bas) / 2;
+        if (dedans(milieu))
+            bas = milieu + 1;
+        else
+            haut = milieu;
+    }
+    return bas;
+}
+
+// The writes in view by pixel column, for all the traces drawn from the
+// byte and the field: a busy column's extent comes from the few values of
+// D0-D3 its writes took, summed up by the history's blocks. A delay-0 run
+// fills the history with a million writes in view: read seven times over,
+// write by write, they held the interface thread for a tenth of a second
+// at every frame.
+struct ResumeColonne
+{
+    int n = 0;
+    ResumePoints ecritures;
+    std::size_t derniere = 0; // its last write
+};
+
 // A step trace, one pixel column at a time: a column with one change is a
 // step of the line; where changes come faster than the columns, a solid
 // block spans the values they took (as logic analysers show a busy line),
@@ -43,20 +89,18 @@ class TraceEtagee
 {
 public:
     TraceEtagee(double gauche, double largeur, double x, double y)
-        : gauche_(gauche), colonnes_(std::size_t(std::max(1.0, std::ceil(largeur))) + 2), xDebut_(x), yDebut_(y)
+        : gauche_(gauche), colonnes_(nombreColonnes(largeur)), xDebut_(x), yDebut_(y)
     {
     }
 
-    void changer(double x, double y)
+    // Column `i` had `n` changes spanning [bas, haut], the last to `fin`.
+    void colonne(std::size_t i, int n, double bas, double haut, double fin)
     {
-        const double i = std::floor(x - gauche_);
-        Colonne &c = colonnes_[std::size_t(std::clamp(i, 0.0, double(colonnes_.size() - 1)))];
-        if (c.n == 0)
-            c.bas = c.haut = y;
-        c.bas = std::min(c.bas, y);
-        c.haut = std::max(c.haut, y);
-        c.fin = y;
-        ++c.n;
+        Colonne &c = colonnes_[i];
+        c.n = n;
+        c.bas = bas;
+        c.haut = haut;
+        c.fin = fin;
     }
 
     void tracer(QPainter &p, const QColor &couleur, double xFin)
@@ -163,7 +207,30 @@ struct Cadre
     std::size_t i1;
     bool avantTout; // the view starts before the first write
     Avancement avancement; // an export's, for the trace being painted
+    std::vector<ResumeColonne> resume; // the writes after the one at i0, by column
 };
+
+// The writes in view after the one in effect at the left edge, by pixel
+// column; false when an export asked to stop meanwhile.
+bool resumerColonnes(Cadre &c)
+{
+    c.resume.assign(nombreColonnes(c.largeur), ResumeColonne{});
+    const auto colonneDuPoint = [&](std::size_t k) {
+        return colonneDe(c.xDeNs(c.h.points[k].instantNs), c.gauche, c.resume.size());
+    };
+    for (std::size_t i = c.i0 + 1; i < c.i1;) {
+        if (c.arreter(i - c.i0, c.i1 - c.i0))
+            return false;
+        const std::size_t colonne = colonneDuPoint(i);
+        const std::size_t j = finDuPrefixe(i + 1, c.i1, [&](std::size_t k) { return colonneDuPoint(k) == colonne; });
+        ResumeColonne &r = c.resume[colonne];
+        r.n = int(j - i);
+        r.ecritures = c.h.resume(i, j);
+        r.derniere = j - 1;
+        i = j;
+    }
+    return true;
+}
 
 // The steady-clock instant `ms` after the zero, held within the clock's range.
 std::int64_t instantBorne(double ms, std::int64_t origine)
@@ -386,8 +453,33 @@ void peindreTraceEtagee(QPainter &p, const Cadre &c, std::size_t k)
     const PointChronogramme &premier = c.h.points[c.i0];
     const double xDebut = c.gauche + std::max(0.0, c.vue.xDe(millisecondesDepuis(premier.instantNs, c.origine)));
     TraceEtagee trace(c.gauche, c.largeur, xDebut, yDe(t, valeurTrace(t, premier), r));
-    for (std::size_t i = c.i0 + 1; i < c.i1 && !c.arreter(i - c.i0, c.i1 - c.i0); ++i)
-        trace.changer(c.xDeNs(c.h.points[i].instantNs), yDe(t, valeurTrace(t, c.h.points[i]), r));
+    // The height of each value of D3..D0 on this trace.
+    double yValeur[16];
+    for (int v = 0; v < 16; ++v) {
+        PointChronogramme q;
+        q.octet = std::uint8_t(v);
+        yValeur[v] = yDe(t, valeurTrace(t, q), r);
+    }
+    for (std::size_t colonne = 0; colonne < c.resume.size(); ++colonne) {
+        const ResumeColonne &rc = c.resume[colonne];
+        if (rc.n == 0)
+            continue;
+        double bas, haut;
+        if (t.genre == Genre::Cap) {
+            bas = yDe(t, rc.ecritures.champMin, r);
+            haut = yDe(t, rc.ecritures.champMax, r);
+        } else {
+            bas = std::numeric_limits<double>::infinity();
+            haut = -bas;
+            for (int v = 0; v < 16; ++v) {
+                if (rc.ecritures.valeurs & (1u << v)) {
+                    bas = std::min(bas, yValeur[v]);
+                    haut = std::max(haut, yValeur[v]);
+                }
+            }
+        }
+        trace.colonne(colonne, rc.n, bas, haut, yDe(t, valeurTrace(t, c.h.points[rc.derniere]), r));
+    }
     const QColor couleur = t.genre == Genre::Logique   ? palette::logique
                            : t.genre == Genre::Courant ? palette::courant
                                                        : palette::champ;
@@ -425,18 +517,42 @@ void peindreAiguille(QPainter &p, const Cadre &c, std::size_t k)
     const std::int64_t depart = std::max(c.debutNs, c.h.debutNs);
     ajouter(c.gauche + std::max(0.0, c.vue.xDe(millisecondesDepuis(depart, c.origine))), c.h.aiguilleA(depart));
     std::size_t i = c.avantTout ? 0 : c.i0 + 1;
-    for (std::size_t a = a0; a < a1 || (i < c.i1 && i < c.n);) {
+    const std::size_t finEcritures = std::min(c.i1, c.n);
+    std::size_t unParUn = i; // the writes before it are taken one by one
+    for (std::size_t a = a0; a < a1 || i < finEcritures;) {
         if (c.arreter(a - a0 + i, a1 - a0 + c.i1))
             break;
         const bool prendreEcriture
-            = i < c.i1 && i < c.n && (a >= a1 || c.h.points[i].instantNs <= c.h.aiguille[a].instantNs);
-        if (prendreEcriture) {
-            ajouter(c.xDeNs(c.h.points[i].instantNs), c.h.points[i].aiguille);
-            ++i;
-        } else {
+            = i < finEcritures && (a >= a1 || c.h.points[i].instantNs <= c.h.aiguille[a].instantNs);
+        if (!prendreEcriture) {
             ajouter(c.xDeNs(c.h.aiguille[a].instantNs), c.h.aiguille[a].angle);
             ++a;
+            continue;
         }
+        if (i >= unParUn && !ligne.isEmpty()) {
+            // The writes before the next sample within half a pixel of the
+            // last vertex: when the needle stays within 2 degrees of it
+            // there, none would add a vertex, and they are passed over at once.
+            const std::size_t avantEchantillon
+                = a < a1 ? std::min(finEcritures, c.h.points.premierNonAvant(
+                                                      c.h.aiguille[a].instantNs + 1,
+                                                      [](const PointChronogramme &q) { return q.instantNs; }))
+                         : finEcritures;
+            const double xSommet = ligne.last().x();
+            const std::size_t e = finDuPrefixe(
+                i, avantEchantillon, [&](std::size_t k) { return std::abs(xSommet - c.xDeNs(c.h.points[k].instantNs)) < 0.5; });
+            if (e > i) {
+                const ResumePoints rp = c.h.resume(i, e);
+                if (std::abs(double(rp.aiguilleMin) - precedent) < 2.0
+                    && std::abs(double(rp.aiguilleMax) - precedent) < 2.0) {
+                    i = e;
+                    continue;
+                }
+                unParUn = e;
+            }
+        }
+        ajouter(c.xDeNs(c.h.points[i].instantNs), c.h.points[i].aiguille);
+        ++i;
     }
     ajouter(c.gauche + c.xFinDonnees, precedent);
     tracerPolyligneMorceaux(p, ligne);
@@ -542,7 +658,8 @@ void peindreChronogramme(QPainter &p, const QSizeF &taille, const HistoriqueChro
     peindreBandes(p, c);
     peindrePertes(p, c);
     const QStringList etiquettes = etiquettesTraces(options.aiguilleSimulee);
-    for (std::size_t k = 0; k < traces.size(); ++k) {
+    const bool resumee = resumerColonnes(c);
+    for (std::size_t k = 0; resumee && k < traces.size(); ++k) {
         if (options.avancement) {
             if (options.avancement->annule())
                 break;

@@ -22,11 +22,7 @@ EnregistreurChronogramme::~EnregistreurChronogramme()
 
 void EnregistreurChronogramme::effacer()
 {
-    historique_.points.vider();
-    historique_.aiguille.vider();
-    historique_.pertes.vider();
-    historique_.lacunes.vider();
-    historique_.retards.vider();
+    historique_.vider();
     apresLacune_ = false;
     suivi_.remettreAZero();
     historique_.debutNs = historique_.finNs = suivi_.instantNs();
@@ -38,7 +34,7 @@ void EnregistreurChronogramme::effacer()
     p.champ = float(m.champ().angle());
     p.aiguille = float(m.angle());
     p.drapeaux = PointChronogramme::INITIAL;
-    historique_.points.ajouter(p);
+    historique_.ajouterPoint(p);
 }
 
 void EnregistreurChronogramme::lacune(std::uint64_t manquees, const Ecriture &e)
@@ -80,7 +76,7 @@ void EnregistreurChronogramme::ecriture(const Ecriture &e)
         historique_.retards.ajouter({p.instantNs, e.retard.retardNs, e.retard.pas});
     }
     apresLacune_ = false;
-    historique_.points.ajouter(p);
+    historique_.ajouterPoint(p);
 }
 
 void EnregistreurChronogramme::echantillon(std::int64_t instantNs)
@@ -93,9 +89,9 @@ void EnregistreurChronogramme::pasPerdu(std::int64_t instantNs)
     historique_.pertes.ajouter(instantNs);
 }
 
-bool EnregistreurChronogramme::avancerJusqua(std::int64_t instantNs)
+bool EnregistreurChronogramme::avancerJusqua(std::int64_t instantNs, const BudgetLecture &budget)
 {
-    const bool nouveau = suivi_.avancerJusqua(instantNs);
+    const bool nouveau = suivi_.avancerJusqua(instantNs, budget);
     historique_.finNs = std::max(historique_.finNs, suivi_.instantNs());
     return nouveau;
 }

@@ -27,8 +27,10 @@ public:
     ~EnregistreurChronogramme() override;
 
     // Records the writes since the last call, each at its own time, and
-    // the needle up to `instantNs`. True when anything was recorded.
-    bool avancerJusqua(std::int64_t instantNs);
+    // the needle up to `instantNs`, within `budget` (the writes skipped
+    // marked as a gap, see SuiviBanc::avancerJusqua). True when anything was
+    // recorded.
+    bool avancerJusqua(std::int64_t instantNs, const BudgetLecture &budget = {});
 
     // Nothing will change until the next write.
     bool auRepos() const { return suivi_.auRepos(); }

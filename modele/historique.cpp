@@ -35,6 +35,86 @@ float HistoriqueChronogramme::aiguilleA(std::int64_t instantNs) const
     return angle;
 }
 
+void ResumePoints::ajouter(const PointChronogramme &p)
+{
+    if (vide()) {
+        champMin = champMax = p.champ;
+        aiguilleMin = aiguilleMax = p.aiguille;
+    } else {
+        champMin = std::min(champMin, p.champ);
+        champMax = std::max(champMax, p.champ);
+        aiguilleMin = std::min(aiguilleMin, p.aiguille);
+        aiguilleMax = std::max(aiguilleMax, p.aiguille);
+    }
+    valeurs |= std::uint16_t(1u << (p.octet & 0x0F));
+}
+
+void ResumePoints::ajouter(const ResumePoints &r)
+{
+    if (r.vide())
+        return;
+    if (vide()) {
+        *this = r;
+        return;
+    }
+    valeurs |= r.valeurs;
+    champMin = std::min(champMin, r.champMin);
+    champMax = std::max(champMax, r.champMax);
+    aiguilleMin = std::min(aiguilleMin, r.aiguilleMin);
+    aiguilleMax = std::max(aiguilleMax, r.aiguilleMax);
+}
+
+void HistoriqueChronogramme::ajouterPoint(const PointChronogramme &p)
+{
+    // Kept only while every write went through here: then write number a
+    // (since vider()) is points[a - oublies()] and lies in block a / 64.
+    if (resumees_ == points.oublies() + points.taille()) {
+        ResumePoints r;
+        r.ajouter(p);
+        if (resumees_ % CapacitesHistorique::ECRITURES_PAR_BLOC == 0)
+            blocs_.ajouter(r);
+        else
+            blocs_[blocs_.taille() - 1].ajouter(r);
+        ++resumees_;
+    }
+    points.ajouter(p);
+}
+
+void HistoriqueChronogramme::vider()
+{
+    points.vider();
+    aiguille.vider();
+    pertes.vider();
+    lacunes.vider();
+    retards.vider();
+    blocs_.vider();
+    resumees_ = 0;
+}
+
+ResumePoints HistoriqueChronogramme::resume(std::size_t i, std::size_t j) const
+{
+    ResumePoints r;
+    j = std::min(j, points.taille());
+    const std::size_t bloc = CapacitesHistorique::ECRITURES_PAR_BLOC;
+    if (resumees_ == points.oublies() + points.taille() && i < j) {
+        // The whole blocks within [i, j), by their numbers since vider().
+        const std::uint64_t a = points.oublies() + i, b = points.oublies() + j;
+        const std::uint64_t premier = (a + bloc - 1) / bloc, fin = b / bloc;
+        if (premier < fin && premier >= blocs_.oublies() && fin - blocs_.oublies() <= blocs_.taille()) {
+            for (std::size_t k = i; k < std::size_t(premier * bloc - points.oublies()); ++k)
+                r.ajouter(points[k]);
+            for (std::uint64_t n = premier; n < fin; ++n)
+                r.ajouter(blocs_[std::size_t(n - blocs_.oublies())]);
+            for (std::size_t k = std::size_t(fin * bloc - points.oublies()); k < j; ++k)
+                r.ajouter(points[k]);
+            return r;
+        }
+    }
+    for (std::size_t k = i; k < j; ++k)
+        r.ajouter(points[k]);
+    return r;
+}
+
 std::size_t HistoriqueChronogramme::lacuneA(std::int64_t instantNs) const
 {
     // Gaps follow one another in time: the first one ending after the time.

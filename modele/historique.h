@@ -126,6 +126,20 @@ struct RetardChronogramme
     std::uint64_t pas = 0;      // its number in the run, 1 for the first write
 };
 
+// What a stretch of writes took: enough to paint a busy stretch of the
+// diagram (a delay-0 run puts thousands of writes in a pixel column)
+// without reading each write again.
+struct ResumePoints
+{
+    std::uint16_t valeurs = 0; // bit v set: a write had D3..D0 = v; 0: no write
+    float champMin = 0.0f, champMax = 0.0f;
+    float aiguilleMin = 0.0f, aiguilleMax = 0.0f;
+
+    bool vide() const { return valeurs == 0; }
+    void ajouter(const PointChronogramme &p);
+    void ajouter(const ResumePoints &r);
+};
+
 struct CapacitesHistorique
 {
     // 2^20 writes (32 bytes each): 17 minutes of 1 ms steps.
@@ -136,21 +150,25 @@ struct CapacitesHistorique
     std::size_t pertes = std::size_t(1) << 16;
     // 2^12 gaps (24 bytes): each needs a reader a whole journal behind.
     std::size_t lacunes = std::size_t(1) << 12;
-    // 2^13 late steps (24 bytes).
-    std::size_t retards = std::size_t(1) << 13;
+    // 2^11 late steps (24 bytes): a loaded machine makes few.
+    std::size_t retards = std::size_t(1) << 11;
+
+    // The summaries of the writes, one per block (20 bytes).
+    std::size_t blocs() const { return points / ECRITURES_PAR_BLOC + 2; }
+    static constexpr std::size_t ECRITURES_PAR_BLOC = 64;
 
     std::size_t octetsMax() const
     {
         return points * sizeof(PointChronogramme) + aiguille * sizeof(EchantillonAiguille)
                + pertes * sizeof(std::int64_t) + lacunes * sizeof(LacuneChronogramme)
-               + retards * sizeof(RetardChronogramme);
+               + retards * sizeof(RetardChronogramme) + blocs() * sizeof(ResumePoints);
     }
 };
 
 struct HistoriqueChronogramme
 {
     explicit HistoriqueChronogramme(const CapacitesHistorique &c = {})
-        : points(c.points), aiguille(c.aiguille), pertes(c.pertes), lacunes(c.lacunes), retards(c.retards)
+        : points(c.points), aiguille(c.aiguille), pertes(c.pertes), lacunes(c.lacunes), retards(c.retards), blocs_(c.blocs())
     {
     }
 
@@ -161,6 +179,17 @@ struct HistoriqueChronogramme
     AnneauBorne<RetardChronogramme> retards;
     std::int64_t debutNs = 0;         // start of the recording (or of the last "Effacer")
     std::int64_t finNs = 0;           // time up to which it is recorded
+
+    // Adds a write, and to the summary of its block of
+    // CapacitesHistorique::ECRITURES_PAR_BLOC (by its number since vider()).
+    void ajouterPoint(const PointChronogramme &p);
+    // Empties the writes, the needle and the lost steps.
+    void vider();
+    // What the writes [i, j) took (indices as points[]): read one by one at
+    // the ends, by whole blocks in between, so that a busy stretch costs a
+    // few hundred reads. Writes added to `points` directly, not through
+    // ajouterPoint(), are read one by one.
+    ResumePoints resume(std::size_t i, std::size_t j) const;
 
     // Index of the write in effect at `instantNs` (the last one at or before
     // it), or taille() when none is.
@@ -173,6 +202,10 @@ struct HistoriqueChronogramme
     // How late the write at index `i` of `points` was, when it is a late
     // step whose lateness is still kept.
     const RetardChronogramme *retardDe(std::size_t i) const;
+
+private:
+    AnneauBorne<ResumePoints> blocs_;
+    std::uint64_t resumees_ = 0; // writes added through ajouterPoint() since vider()
 };
 
 // What a reader of [debutNs, finNs] finds in `h`, in a history of its own

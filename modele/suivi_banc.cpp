@@ -77,22 +77,40 @@ void SuiviBanc::avancerModele(std::int64_t jusquaNs)
     }
 }
 
-bool SuiviBanc::avancerJusqua(std::int64_t instantNs)
+bool SuiviBanc::avancerJusqua(std::int64_t instantNs, const BudgetLecture &budget)
 {
     bool nouveau = false;
     echantillonne_ = false;
-    Ecriture lot[512];
-    for (;;) {
-        const LecteurJournal::Lot l = lecteur_.lire(lot, std::size(lot));
+    // What was written before the call, and no more: a writer faster than
+    // the follower would keep it here for as long as it writes.
+    std::uint64_t reste = lecteur_.nombreEnAttente();
+    if (reste > budget.ecritures) {
+        const std::uint64_t sautees = lecteur_.sauterAuxDernieres(budget.ecritures);
+        perdues_ += sautees;
+        lacune_ += sautees;
+        reste = budget.ecritures;
+    }
+    Ecriture lot[256];
+    while (reste > 0) {
+        if (nouveau && budget.assez && budget.assez())
+            // Time is up: the model stays at the last write read.
+            return true;
+        const LecteurJournal::Lot l = lecteur_.lire(lot, std::size_t(std::min<std::uint64_t>(reste, std::size(lot))));
         perdues_ += l.perdues;
+        lacune_ += l.perdues;
+        if (l.lues == 0)
+            break;
+        reste -= l.lues;
+        lues_ += l.lues;
         for (std::size_t i = 0; i < l.lues; ++i) {
             const Ecriture &e = lot[i];
             // A write stamped before the model's time counts from there.
             if (e.instantNs > instantModeleNs_)
                 avancerModele(e.instantNs);
-            if (i == 0 && l.perdues > 0) {
+            if (lacune_ > 0) {
                 for (ObservateurSuivi *o : observateurs_)
-                    o->lacune(l.perdues, e);
+                    o->lacune(lacune_, e);
+                lacune_ = 0;
             }
             modele_.appliquerOctet(e.octet);
             compteur_.ecriture(modele_);
@@ -103,8 +121,6 @@ bool SuiviBanc::avancerJusqua(std::int64_t instantNs)
                 o->ecriture(e);
             nouveau = true;
         }
-        if (l.lues < std::size(lot))
-            break;
     }
     if (instantNs > instantModeleNs_)
         avancerModele(instantNs);

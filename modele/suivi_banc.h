@@ -11,6 +11,8 @@
 #include "port/journal.h"
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace moteur {
@@ -19,8 +21,9 @@ class ObservateurSuivi
 {
 public:
     virtual ~ObservateurSuivi();
-    // `manquees` writes went by unread just before write `e` (the reader
-    // fell a whole journal behind); called before that write.
+    // `manquees` writes went by unread just before write `e` (skipped past
+    // a call's budget, or the reader fell a whole journal behind); called
+    // once before that write.
     virtual void lacune(std::uint64_t manquees, const Ecriture &e);
     // The model has taken `e`'s byte and the counter has seen it.
     virtual void ecriture(const Ecriture &e);
@@ -28,6 +31,27 @@ public:
     virtual void echantillon(std::int64_t instantNs);
     // A step was found lost at `instantNs`.
     virtual void pasPerdu(std::int64_t instantNs);
+};
+
+// What one call of the follower may read, so that a view following a run
+// faster than itself (delay 0) never holds the interface thread.
+struct BudgetLecture
+{
+    static constexpr std::uint64_t SANS_LIMITE = ~std::uint64_t(0);
+
+    BudgetLecture(std::uint64_t ecrituresMax = SANS_LIMITE, std::function<bool()> assezDeja = {})
+        : ecritures(ecrituresMax), assez(std::move(assezDeja))
+    {
+    }
+
+    // The newest this many at most: the older ones are skipped, counted
+    // among the writes missed and told as one gap before the next write
+    // read, as when the follower falls a whole journal behind.
+    std::uint64_t ecritures = SANS_LIMITE;
+    // Asked between lots of writes: true, and the call reads no more; the
+    // rest waits for the next call, and the model stays at the last write
+    // read, so that each keeps its own time.
+    std::function<bool()> assez;
 };
 
 class SuiviBanc
@@ -45,10 +69,10 @@ public:
     void ajouterObservateur(ObservateurSuivi *observateur);
     void retirerObservateur(ObservateurSuivi *observateur);
 
-    // Takes the writes recorded since the last call, each at its own time,
-    // and brings the model to `instantNs`. True when a write or a needle
-    // sample came.
-    bool avancerJusqua(std::int64_t instantNs);
+    // Takes the writes recorded before the call, each at its own time, and
+    // brings the model to `instantNs`, within `budget`; writes made during
+    // the call wait for the next. True when a write or a needle sample came.
+    bool avancerJusqua(std::int64_t instantNs, const BudgetLecture &budget = {});
 
     // Nothing will change until the next write.
     bool auRepos() const;
@@ -61,8 +85,11 @@ public:
     const CompteurPas &compteur() const { return compteur_; }
     // The model's time on the steady clock.
     std::int64_t instantNs() const { return instantModeleNs_; }
-    // Writes that went by unread (the follower fell a whole journal behind).
+    // Writes that went by unread: skipped past the budget, or overwritten
+    // before they could be read (the follower fell a whole journal behind).
     std::uint64_t ecrituresPerdues() const { return perdues_; }
+    // Writes read and given to the model since the start.
+    std::uint64_t ecrituresLues() const { return lues_; }
     // Steps of a run written late (the run then held them a whole delay),
     // since the start or the last reset.
     std::uint64_t pasEnRetard() const { return enRetard_; }
@@ -82,6 +109,8 @@ private:
     std::int64_t prochainEchantillonNs_;
     std::uint64_t perdusNotes_ = 0;
     std::uint64_t perdues_ = 0;
+    std::uint64_t lues_ = 0;
+    std::uint64_t lacune_ = 0; // missed since the last write read, not told yet
     std::uint64_t enRetard_ = 0;
     bool echantillonne_ = false;
     std::vector<ObservateurSuivi *> observateurs_;

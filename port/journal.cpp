@@ -131,6 +131,16 @@ bool JournalEcritures::demanderReveil(std::uint64_t vues) const
 
 LecteurJournal::LecteurJournal(const JournalEcritures &journal) : journal_(journal), prochain_(journal.total()) {}
 
+std::uint64_t LecteurJournal::sauterAuxDernieres(std::uint64_t garder)
+{
+    const std::uint64_t total = journal_.total();
+    if (total <= prochain_ || total - prochain_ <= garder)
+        return 0;
+    const std::uint64_t saut = total - garder - prochain_;
+    prochain_ = total - garder;
+    return saut;
+}
+
 LecteurJournal::Lot LecteurJournal::lire(Ecriture *destination, std::size_t place)
 {
     Lot lot;

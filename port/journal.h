@@ -111,8 +111,21 @@ public:
     // come before those read in the same lot: a lot stops at a gap.
     Lot lire(Ecriture *destination, std::size_t place);
 
+    // Skips all the writes waiting but the `garder` newest, so that a reader
+    // that fell behind goes on from the present instead of catching up
+    // write by write. Returns how many it skipped (the writes overwritten
+    // meanwhile included); the next lot starts after them. Nothing is read
+    // twice: a reader never moves back.
+    std::uint64_t sauterAuxDernieres(std::uint64_t garder);
+
     // True when writes are waiting to be read.
     bool enAttente() const { return journal_.total() > prochain_; }
+    // How many (some of them perhaps already overwritten).
+    std::uint64_t nombreEnAttente() const
+    {
+        const std::uint64_t total = journal_.total();
+        return total > prochain_ ? total - prochain_ : 0;
+    }
     std::uint64_t prochain() const { return prochain_; }
 
 private:

@@ -66,7 +66,12 @@ BancSimule::BancSimule(const JournalEcritures &journal, const QRect &principale,
     connect(chronogramme, &QPushButton::clicked, this, &BancSimule::chronogrammeDemande);
 
     rythme_ = new SuiviAffichage(this, journal_, reveil,
-                                 {[this](std::int64_t t) { avancerJusqua(t); }, [this] { return suiviBanc_.auRepos(); },
+                                 {[this](std::int64_t t, const BudgetLecture &budget) {
+                                      const std::uint64_t avant = suiviBanc_.ecrituresLues();
+                                      avancerJusqua(t, budget);
+                                      return suiviBanc_.ecrituresLues() - avant;
+                                  },
+                                  [this] { return suiviBanc_.auRepos(); },
                                   [this] { return suiviBanc_.prochaine(); }},
                                  PERIODE_MS);
 
@@ -142,9 +147,9 @@ void BancSimule::placer(const QRect &zone)
     update();
 }
 
-void BancSimule::avancerJusqua(std::int64_t instantNs)
+void BancSimule::avancerJusqua(std::int64_t instantNs, const BudgetLecture &budget)
 {
-    suiviBanc_.avancerJusqua(instantNs);
+    suiviBanc_.avancerJusqua(instantNs, budget);
     const ModeleBanc &modele = suiviBanc_.modele();
     const CompteurPas &compteur = suiviBanc_.compteur();
     const std::uint64_t ecritures = suiviBanc_.prochaine();

@@ -42,9 +42,10 @@ public:
     static constexpr double ECHELLE_MIN = 0.6;
 
     // Takes the writes recorded since the last call, each at its own time,
-    // and brings the bench to `instantNs` (steady clock). The timer calls it
-    // with the present time; tests drive time with it.
-    void avancerJusqua(std::int64_t instantNs);
+    // and brings the bench to `instantNs` (steady clock), within `budget`
+    // (see SuiviBanc::avancerJusqua). The timer calls it with the present
+    // time and its frame's budget; tests drive time with it.
+    void avancerJusqua(std::int64_t instantNs, const BudgetLecture &budget = {});
 
     const ModeleBanc &modele() const { return suiviBanc_.modele(); }
     // Steps sent against steps made since the start or the last reset.

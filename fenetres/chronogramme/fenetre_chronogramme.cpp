@@ -61,7 +61,11 @@ FenetreChronogramme::FenetreChronogramme(const JournalEcritures &journal, Reveil
     resize(taille.expandedTo(minimumSizeHint()));
 
     suivi_ = new SuiviAffichage(this, journal_, reveil,
-                                {[this](std::int64_t t) { avancerJusqua(t); },
+                                {[this](std::int64_t t, const BudgetLecture &budget) {
+                                     const std::uint64_t avant = enregistreur_.suivi().ecrituresLues();
+                                     avancerJusqua(t, budget);
+                                     return enregistreur_.suivi().ecrituresLues() - avant;
+                                 },
                                  [this] { return enregistreur_.auRepos(); },
                                  [this] { return enregistreur_.prochaine(); }},
                                 PERIODE_MS);
@@ -176,13 +180,13 @@ void FenetreChronogramme::afficherFenetre()
     ramenerAuPremierPlan(this);
 }
 
-void FenetreChronogramme::avancerJusqua(std::int64_t instantNs)
+void FenetreChronogramme::avancerJusqua(std::int64_t instantNs, const BudgetLecture &budget)
 {
-    const bool nouveau = enregistreur_.avancerJusqua(instantNs);
+    const bool nouveau = enregistreur_.avancerJusqua(instantNs, budget);
     if (vue_->suit())
         vue_->suivreJusqua(millisecondesDepuis(enregistreur_.historique().finNs, origineNs_));
     else if (nouveau)
-        vue_->update();
+        vue_->demanderImage();
     // Texts four times a second at most: read by people, and each change
     // lays the bar out again.
     if (!horlogeTextes_.isValid() || horlogeTextes_.elapsed() >= 250) {
@@ -197,7 +201,7 @@ void FenetreChronogramme::effacer()
     enregistreur_.effacer();
     horlogeTextes_.invalidate();
     vue_->suivreJusqua(millisecondesDepuis(enregistreur_.historique().finNs, origineNs_));
-    vue_->update();
+    vue_->demanderImage();
     actualiserTextes();
 }
 

@@ -45,9 +45,10 @@ public:
     // Shows the window, or brings it to the front.
     void afficherFenetre();
 
-    // Records up to `instantNs` and follows; the timer calls it with the
-    // present time, tests drive time with it.
-    void avancerJusqua(std::int64_t instantNs);
+    // Records up to `instantNs` and follows, within `budget` (see
+    // SuiviBanc::avancerJusqua); the timer calls it with the present time
+    // and its frame's budget, tests drive time with it.
+    void avancerJusqua(std::int64_t instantNs, const BudgetLecture &budget = {});
 
     const EnregistreurChronogramme &enregistreur() const { return enregistreur_; }
     VueChronogramme *vue() const { return vue_; }

@@ -9,6 +9,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace moteur {
@@ -16,6 +17,12 @@ namespace moteur {
 namespace {
 // Room left after the last time when following.
 constexpr double MARGE_SUIVI = 12.0;
+
+std::int64_t maintenantNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 } // namespace
 
 VueChronogramme::VueChronogramme(const HistoriqueChronogramme &historique, std::int64_t origineNs, QWidget *parent)
@@ -29,6 +36,18 @@ VueChronogramme::VueChronogramme(const HistoriqueChronogramme &historique, std::
     setMinimumSize(320, 240);
     setCursor(Qt::CrossCursor);
     PiloteExecution::laisserPasserPendantExecution(this);
+    imageReportee_.setSingleShot(true);
+    connect(&imageReportee_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+}
+
+void VueChronogramme::demanderImage()
+{
+    const std::int64_t libre = finImageNs_ + 2 * coutImageNs_;
+    const std::int64_t maintenant = maintenantNs();
+    if (maintenant >= libre)
+        update();
+    else if (!imageReportee_.isActive())
+        imageReportee_.start(int((libre - maintenant + 999'999) / 1'000'000));
 }
 
 double VueChronogramme::largeurTraces() const
@@ -41,7 +60,7 @@ void VueChronogramme::definirVue(const VueTemps &vue)
     vue_ = vue;
     if (xCurseur_)
         placerCurseur(*xCurseur_);
-    update();
+    demanderImage();
 }
 
 void VueChronogramme::definirSuivi(bool suivre)
@@ -64,7 +83,7 @@ void VueChronogramme::suivreJusqua(double finMs)
 void VueChronogramme::definirAiguilleSimulee(bool simulee)
 {
     aiguilleSimulee_ = simulee;
-    update();
+    demanderImage();
 }
 
 void VueChronogramme::paintEvent(QPaintEvent *)
@@ -74,7 +93,10 @@ void VueChronogramme::paintEvent(QPaintEvent *)
     options.aiguilleSimulee = aiguilleSimulee_;
     options.curseurMs = curseurMs_;
     options.origineNs = origineNs_;
+    const std::int64_t debut = maintenantNs();
     peindreChronogramme(p, size(), historique_, vue_, options);
+    finImageNs_ = maintenantNs();
+    coutImageNs_ = finImageNs_ - debut;
 }
 
 void VueChronogramme::placerCurseur(double x)
@@ -88,7 +110,7 @@ void VueChronogramme::placerCurseur(double x)
         curseurMs_ = vue_.tempsA(dansTraces);
         emit curseurChange(texteCurseur(historique_, *curseurMs_, aiguilleSimulee_, origineNs_));
     }
-    update();
+    demanderImage();
 }
 
 void VueChronogramme::mousePressEvent(QMouseEvent *evenement)
@@ -138,7 +160,7 @@ void VueChronogramme::leaveEvent(QEvent *)
     xCurseur_.reset();
     curseurMs_.reset();
     emit curseurChange(QString());
-    update();
+    demanderImage();
 }
 
 void VueChronogramme::resizeEvent(QResizeEvent *)

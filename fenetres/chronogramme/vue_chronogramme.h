@@ -7,6 +7,7 @@
 #include "modele/axe_temps.h"
 #include "modele/historique.h"
 
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdint>
@@ -34,6 +35,11 @@ public:
     std::optional<double> curseurMs() const { return curseurMs_; }
     // Width of the plotted area, right of the labels.
     double largeurTraces() const;
+    // Asks for a frame: at once while frames are cheap; when one costs more
+    // (a history full of a delay-0 run), no sooner than twice its cost after
+    // it, so that painting takes a third of the interface thread at most and
+    // input, Escape first, never waits behind frame after frame.
+    void demanderImage();
 
 signals:
     void suiviChange(bool suit);
@@ -61,6 +67,9 @@ private:
     std::optional<double> curseurMs_;
     std::optional<double> xCurseur_;
     std::optional<double> xGlisse_; // last pointer x of a drag
+    QTimer imageReportee_;
+    std::int64_t coutImageNs_ = 0; // the last frame's painting
+    std::int64_t finImageNs_ = 0;
 };
 
 } // namespace moteur

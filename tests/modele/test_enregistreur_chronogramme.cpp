@@ -17,10 +17,13 @@ private slots:
     void ecrituresEtNumerosDePas();
     void aiguilleEchantillonneeTantQuElleBouge();
     void pertesMarquees();
+    void lacune_data();
     void lacune();
     void effacer();
     void memoireBornee();
     void dixMinutesAUneMilliseconde();
+    void resumeParBlocs_data();
+    void resumeParBlocs();
 };
 
 void TestEnregistreurChronogramme::ecrituresEtNumerosDePas()
@@ -118,16 +121,26 @@ void TestEnregistreurChronogramme::pertesMarquees()
     QCOMPARE(h.points.dernier().envoyes, std::uint32_t(e.compteur().envoyes()));
 }
 
-// Writes missed by a reader a whole journal behind: the gap keeps their
-// count and the two writes read round it, so that nothing is drawn there.
+// Writes lost from the ring and writes skipped past a frame's budget leave
+// the same mark: the first write after them says a gap came before it.
+void TestEnregistreurChronogramme::lacune_data()
+{
+    QTest::addColumn<int>("capacite");
+    QTest::addColumn<quint64>("budget");
+    QTest::newRow("perdues de l'anneau") << 16 << quint64(BudgetLecture::SANS_LIMITE);
+    QTest::newRow("sautées au-delà du budget") << 1024 << quint64(16);
+}
+
 void TestEnregistreurChronogramme::lacune()
 {
-    JournalEcritures journal(16);
+    QFETCH(int, capacite);
+    QFETCH(quint64, budget);
+    JournalEcritures journal(static_cast<std::size_t>(capacite));
     EnregistreurChronogramme e(journal);
     const std::int64_t t0 = plusTard();
     for (int i = 0; i < 40; ++i)
         journal.consigner(std::uint8_t(i & 15), t0 + i * MS);
-    e.avancerJusqua(t0 + 50 * MS);
+    e.avancerJusqua(t0 + 50 * MS, {budget});
     QCOMPARE(e.ecrituresPerdues(), std::uint64_t(24));
     const HistoriqueChronogramme &h = e.historique();
     QCOMPARE(h.points.taille(), std::size_t(17));
@@ -143,7 +156,7 @@ void TestEnregistreurChronogramme::lacune()
     // Another 40: 24 more missed, between writes 39 and 64.
     for (int i = 40; i < 80; ++i)
         journal.consigner(std::uint8_t(i & 15), t0 + i * MS);
-    e.avancerJusqua(t0 + 90 * MS);
+    e.avancerJusqua(t0 + 90 * MS, {budget});
     QCOMPARE(h.lacunes.taille(), std::size_t(2));
     QCOMPARE(h.lacunes[1].manquees, std::uint64_t(24));
     QCOMPARE(h.lacunes[1].debutNs, t0 + 39 * MS);
@@ -228,6 +241,72 @@ void TestEnregistreurChronogramme::dixMinutesAUneMilliseconde()
     const std::size_t octets = h.points.octetsReserves() + h.aiguille.octetsReserves() + h.pertes.octetsReserves()
                                + h.lacunes.octetsReserves() + h.retards.octetsReserves();
     QVERIFY(octets <= c.octetsMax());
+}
+
+void TestEnregistreurChronogramme::resumeParBlocs_data()
+{
+    QTest::addColumn<int>("capacite");
+    QTest::addColumn<int>("ecritures");
+    QTest::addColumn<int>("directes"); // added to `points` directly, after the others
+    QTest::newRow("moins d'un bloc") << 200 << 50 << 0;
+    QTest::newRow("quelques blocs") << 1000 << 700 << 0;
+    QTest::newRow("anneau tourné") << 200 << 1037 << 0;
+    QTest::newRow("anneau tourné, blocs alignés") << 256 << 1024 << 0;
+    QTest::newRow("ajouts directs : un à un") << 1000 << 300 << 5;
+}
+
+// What a stretch of writes took, found by blocks, is what reading each
+// write finds, wherever the stretch starts and ends and however often the
+// ring went round.
+void TestEnregistreurChronogramme::resumeParBlocs()
+{
+    QFETCH(int, capacite);
+    QFETCH(int, ecritures);
+    QFETCH(int, directes);
+    CapacitesHistorique c;
+    c.points = std::size_t(capacite);
+    HistoriqueChronogramme h(c);
+    // Filled twice, so that vider() starts the blocks again.
+    for (int tour = 0; tour < 2; ++tour) {
+        h.vider();
+        std::uint32_t graine = 12345u + std::uint32_t(tour);
+        const auto hasard = [&graine] { return (graine = graine * 1664525u + 1013904223u) >> 8; };
+        for (int k = 0; k < ecritures + directes; ++k) {
+            PointChronogramme p;
+            p.instantNs = k;
+            p.octet = std::uint8_t(hasard() % 256);
+            p.champ = float(hasard() % 36000) / 100.0f;
+            p.aiguille = float(hasard() % 36000) / 100.0f;
+            if (k < ecritures)
+                h.ajouterPoint(p);
+            else
+                h.points.ajouter(p);
+        }
+    }
+    const std::size_t n = h.points.taille();
+    for (std::size_t i = 0; i <= n; i += 7) {
+        for (std::size_t j = i; j <= n; j += 13) {
+            std::uint16_t valeurs = 0;
+            float champMin = 1e9f, champMax = -1e9f, aiguilleMin = 1e9f, aiguilleMax = -1e9f;
+            for (std::size_t k = i; k < j; ++k) {
+                const PointChronogramme &p = h.points[k];
+                valeurs |= std::uint16_t(1u << (p.octet & 15));
+                champMin = std::min(champMin, p.champ);
+                champMax = std::max(champMax, p.champ);
+                aiguilleMin = std::min(aiguilleMin, p.aiguille);
+                aiguilleMax = std::max(aiguilleMax, p.aiguille);
+            }
+            const ResumePoints r = h.resume(i, j);
+            QCOMPARE(r.valeurs, valeurs);
+            QCOMPARE(r.vide(), i == j);
+            if (i < j) {
+                QCOMPARE(r.champMin, champMin);
+                QCOMPARE(r.champMax, champMax);
+                QCOMPARE(r.aiguilleMin, aiguilleMin);
+                QCOMPARE(r.aiguilleMax, aiguilleMax);
+            }
+        }
+    }
 }
 
 QTEST_APPLESS_MAIN(TestEnregistreurChronogramme)

@@ -1,4 +1,5 @@
 #include "commun/temps_journal.h"
+#include "modele/budget_image.h"
 #include "modele/suivi_banc.h"
 
 #include <QtTest>
@@ -48,6 +49,13 @@ private slots:
     void lacuneAvantLEcritureSuivante();
     void remiseAZero();
     void pasEnRetardComptes();
+    void budgetLesPlusRecentes_data();
+    void budgetLesPlusRecentes();
+    void sautCommeUnePerte();
+    void ecrivainPlusRapideQueLeSuivi();
+    void assezLaSuiteAttend();
+    void budgetImage_data();
+    void budgetImage();
 };
 
 void TestSuiviBanc::observateursDansLOrdre()
@@ -218,6 +226,226 @@ void TestSuiviBanc::pasEnRetardComptes()
     journal.consigner(0, t0 + 60 * MS, RetardPas{5, 6 * MS});
     suivi.avancerJusqua(t0 + 70 * MS);
     QCOMPARE(suivi.pasEnRetard(), std::uint64_t(1));
+}
+
+void TestSuiviBanc::budgetLesPlusRecentes_data()
+{
+    QTest::addColumn<int>("capacite");
+    QTest::addColumn<int>("ecritures");
+    QTest::addColumn<int>("budget");
+    QTest::addColumn<int>("lues");
+    QTest::addColumn<int>("premiere"); // the first write read
+    QTest::newRow("sous le budget") << 64 << 10 << 16 << 10 << 0;
+    QTest::newRow("au budget") << 64 << 16 << 16 << 16 << 0;
+    QTest::newRow("au-delà") << 64 << 40 << 16 << 16 << 24;
+    QTest::newRow("une seule") << 64 << 40 << 1 << 1 << 39;
+    // Skipped and overwritten alike: one gap, counted whole.
+    QTest::newRow("au-delà de l'anneau") << 16 << 100 << 8 << 8 << 92;
+    QTest::newRow("budget plus grand que l'anneau") << 16 << 100 << 40 << 16 << 84;
+}
+
+// A call reads the newest writes within its budget; the older ones are
+// missed, counted exactly and told as one gap before the first write read;
+// the next call goes on after them, reading nothing twice.
+void TestSuiviBanc::budgetLesPlusRecentes()
+{
+    QFETCH(int, capacite);
+    QFETCH(int, ecritures);
+    QFETCH(int, budget);
+    QFETCH(int, lues);
+    QFETCH(int, premiere);
+    JournalEcritures journal(static_cast<std::size_t>(capacite));
+    journal.consigner(3, JournalEcritures::maintenantNs()); // write 0, on the lines before
+    SuiviBanc suivi(journal);
+    Carnet carnet;
+    carnet.suivi = &suivi;
+    suivi.ajouterObservateur(&carnet);
+    std::int64_t t = plusTard();
+    for (int i = 0; i < ecritures; ++i)
+        journal.consigner(std::uint8_t(i & 15), t + i * MS);
+    t += ecritures * MS;
+    suivi.avancerJusqua(t, {std::uint64_t(budget)});
+
+    std::vector<std::string> attendus;
+    const int manquees = premiere;
+    if (manquees > 0)
+        attendus.push_back("lacune " + std::to_string(manquees) + " avant " + std::to_string(premiere + 1));
+    for (int i = premiere; i < ecritures; ++i)
+        attendus.push_back("ecriture " + std::to_string(i + 1));
+    QCOMPARE(carnet.evenements, attendus);
+    QCOMPARE(int(attendus.size()) - (manquees > 0 ? 1 : 0), lues);
+    QCOMPARE(suivi.ecrituresLues(), std::uint64_t(lues));
+    QCOMPARE(suivi.ecrituresPerdues(), std::uint64_t(manquees));
+    QCOMPARE(suivi.prochaine(), journal.total());
+    QCOMPARE(suivi.modele().octet(), std::uint8_t((ecritures - 1) & 15));
+    QCOMPARE(suivi.instantNs(), t);
+
+    // Nothing new: nothing read again, no second gap.
+    suivi.avancerJusqua(t + MS, {std::uint64_t(budget)});
+    QCOMPARE(carnet.evenements.size(), attendus.size());
+    // Within the budget again: all of it, after the last write read.
+    carnet.evenements.clear();
+    journal.consigner(7, t + 2 * MS);
+    suivi.avancerJusqua(t + 3 * MS, {std::uint64_t(budget)});
+    QCOMPARE(carnet.evenements, std::vector<std::string>{"ecriture " + std::to_string(ecritures + 1)});
+    QCOMPARE(suivi.ecrituresLues() + suivi.ecrituresPerdues(), journal.total() - 1);
+}
+
+// The model's counts after a skip follow the rule of the ring's losses: a
+// follower that skips all but the newest n writes counts, tells and shows
+// what one that lost the others from a ring of n does.
+void TestSuiviBanc::sautCommeUnePerte()
+{
+    constexpr int N = 64;
+    JournalEcritures grand(4096), petit(N);
+    const std::int64_t depart = JournalEcritures::maintenantNs();
+    SuiviBanc avecBudget(grand, depart), anneauPetit(petit, depart);
+    Carnet carnetBudget, carnetAnneau;
+    carnetBudget.suivi = &avecBudget;
+    carnetAnneau.suivi = &anneauPetit;
+    avecBudget.ajouterObservateur(&carnetBudget);
+    anneauPetit.ajouterObservateur(&carnetAnneau);
+    std::int64_t t = plusTard();
+    const std::uint8_t vague[4] = {2, 4, 3, 12};
+    // Frames of 200 writes at 5 ms, then of 30 (within the budget), and a rest.
+    for (int image = 0; image < 8; ++image) {
+        const int n = image < 5 ? 200 : 30;
+        for (int i = 0; i < n; ++i) {
+            grand.consigner(vague[i % 4], t);
+            petit.consigner(vague[i % 4], t);
+            t += 5 * MS;
+        }
+        avecBudget.avancerJusqua(t, {N});
+        anneauPetit.avancerJusqua(t);
+    }
+    avecBudget.avancerJusqua(t + 2000 * MS, {N});
+    anneauPetit.avancerJusqua(t + 2000 * MS);
+    QCOMPARE(carnetBudget.evenements, carnetAnneau.evenements);
+    QCOMPARE(carnetBudget.echantillons, carnetAnneau.echantillons);
+    QCOMPARE(carnetBudget.pertes, carnetAnneau.pertes);
+    QCOMPARE(avecBudget.ecrituresPerdues(), std::uint64_t(5 * (200 - N)));
+    QCOMPARE(avecBudget.ecrituresPerdues(), anneauPetit.ecrituresPerdues());
+    QCOMPARE(avecBudget.ecrituresLues(), anneauPetit.ecrituresLues());
+    QCOMPARE(avecBudget.compteur().envoyes(), anneauPetit.compteur().envoyes());
+    QCOMPARE(avecBudget.compteur().effectues(), anneauPetit.compteur().effectues());
+    QCOMPARE(avecBudget.compteur().perdus(), anneauPetit.compteur().perdus());
+    QCOMPARE(avecBudget.modele().angleCumule(), anneauPetit.modele().angleCumule());
+    QVERIFY(avecBudget.compteur().perdus() > 0);
+}
+
+// A writer that never lets up (here, one write for each write read) does
+// not keep a call going: it takes what was written before it, and the next
+// call the rest.
+void TestSuiviBanc::ecrivainPlusRapideQueLeSuivi()
+{
+    struct Ecrivain : ObservateurSuivi
+    {
+        JournalEcritures *journal = nullptr;
+        std::int64_t t = 0;
+        int reste = 3000;
+        void ecriture(const Ecriture &e) override
+        {
+            if (reste-- > 0)
+                journal->consigner(std::uint8_t(e.octet ^ 1), t += MS);
+        }
+    };
+    JournalEcritures journal(8192);
+    SuiviBanc suivi(journal);
+    Ecrivain ecrivain;
+    ecrivain.journal = &journal;
+    ecrivain.t = plusTard();
+    suivi.ajouterObservateur(&ecrivain);
+    // More than a lot of the follower's, so that its lots come full.
+    for (int i = 0; i < 1000; ++i)
+        journal.consigner(2, ecrivain.t += MS);
+    suivi.avancerJusqua(ecrivain.t);
+    QCOMPARE(suivi.ecrituresLues(), std::uint64_t(1000));
+    QCOMPARE(journal.total(), std::uint64_t(2000));
+    suivi.avancerJusqua(ecrivain.t);
+    QCOMPARE(suivi.ecrituresLues(), std::uint64_t(2000));
+    QCOMPARE(suivi.ecrituresPerdues(), std::uint64_t(0));
+}
+
+// A call told to stop between two lots (its time is up) leaves the rest for
+// the next call, nothing skipped: read over several calls, the writes make
+// the same counts, samples and steps as read at once, and the model waits at
+// the last write read instead of running ahead of the writes left.
+void TestSuiviBanc::assezLaSuiteAttend()
+{
+    JournalEcritures journal(4096);
+    const std::int64_t depart = JournalEcritures::maintenantNs();
+    SuiviBanc reference(journal, depart), suivi(journal, depart);
+    Carnet carnetReference, carnet;
+    carnetReference.suivi = &reference;
+    carnet.suivi = &suivi;
+    reference.ajouterObservateur(&carnetReference);
+    suivi.ajouterObservateur(&carnet);
+    const std::int64_t t0 = plusTard();
+    const std::uint8_t vague[4] = {2, 4, 3, 12};
+    constexpr int ECRITURES = 1000;
+    for (int i = 0; i < ECRITURES; ++i)
+        journal.consigner(vague[i % 4], t0 + i * 20 * MS); // too fast: steps lost
+    const std::int64_t fin = t0 + ECRITURES * 20 * MS + 2000 * MS;
+    reference.avancerJusqua(fin);
+
+    // Asked after the first lot: no more this call.
+    int questions = 0;
+    QVERIFY(suivi.avancerJusqua(fin, {BudgetLecture::SANS_LIMITE, [&] { return ++questions > 0; }}));
+    QCOMPARE(questions, 1);
+    const std::uint64_t lot = suivi.ecrituresLues();
+    QVERIFY(lot > 0 && lot < ECRITURES);
+    QCOMPARE(suivi.instantNs(), t0 + std::int64_t(lot - 1) * 20 * MS);
+    QCOMPARE(suivi.ecrituresPerdues(), std::uint64_t(0));
+    QVERIFY(suivi.enAttente());
+    QVERIFY(!suivi.auRepos());
+    // A lot a call, then the rest at once.
+    suivi.avancerJusqua(fin, {BudgetLecture::SANS_LIMITE, [] { return true; }});
+    QCOMPARE(suivi.ecrituresLues(), 2 * lot);
+    suivi.avancerJusqua(fin);
+    QCOMPARE(suivi.ecrituresLues(), std::uint64_t(ECRITURES));
+    QCOMPARE(suivi.ecrituresPerdues(), std::uint64_t(0));
+    QCOMPARE(suivi.instantNs(), fin);
+    QCOMPARE(carnet.evenements, carnetReference.evenements);
+    QCOMPARE(carnet.echantillons, carnetReference.echantillons);
+    QCOMPARE(carnet.pertes, carnetReference.pertes);
+    QCOMPARE(suivi.compteur().envoyes(), reference.compteur().envoyes());
+    QCOMPARE(suivi.compteur().effectues(), reference.compteur().effectues());
+    QCOMPARE(suivi.compteur().perdus(), reference.compteur().perdus());
+    QVERIFY(reference.compteur().perdus() > 0);
+    QCOMPARE(suivi.modele().angleCumule(), reference.modele().angleCumule());
+}
+
+void TestSuiviBanc::budgetImage_data()
+{
+    // Frames noted in turn, as (writes read, nanoseconds) pairs.
+    QTest::addColumn<qint64>("tempsNs");
+    QTest::addColumn<QList<qint64>>("images");
+    QTest::addColumn<qint64>("ecritures");
+    const qint64 ms40 = 40'000'000;
+    QTest::newRow("avant toute mesure") << ms40 << QList<qint64>{} << qint64(ms40 / 500);
+    QTest::newRow("plus cher : aussitôt") << ms40 << QList<qint64>{10'000, 10'000'000} << qint64(40'000);
+    // 1000 ns, then 100 ns: an eighth of the way, 887.5 ns.
+    QTest::newRow("moins cher : un huitième") << ms40 << QList<qint64>{10'000, 10'000'000, 10'000, 1'000'000}
+                                             << qint64(45'070);
+    QTest::newRow("peu d'écritures : rien") << ms40 << QList<qint64>{10'000, 10'000'000, 10, 1'000'000'000}
+                                            << qint64(40'000);
+    QTest::newRow("machine arrêtée : le minimum") << ms40 << QList<qint64>{1000, 1'000'000'000}
+                                                  << qint64(BudgetImage::MINIMUM);
+    QTest::newRow("pas de temps : le minimum") << qint64(0) << QList<qint64>{} << qint64(BudgetImage::MINIMUM);
+    // 500 ns x (7/8)^3 = 335 ns.
+    QTest::newRow("durées nulles : un huitième chaque fois") << ms40 << QList<qint64>{1000, 0, 1000, 0, 1000, 0}
+                                                             << qint64(119'416);
+}
+
+void TestSuiviBanc::budgetImage()
+{
+    QFETCH(qint64, tempsNs);
+    QFETCH(QList<qint64>, images);
+    QFETCH(qint64, ecritures);
+    BudgetImage budget(tempsNs);
+    for (int i = 0; i + 1 < images.size(); i += 2)
+        budget.noter(std::uint64_t(images[i]), images[i + 1]);
+    QCOMPARE(qint64(budget.ecritures()), ecritures);
 }
 
 QTEST_GUILESS_MAIN(TestSuiviBanc)

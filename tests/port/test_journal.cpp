@@ -39,6 +39,8 @@ private slots:
     void anneauPagesAuFilDesEcritures();
     void lectureParLots_data();
     void lectureParLots();
+    void sauterAuxDernieres_data();
+    void sauterAuxDernieres();
     void lecteursIndependants();
     void derniere();
     void ecrivainRapideLecteurLent();
@@ -132,6 +134,70 @@ void TestJournal::lectureParLots()
     }
     QCOMPARE(total, std::uint64_t(ecritures));
     QVERIFY(!lecteur.enAttente());
+}
+
+// A reader that fell behind skips to the newest writes: the skipped ones
+// counted exactly, overwritten or not, and nothing read twice.
+void TestJournal::sauterAuxDernieres_data()
+{
+    QTest::addColumn<int>("ecritures");
+    QTest::addColumn<int>("luesAvant"); // read before the skip
+    QTest::addColumn<int>("garder");
+    QTest::addColumn<int>("sautees");
+    QTest::addColumn<int>("perdues");   // overwritten after the skip, found by the next lot
+    QTest::addColumn<int>("premier");   // numero of the first write read after it, -1: none
+    QTest::newRow("rien en attente") << 0 << 0 << 4 << 0 << 0 << -1;
+    QTest::newRow("moins que gardé") << 3 << 0 << 4 << 0 << 0 << 0;
+    QTest::newRow("autant que gardé") << 4 << 0 << 4 << 0 << 0 << 0;
+    QTest::newRow("plus que gardé") << 6 << 0 << 2 << 4 << 0 << 4;
+    QTest::newRow("rien gardé") << 5 << 0 << 0 << 5 << 0 << -1;
+    QTest::newRow("après une lecture") << 6 << 3 << 1 << 2 << 0 << 5;
+    QTest::newRow("tout lu déjà") << 6 << 6 << 0 << 0 << 0 << -1;
+    QTest::newRow("au-delà de l'anneau") << 100 << 0 << 3 << 97 << 0 << 97;
+    QTest::newRow("gardé plus que l'anneau") << 100 << 0 << 20 << 80 << 12 << 92;
+}
+
+void TestJournal::sauterAuxDernieres()
+{
+    QFETCH(int, ecritures);
+    QFETCH(int, luesAvant);
+    QFETCH(int, garder);
+    QFETCH(int, sautees);
+    QFETCH(int, perdues);
+    QFETCH(int, premier);
+    JournalEcritures journal(8);
+    LecteurJournal lecteur(journal);
+    std::vector<Ecriture> lot(16);
+    std::uint64_t vues = 0;
+    for (int i = 0; i < ecritures; ++i) {
+        journal.consigner(std::uint8_t(i), 1000 + i);
+        // Read as they come, up to `luesAvant`.
+        if (i < luesAvant)
+            vues += lecteur.lire(lot.data(), 1).lues;
+    }
+    QCOMPARE(int(vues), luesAvant);
+    QCOMPARE(int(lecteur.nombreEnAttente()), ecritures - luesAvant);
+
+    QCOMPARE(int(lecteur.sauterAuxDernieres(std::uint64_t(garder))), sautees);
+    QCOMPARE(int(lecteur.prochain()), luesAvant + sautees);
+    QVERIFY(int(lecteur.nombreEnAttente()) <= std::max(garder, 0));
+    std::uint64_t lues = 0, perduesVues = 0;
+    int attendu = premier;
+    for (;;) {
+        const LecteurJournal::Lot l = lecteur.lire(lot.data(), lot.size());
+        if (l.lues == 0 && l.perdues == 0)
+            break;
+        perduesVues += l.perdues;
+        for (std::size_t i = 0; i < l.lues; ++i)
+            QCOMPARE(int(lot[i].numero), attendu++);
+        lues += l.lues;
+    }
+    QCOMPARE(int(perduesVues), perdues);
+    QCOMPARE(attendu, premier < 0 ? -1 : ecritures);
+    // Every write once: read before, skipped, lost or read after.
+    QCOMPARE(vues + std::uint64_t(sautees) + perduesVues + lues, std::uint64_t(ecritures));
+    // Skipping again finds nothing.
+    QCOMPARE(lecteur.sauterAuxDernieres(0), std::uint64_t(0));
 }
 
 void TestJournal::lecteursIndependants()

@@ -6,6 +6,7 @@
 #include "images/banc_simule_dessin.h"
 #include "images/banc_simule_geometrie.h"
 #include "fenetres/reveil_journal.h"
+#include "fenetres/suivi_affichage.h"
 #include "port/journal.h"
 #include "port/port.h"
 #include "port/registre_simule.h"
@@ -71,6 +72,8 @@ private slots:
     void fermerNeChangeRien();
     void neRetientPasLeProgramme();
     void lectureSansGenerLEcrivain();
+    void uneImageLitDansSonBudget_data();
+    void uneImageLitDansSonBudget();
 };
 
 void TestBancSimule::initTestCase()
@@ -521,6 +524,37 @@ void TestBancSimule::lectureSansGenerLEcrivain()
     QCOMPARE(banc.ecrituresVues(), std::uint64_t(ECRITURES));
     QCOMPARE(banc.ecrituresPerdues(), std::uint64_t(0));
     QCOMPARE(banc.modele().octet(), std::uint8_t((ECRITURES - 1) % 16));
+}
+
+// A frame of the display reads within its budget: far behind a delay-0 run,
+// the view skips all but the newest writes of the frame's share, counted as
+// missed, instead of reading them all on the interface thread; a run of 1 ms
+// steps loses nothing even after seconds of a stalled machine. (What the
+// frame then reads depends on its time, so only the skip is checked.)
+void TestBancSimule::uneImageLitDansSonBudget_data()
+{
+    QTest::addColumn<int>("ecritures");
+    QTest::addColumn<qint64>("ecartNs");
+    QTest::newRow("exécution à 0 ms") << 100'000 << qint64(250);
+    QTest::newRow("pas de 1 ms, 4 s arrêté") << 4000 << qint64(MS);
+}
+
+void TestBancSimule::uneImageLitDansSonBudget()
+{
+    QFETCH(int, ecritures);
+    QFETCH(qint64, ecartNs);
+    JournalEcritures journal;
+    BancSimule banc(journal);
+    const std::int64_t t = plusTard();
+    for (int i = 0; i < ecritures; ++i)
+        journal.consigner(std::uint8_t(i % 16), t + i * ecartNs);
+    // Shown: its first frame, with the budget of a frame before any is measured.
+    const std::uint64_t budget = BudgetImage(SuiviAffichage::TEMPS_LECTURE_NS).ecritures();
+    QVERIFY(budget >= BudgetImage::MINIMUM);
+    banc.show();
+    const std::uint64_t sautees = std::uint64_t(ecritures) > budget ? std::uint64_t(ecritures) - budget : 0;
+    QCOMPARE(banc.ecrituresPerdues(), sautees);
+    QVERIFY(banc.ecrituresVues() > sautees);
 }
 
 QTEST_MAIN(TestBancSimule)
