@@ -62,6 +62,7 @@ int main(int argc, char *argv[])
     {
         Form1 form1;
         std::printf("// Written by outil_etiquettes_gardees (fenetres/outil_etiquettes_gardees.cpp): do not edit.\n"
+                    "// clang-format off\n"
                     "#include \"images/donnees_images.h\"\n\n#include <iterator>\n\n"
                     "namespace moteur::donnees {\n\nconst PixelsEtiquette pixelsEtiquettes[] = {\n");
         for (const char *nom : ETIQUETTES) {

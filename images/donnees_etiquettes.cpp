@@ -1,4 +1,5 @@
 // Written by outil_etiquettes_gardees (fenetres/outil_etiquettes_gardees.cpp): do not edit.
+// clang-format off
 #include "images/donnees_images.h"
 
 #include <iterator>

@@ -1,4 +1,5 @@
 // Written by outil_donnees_images (images/outil_donnees_images.cpp): do not edit.
+// clang-format off
 #include "images/donnees_images.h"
 
 #include <iterator>

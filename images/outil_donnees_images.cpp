@@ -37,6 +37,7 @@ int main(int argc, char *argv[])
 {
     QGuiApplication application(argc, argv);
     std::printf("// Written by outil_donnees_images (images/outil_donnees_images.cpp): do not edit.\n"
+                "// clang-format off\n"
                 "#include \"images/donnees_images.h\"\n\n#include <iterator>\n\n"
                 "namespace moteur::donnees {\n\nnamespace {\n\n");
 
