@@ -19,7 +19,8 @@ int main(int argc, char *argv[])
 {
     // The zero of every time the program shows: --trace's and the timing diagram's.
     const auto debut = std::chrono::steady_clock::now();
-    const std::int64_t origineNs = std::chrono::duration_cast<std::chrono::nanoseconds>(debut.time_since_epoch()).count();
+    const std::int64_t origineNs
+        = std::chrono::duration_cast<std::chrono::nanoseconds>(debut.time_since_epoch()).count();
     // Before anything opens a descriptor or the toolkit draws a breath.
     moteur::preparerProcessus();
 

@@ -49,11 +49,11 @@ struct Chiffres
     double deriveMs = 0;            // the closing 0 against its deadline
     double processeurPourcent = -1; // the engine's thread; -1: not measured
     std::size_t ecritures = 0;
-    double plusCourtMs = 0;         // smallest interval between two writes
-    std::size_t sousDemiDelai = 0;  // intervals shorter than half a delay
-    std::size_t tardives = 0;       // writes more than half a delay after their deadline
-    std::size_t enRetard = 0;       // late steps marked in the journal
-    double decaleMs = 0;            // what the late steps moved the schedule by
+    double plusCourtMs = 0;        // smallest interval between two writes
+    std::size_t sousDemiDelai = 0; // intervals shorter than half a delay
+    std::size_t tardives = 0;      // writes more than half a delay after their deadline
+    std::size_t enRetard = 0;      // late steps marked in the journal
+    double decaleMs = 0;           // what the late steps moved the schedule by
 };
 
 // Processor time of the calling thread, in seconds; -1 where not measured.
@@ -204,8 +204,8 @@ pid_t lancerCharge()
         const int nul = ::open("/dev/null", O_WRONLY);
         if (nul >= 0)
             ::dup2(nul, 2);
-        ::execlp("stress-ng", "stress-ng", "--cpu", "2", "--timeout", "120s", "--quiet",
-                 "--log-brief", static_cast<char *>(nullptr));
+        ::execlp("stress-ng", "stress-ng", "--cpu", "2", "--timeout", "120s", "--quiet", "--log-brief",
+                 static_cast<char *>(nullptr));
         ::_exit(127);
     }
     if (pid < 0)
@@ -336,8 +336,8 @@ int main(int argc, char **argv)
 
     std::printf("advance before each deadline: %ld us; engine thread's timer slack: %s\n",
                 static_cast<long>(avance.count()), margeSysteme ? "the system's" : "1 us");
-    std::printf("%-16s %-7s %12s %12s %12s %12s %6s %9s\n", "case", "loop", "median ms", "p99 ms", "drift ms",
-                "cpu %", "late", "moved ms");
+    std::printf("%-16s %-7s %12s %12s %12s %12s %6s %9s\n", "case", "loop", "median ms", "p99 ms", "drift ms", "cpu %",
+                "late", "moved ms");
     for (const Cas &c : cas) {
         const Chiffres m = jouerAvecEcheances(c.pas, c.delai, avance, margeSysteme);
         const Chiffres n = jouerNaif(c.pas, c.delai);

@@ -57,10 +57,11 @@ void coutJournal()
         const auto debut = std::chrono::steady_clock::now();
         for (int i = 0; i < n; ++i)
             journal.consigner(std::uint8_t(i));
-        essais.push_back(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - debut).count() / n);
+        essais.push_back(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - debut).count()
+                         / n);
     }
-    std::printf("journal: %.1f ns par écriture (médiane de 5 × %d, horloge lue à chaque écriture)\n",
-                mediane(essais), n);
+    std::printf("journal: %.1f ns par écriture (médiane de 5 × %d, horloge lue à chaque écriture)\n", mediane(essais),
+                n);
 }
 
 // One frame of a 10 s window of 1 ms steps (10 000 writes in view).

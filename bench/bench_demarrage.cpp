@@ -36,8 +36,8 @@ long long maintenantNs()
 
 struct Mesure
 {
-    double ms = -1;    // from just before fork() to the first paint; -1: none
-    double cpuMs = -1; // user + system time of the whole process, to its end
+    double ms = -1;         // from just before fork() to the first paint; -1: none
+    double cpuMs = -1;      // user + system time of the whole process, to its end
     double residentMo = -1; // resident memory at the first paint, MB
     double cpuImageMs = -1; // user + system time to the first paint, all threads
 };

@@ -150,8 +150,7 @@ public:
         const QEvent::Type type = evenement->type();
         const std::int64_t debut = maintenant();
         const std::int64_t debutProcesseur = profondeur_ == 0 || type == QEvent::Paint ? processeurNs() : 0;
-        if (type == QEvent::KeyPress && static_cast<QKeyEvent *>(evenement)->key() == Qt::Key_Escape
-            && echapVu_ == 0)
+        if (type == QEvent::KeyPress && static_cast<QKeyEvent *>(evenement)->key() == Qt::Key_Escape && echapVu_ == 0)
             echapVu_ = debut;
         const bool peinture = type == QEvent::Paint && objet->isWidgetType();
         const QString nomPeinture = peinture ? objet->objectName() : QString();
@@ -252,8 +251,8 @@ void resumer(const char *nom, std::vector<double> v)
     if (v.empty())
         return;
     std::sort(v.begin(), v.end());
-    std::printf("%-28s médiane %8.1f ms  (de %.1f à %.1f ms, %zu mesures)\n", nom, v[v.size() / 2], v.front(),
-                v.back(), v.size());
+    std::printf("%-28s médiane %8.1f ms  (de %.1f à %.1f ms, %zu mesures)\n", nom, v[v.size() / 2], v.front(), v.back(),
+                v.size());
 }
 
 void imprimerProfil(const char *quand, const Profil &p)
@@ -271,7 +270,8 @@ void imprimerProfil(const char *quand, const Profil &p)
     std::vector<std::pair<QString, Statistique>> lignes;
     for (auto it = p.parCategorie.cbegin(); it != p.parCategorie.cend(); ++it)
         lignes.emplace_back(it.key(), it.value());
-    std::sort(lignes.begin(), lignes.end(), [](const auto &a, const auto &b) { return a.second.totalNs > b.second.totalNs; });
+    std::sort(lignes.begin(), lignes.end(),
+              [](const auto &a, const auto &b) { return a.second.totalNs > b.second.totalNs; });
     std::printf("  %-52s %8s %9s %9s %9s %7s\n", "événement (le plus extérieur)", "par s", "moyenne", "processeur",
                 "max", "part");
     for (const auto &[nom, s] : lignes) {
@@ -287,8 +287,8 @@ void imprimerProfil(const char *quand, const Profil &p)
         if (s.n == 0 || 100.0 * ms(s.totalNs) / duree < 0.1)
             continue;
         std::printf("    %-50s %8.1f %6.2f ms %7.2f ms %6.1f ms %6.1f %%\n", qPrintable(it.key().left(50)),
-                    s.n / (duree / 1000.0), ms(s.totalNs) / double(s.n), ms(s.processeurNs) / double(s.n),
-                    ms(s.maxNs), 100.0 * ms(s.totalNs) / duree);
+                    s.n / (duree / 1000.0), ms(s.totalNs) / double(s.n), ms(s.processeurNs) / double(s.n), ms(s.maxNs),
+                    100.0 * ms(s.totalNs) / duree);
     }
 }
 
@@ -360,8 +360,8 @@ int main(int argc, char **argv)
     });
 
     const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
-    std::printf("bench_echap : %d Échap après %.1f s d'exécution à 0 ms ; vues : %s ; plateforme %s%s\n", echaps,
-                apres, qPrintable(vues), qPrintable(QGuiApplication::platformName()),
+    std::printf("bench_echap : %d Échap après %.1f s d'exécution à 0 ms ; vues : %s ; plateforme %s%s\n", echaps, apres,
+                qPrintable(vues), qPrintable(QGuiApplication::platformName()),
                 charge ? " ; sous stress-ng --cpu 2" : "");
     const pid_t stress = charge ? lancerCharge() : 0;
     if (charge && !stress)
@@ -380,10 +380,13 @@ int main(int argc, char **argv)
         std::this_thread::sleep_for(std::chrono::seconds(2));
         for (int k = 0; k < echaps; ++k) {
             const std::uint64_t avant = journal.total();
-            QMetaObject::invokeMethod(&commande, [&commande] {
-                commande.afficherFenetre();
-                commande.findChild<QPushButton *>(QStringLiteral("Command1"))->click(); // Exécuter
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &commande,
+                [&commande] {
+                    commande.afficherFenetre();
+                    commande.findChild<QPushButton *>(QStringLiteral("Command1"))->click(); // Exécuter
+                },
+                Qt::QueuedConnection);
             const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(10);
             while (journal.total() <= avant + 1000 && std::chrono::steady_clock::now() < limite)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -405,7 +408,8 @@ int main(int argc, char **argv)
                 clavier->echap();
             } else {
                 QCoreApplication::postEvent(&commande, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
-                QCoreApplication::postEvent(&commande, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
+                QCoreApplication::postEvent(&commande,
+                                            new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
             }
             std::optional<Ecriture> zero;
             const auto attente = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -422,7 +426,8 @@ int main(int argc, char **argv)
             const Profil arret = application.finirProfil();
             if (!zero || titreRendu == 0) {
                 std::fprintf(stderr, "Échap %d : pas de 0 ou pas de titre en 20 s ; arrêt par le programme\n", k + 1);
-                QMetaObject::invokeMethod(&commande, [&commande] { commande.arreterExecution(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    &commande, [&commande] { commande.arreterExecution(); }, Qt::QueuedConnection);
                 std::this_thread::sleep_for(std::chrono::seconds(5));
                 continue;
             }
@@ -441,7 +446,8 @@ int main(int argc, char **argv)
             // The views catch up and go to sleep before the next run.
             std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         }
-        QMetaObject::invokeMethod(&application, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &application, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
     });
     const int code = QApplication::exec();
     pilote.join();

@@ -38,7 +38,8 @@ int main(int argc, char **argv)
     while (std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count() < secondes) {
         std::this_thread::sleep_for(std::chrono::milliseconds(16));
         const auto maintenant = std::chrono::steady_clock::now();
-        plusLongIntervalle = std::max(plusLongIntervalle, std::chrono::duration<double, std::milli>(maintenant - precedent).count());
+        plusLongIntervalle = std::max(plusLongIntervalle,
+                                      std::chrono::duration<double, std::milli>(maintenant - precedent).count());
         precedent = maintenant;
         std::uint64_t cePoll = 0;
         for (;;) {
@@ -55,7 +56,8 @@ int main(int argc, char **argv)
     arret.demander();
     execution.join();
     const double duree = std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
-    std::printf("delay-0 run: %.2f million writes/s over %.1f s\n", double(journalEcritures().total()) / duree / 1e6, duree);
+    std::printf("delay-0 run: %.2f million writes/s over %.1f s\n", double(journalEcritures().total()) / duree / 1e6,
+                duree);
     std::printf("reader every 16 ms: %llu polls, longest interval %.1f ms, most writes at one poll %llu "
                 "(capacity %zu), missed %llu\n",
                 static_cast<unsigned long long>(sondages), plusLongIntervalle,

@@ -166,7 +166,12 @@ QString EtiquetteGardee::signature() const
         fond.name(QColor::HexArgb),
         QStringLiteral("%1x%2").arg(width()).arg(height()),
         QString::number(int(alignment()), 16),
-        QStringLiteral("%1,%2,%3,%4,%5").arg(frameStyle()).arg(lineWidth()).arg(midLineWidth()).arg(margin()).arg(indent()),
+        QStringLiteral("%1,%2,%3,%4,%5")
+            .arg(frameStyle())
+            .arg(lineWidth())
+            .arg(midLineWidth())
+            .arg(margin())
+            .arg(indent()),
         QStringLiteral("%1,%2,%3").arg(int(wordWrap())).arg(int(isEnabled())).arg(int(layoutDirection())),
         style()->name(),
     };

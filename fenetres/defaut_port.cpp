@@ -7,7 +7,9 @@
 
 namespace moteur {
 
-SignaleurDefauts::SignaleurDefauts(QObject *parent) : QObject(parent) {}
+SignaleurDefauts::SignaleurDefauts(QObject *parent) : QObject(parent)
+{
+}
 
 SignaleurDefauts::~SignaleurDefauts()
 {

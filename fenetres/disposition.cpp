@@ -31,7 +31,8 @@ QRect placePres(const QRect &ecran, const QRect &principale, const QRect &sequen
         if (echelle < echelleMin - 1e-9)
             continue;
         // Rounded down, so that it stays on the screen.
-        const QRect zone(coin, QSize(int(std::floor(taille.width() * echelle + 1e-9)), int(std::floor(taille.height() * echelle + 1e-9))));
+        const QRect zone(coin, QSize(int(std::floor(taille.width() * echelle + 1e-9)),
+                                     int(std::floor(taille.height() * echelle + 1e-9))));
         const QRect avecCadre = zone.marginsAdded(cadre);
         if (avecCadre.intersects(principale.marginsAdded(cadre))
             || (sequence.isValid() && avecCadre.intersects(sequence.marginsAdded(cadre))))

@@ -196,8 +196,8 @@ void terminerSurSignal(Form1 &form1)
     Commande *commande = form1.commande();
     if (commande && commande->executionEnCours()) {
         // Ends once the run has written its closing 0, as after Escape.
-        QObject::connect(commande, &Commande::executionTerminee, qApp, [] { QCoreApplication::exit(0); },
-                         Qt::SingleShotConnection);
+        QObject::connect(
+            commande, &Commande::executionTerminee, qApp, [] { QCoreApplication::exit(0); }, Qt::SingleShotConnection);
         commande->arreterExecution();
         return;
     }

@@ -90,8 +90,8 @@ int main(int argc, char *argv[])
             const QByteArray base64 = qCompress(octets, 9).toBase64();
             QString litteral = signature;
             litteral.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
-            std::printf("    // %s\n    {u\"%s\",\n     %d, %d, %d, %d,\n", nom, litteral.toUtf8().constData(), boite.x(),
-                        boite.y(), boite.width(), boite.height());
+            std::printf("    // %s\n    {u\"%s\",\n     %d, %d, %d, %d,\n", nom, litteral.toUtf8().constData(),
+                        boite.x(), boite.y(), boite.width(), boite.height());
             for (qsizetype i = 0; i < base64.size(); i += 96)
                 std::printf("     \"%s\"%s\n", base64.mid(i, 96).constData(), i + 96 < base64.size() ? "" : "},");
         }

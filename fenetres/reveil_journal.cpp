@@ -7,9 +7,7 @@ namespace moteur {
 
 ReveilJournal::ReveilJournal(QObject *parent) : QObject(parent)
 {
-    definirReveilLecteurs([this] {
-        confierAuFil(this, [this] { emit ecritureArrivee(); });
-    });
+    definirReveilLecteurs([this] { confierAuFil(this, [this] { emit ecritureArrivee(); }); });
 }
 
 ReveilJournal::~ReveilJournal()

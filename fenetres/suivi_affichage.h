@@ -31,8 +31,8 @@ public:
         // The view to that time, within `budget`; returns how many writes
         // it read.
         std::function<std::uint64_t(std::int64_t instantNs, const BudgetLecture &budget)> avancerJusqua;
-        std::function<bool()> auRepos;                          // nothing moves before the next write
-        std::function<std::uint64_t()> ecrituresVues;           // the view's place in the journal
+        std::function<bool()> auRepos;                // nothing moves before the next write
+        std::function<std::uint64_t()> ecrituresVues; // the view's place in the journal
     };
 
     // Follows `vue` being shown and hidden. Without `reveil` it never sleeps.

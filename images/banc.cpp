@@ -170,8 +170,11 @@ QImage imageBanc(qreal dpr)
 
     // Sockets of the board, each carrying a stack of plugs.
     const QColor jaune(240, 205, 30), orangeFiche(240, 130, 30), vert(40, 160, 60);
-    const QColor piles[5][3] = {{jaune, orangeFiche, vert}, {jaune, vert, QColor()}, {orangeFiche, vert, QColor()},
-                                {jaune, orangeFiche, vert}, {vert, QColor(), QColor()}};
+    const QColor piles[5][3] = {{jaune, orangeFiche, vert},
+                                {jaune, vert, QColor()},
+                                {orangeFiche, vert, QColor()},
+                                {jaune, orangeFiche, vert},
+                                {vert, QColor(), QColor()}};
     for (int k = 0; k < 5; ++k) {
         const qreal x = 98 + k * 10;
         douille(p, QPointF(x + 3.5, 112), QColor(40, 40, 40));

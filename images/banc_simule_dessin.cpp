@@ -24,8 +24,8 @@ constexpr double traitContacts = 2;
 constexpr double traitCourant = 2.5;
 constexpr double traitFil = 2;
 constexpr double traitChamp = 2;
-constexpr int opaciteChamp = 170;       // while a coil carries current
-constexpr int opaciteChampTerre = 70;   // the earth's field alone
+constexpr int opaciteChamp = 170;        // while a coil carries current
+constexpr int opaciteChampTerre = 70;    // the earth's field alone
 constexpr double debutBordBoitier = 0.9; // of the compass box's radius
 
 void ecrire(QPainter &p, const Texte &t, const QString &texte, const QColor &couleur = palette::trait)

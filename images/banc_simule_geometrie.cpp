@@ -119,8 +119,8 @@ Bobine bobineDans(int numero, const QRectF &corps, bool axeVertical)
                          .toAlignedRect();
     } else {
         // Left of the compass: its name above, its current below.
-        b.nom = texte(QRectF(corps.left() - 20, corps.top() - 20, corps.width() + 40, 16), 12, true,
-                      Qt::AlignCenter, nom);
+        b.nom = texte(QRectF(corps.left() - 20, corps.top() - 20, corps.width() + 40, 16), 12, true, Qt::AlignCenter,
+                      nom);
         b.courant = texte(QRectF(corps.left() - 30, corps.bottom() + 4, corps.width() + 60, 16), 11, false,
                           Qt::AlignCenter);
         b.vignette = QRectF(corps.left() - 30, corps.top(), corps.width() + 60, corps.height() + 21).toAlignedRect();
@@ -264,21 +264,20 @@ const Texte &texteEcritures()
 
 const std::array<Texte, 4> &textesPas()
 {
-    static const std::array<Texte, 4> t = {
-        texte(QRectF(xColonnePas, 28, largeurColonnePas, 16), 11, false, aGauche),
-        texte(QRectF(xColonnePas, 46, largeurColonnePas, 16), 11, false, aGauche),
-        texte(QRectF(xColonnePas, 64, largeurColonnePas, 16), 11, true, aGauche),
-        texte(QRectF(xColonnePas, 88, largeurColonnePas, 16), 11, false, aGauche)};
+    static const std::array<Texte, 4> t = {texte(QRectF(xColonnePas, 28, largeurColonnePas, 16), 11, false, aGauche),
+                                           texte(QRectF(xColonnePas, 46, largeurColonnePas, 16), 11, false, aGauche),
+                                           texte(QRectF(xColonnePas, 64, largeurColonnePas, 16), 11, true, aGauche),
+                                           texte(QRectF(xColonnePas, 88, largeurColonnePas, 16), 11, false, aGauche)};
     return t;
 }
 
 const std::array<Texte, 3> &textesRetards()
 {
     // "écritures manquées :" is wider than the column: the count goes under.
-    static const std::array<Texte, 3> t = {
-        texte(QRectF(xColonnePas, 142, largeurColonnePas, 16), 11, false, aGauche),
-        texte(QRectF(xColonnePas, 160, largeurColonnePas, 16), 11, false, aGauche, QStringLiteral("écritures manquées")),
-        texte(QRectF(xColonnePas, 176, largeurColonnePas, 16), 11, false, aGauche)};
+    static const std::array<Texte, 3> t = {texte(QRectF(xColonnePas, 142, largeurColonnePas, 16), 11, false, aGauche),
+                                           texte(QRectF(xColonnePas, 160, largeurColonnePas, 16), 11, false, aGauche,
+                                                 QStringLiteral("écritures manquées")),
+                                           texte(QRectF(xColonnePas, 176, largeurColonnePas, 16), 11, false, aGauche)};
     return t;
 }
 

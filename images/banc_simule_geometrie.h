@@ -67,14 +67,14 @@ struct Relais
     QString ligne; // the line that energises it: "D0"
     QRectF cadre;
     double rayonCoins = 0;
-    QRectF bobine;     // orange when energised
-    QLineF diagonale;  // across the coil
+    QRectF bobine;    // orange when energised
+    QLineF diagonale; // across the coil
     // The changeover's four contacts: blades straight at rest, crossed energised.
     QPointF hautGauche, basGauche, hautDroit, basDroit;
     double rayonContact = 0;
     QLineF liaison; // dotted, from the coil to the blades
     Texte titre;
-    Texte etat;     // "D0 : excité"
+    Texte etat; // "D0 : excité"
     QRect vignette;
 };
 
@@ -105,7 +105,7 @@ struct Cadran
     double longueurAiguille = 0;     // from the pivot to each tip
     double largeurAiguille = 0;      // half the width at the pivot
     double rayonPivot = 0;
-    double longueurChamp = 0;        // the field's arrow
+    double longueurChamp = 0; // the field's arrow
     double pointeChamp = 0;
 };
 
@@ -113,7 +113,7 @@ struct Controle
 {
     const char *nom; // object name of the child widget
     QRect zone;
-    int pixels;      // its font size at full scale
+    int pixels; // its font size at full scale
 };
 
 // Lamps D3 to D0, left to right as in the main window's binary word.

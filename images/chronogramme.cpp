@@ -205,8 +205,8 @@ struct Cadre
     std::size_t n;
     std::size_t i0;
     std::size_t i1;
-    bool avantTout; // the view starts before the first write
-    Avancement avancement; // an export's, for the trace being painted
+    bool avantTout;                    // the view starts before the first write
+    Avancement avancement;             // an export's, for the trace being painted
     std::vector<ResumeColonne> resume; // the writes after the one at i0, by column
 };
 
@@ -376,7 +376,8 @@ void peindrePertes(QPainter &p, const Cadre &c)
         for (double x = std::max(de, xPointe + ecartPointes); x <= a + 0.5; x += ecartPointes) {
             xPointe = x;
             pointes << QLineF(x - demiPointe, bas - hautPointe, x + demiPointe, bas - hautPointe)
-                    << QLineF(x - demiPointe, bas - hautPointe, x, bas) << QLineF(x + demiPointe, bas - hautPointe, x, bas);
+                    << QLineF(x - demiPointe, bas - hautPointe, x, bas)
+                    << QLineF(x + demiPointe, bas - hautPointe, x, bas);
         }
     };
     double de = 0, a = -1e9;
@@ -522,8 +523,8 @@ void peindreAiguille(QPainter &p, const Cadre &c, std::size_t k)
     for (std::size_t a = a0; a < a1 || i < finEcritures;) {
         if (c.arreter(a - a0 + i, a1 - a0 + c.i1))
             break;
-        const bool prendreEcriture
-            = i < finEcritures && (a >= a1 || c.h.points[i].instantNs <= c.h.aiguille[a].instantNs);
+        const bool prendreEcriture = i < finEcritures
+                                     && (a >= a1 || c.h.points[i].instantNs <= c.h.aiguille[a].instantNs);
         if (!prendreEcriture) {
             ajouter(c.xDeNs(c.h.aiguille[a].instantNs), c.h.aiguille[a].angle);
             ++a;
@@ -534,13 +535,14 @@ void peindreAiguille(QPainter &p, const Cadre &c, std::size_t k)
             // last vertex: when the needle stays within 2 degrees of it
             // there, none would add a vertex, and they are passed over at once.
             const std::size_t avantEchantillon
-                = a < a1 ? std::min(finEcritures, c.h.points.premierNonAvant(
-                                                      c.h.aiguille[a].instantNs + 1,
-                                                      [](const PointChronogramme &q) { return q.instantNs; }))
+                = a < a1 ? std::min(finEcritures,
+                                    c.h.points.premierNonAvant(c.h.aiguille[a].instantNs + 1,
+                                                               [](const PointChronogramme &q) { return q.instantNs; }))
                          : finEcritures;
             const double xSommet = ligne.last().x();
-            const std::size_t e = finDuPrefixe(
-                i, avantEchantillon, [&](std::size_t k) { return std::abs(xSommet - c.xDeNs(c.h.points[k].instantNs)) < 0.5; });
+            const std::size_t e = finDuPrefixe(i, avantEchantillon, [&](std::size_t k) {
+                return std::abs(xSommet - c.xDeNs(c.h.points[k].instantNs)) < 0.5;
+            });
             if (e > i) {
                 const ResumePoints rp = c.h.resume(i, e);
                 if (std::abs(double(rp.aiguilleMin) - precedent) < 2.0

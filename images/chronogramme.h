@@ -25,8 +25,8 @@ struct OptionsPeinture
 {
     bool aiguilleSimulee = false; // a real port: the needle is the model's, say so
     std::optional<double> curseurMs;
-    QString entete;                // a title line (exports)
-    std::int64_t origineNs = 0;    // the time axis's zero on the steady clock
+    QString entete;             // a title line (exports)
+    std::int64_t origineNs = 0; // the time axis's zero on the steady clock
     // An export's: the traces' loops report to it and stop when it asks
     // (the painting is then left unfinished).
     const Avancement *avancement = nullptr;

@@ -64,7 +64,8 @@ QLineF traitPas(double x, const Disposition &d)
 QPolygonF drapeauRetard(double x, const Disposition &d)
 {
     const double haut = d.yPas + retraitTrait;
-    return QPolygonF({QPointF(x, haut), QPointF(x - largeurDrapeau, haut + hautDrapeau / 2), QPointF(x, haut + hautDrapeau)});
+    return QPolygonF(
+        {QPointF(x, haut), QPointF(x - largeurDrapeau, haut + hautDrapeau / 2), QPointF(x, haut + hautDrapeau)});
 }
 
 QRectF boiteLacune(double x, double largeurTexte, const Disposition &d)

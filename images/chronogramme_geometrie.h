@@ -115,10 +115,10 @@ Disposition disposition(const QSizeF &taille, bool entete);
 
 // The boxes of the texts.
 QRectF boiteEntete(double largeurToile);
-QRectF boiteTitrePas(const Disposition &d);  // "pas"
-QRectF boiteTitreAxe(const Disposition &d);  // "temps (ms)"
-QRectF boiteEtiquette(const Rangee &r);      // a trace's label
-QRectF boiteGraduation(double x, const Disposition &d); // a major tick's time, centred on it
+QRectF boiteTitrePas(const Disposition &d);                              // "pas"
+QRectF boiteTitreAxe(const Disposition &d);                              // "temps (ms)"
+QRectF boiteEtiquette(const Rangee &r);                                  // a trace's label
+QRectF boiteGraduation(double x, const Disposition &d);                  // a major tick's time, centred on it
 QRectF boiteNumero(double x, double largeurTexte, const Disposition &d); // a step number right of its tick
 QLineF traitPas(double x, const Disposition &d);                         // a step's tick
 QPolygonF drapeauRetard(double x, const Disposition &d);                 // a late step's flag on its tick

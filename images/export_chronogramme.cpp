@@ -113,8 +113,8 @@ ResultatExport ProducteurExport::produire(FormatExport format, const DonneesExpo
     try {
         switch (format) {
         case FormatExport::Csv: {
-            const std::string t
-                = texteCsv(d.historique, d.plage, d.peinture.origineNs, d.csv, d.aiguilleCsv, avancement);
+            const std::string t = texteCsv(d.historique, d.plage, d.peinture.origineNs, d.csv, d.aiguilleCsv,
+                                           avancement);
             return avancement.annule() ? annule() : octets(QByteArray::fromStdString(t));
         }
         case FormatExport::Vcd: {

@@ -28,14 +28,14 @@ namespace moteur {
 struct DonneesExport
 {
     HistoriqueChronogramme historique{CapacitesHistorique{1, 1, 1}}; // extraitHistorique() of the span
-    PlageExport plage;            // CSV and VCD: the writes of this span
-    VueTemps vue;                 // PNG and SVG: what they show
-    QSize taille;                 // of the view, in logical pixels
-    double echellePng = 2.0;      // image pixels to a logical pixel, wanted
-    OptionsPeinture peinture;     // header, needle, the axis's zero
+    PlageExport plage;                                               // CSV and VCD: the writes of this span
+    VueTemps vue;                                                    // PNG and SVG: what they show
+    QSize taille;                                                    // of the view, in logical pixels
+    double echellePng = 2.0;                                         // image pixels to a logical pixel, wanted
+    OptionsPeinture peinture;                                        // header, needle, the axis's zero
     FormatCsv csv;
-    bool aiguilleCsv = true;      // false on a real port: the needle's column stays empty
-    std::string commentaireVcd;   // ASCII
+    bool aiguilleCsv = true;    // false on a real port: the needle's column stays empty
+    std::string commentaireVcd; // ASCII
 };
 
 // A PNG's longest side at most: 256 MiB of image, whatever the view's size.
@@ -44,8 +44,8 @@ constexpr int COTE_MAX_PNG = 8192;
 struct TaillePng
 {
     QSize pixels;
-    double echelle = 1.0;  // image pixels to a logical pixel
-    bool reduite = false;  // below the scale wanted, to keep within COTE_MAX_PNG
+    double echelle = 1.0; // image pixels to a logical pixel
+    bool reduite = false; // below the scale wanted, to keep within COTE_MAX_PNG
 };
 // The PNG of a view of `taille` logical pixels at `echelleVoulue`, scaled
 // down when its longest side would pass COTE_MAX_PNG.
@@ -76,8 +76,7 @@ public:
     explicit ProducteurExport(OutilsExport outils = {});
 
     // The file's content in `format`; `avancement` is asked in the loops.
-    ResultatExport produire(FormatExport format, const DonneesExport &donnees,
-                            const Avancement &avancement = {}) const;
+    ResultatExport produire(FormatExport format, const DonneesExport &donnees, const Avancement &avancement = {}) const;
 
     static QImage allouerImageRgb32(const QSize &pixels);
     static bool encoderPngQt(const QImage &image, QIODevice &sortie, const Avancement &avancement);

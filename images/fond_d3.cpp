@@ -81,11 +81,10 @@ QImage imageFondD3(QSize partie, qreal dpr)
     const QColor beigeClair(236, 226, 202);
 
     static const char16_t *const formules[] = {
-        u"ω = 2π·f",           u"θ(t) = θ₀ + ω·t",    u"Φ = N·B·S·cos α", u"e = −dΦ/dt",
-        u"B = μ₀·n·I",         u"∫ B·dl = μ₀·I",      u"u = R·i + L·di/dt", u"C = k·Φ·I",
-        u"α = 360° / 2p",      u"P = U·I",            u"Σ Fᵢ = m·a",      u"J·dω/dt = Γ",
-        u"sin²x + cos²x = 1",  u"e^iπ + 1 = 0",     u"√(a² + b²)",      u"∂B/∂t",
-        u"F = q·v ∧ B",        u"Γ = m ∧ B",          u"n = f / p",       u"dθ = 90°",
+        u"ω = 2π·f",      u"θ(t) = θ₀ + ω·t",   u"Φ = N·B·S·cos α",   u"e = −dΦ/dt",    u"B = μ₀·n·I",
+        u"∫ B·dl = μ₀·I", u"u = R·i + L·di/dt", u"C = k·Φ·I",         u"α = 360° / 2p", u"P = U·I",
+        u"Σ Fᵢ = m·a",    u"J·dω/dt = Γ",       u"sin²x + cos²x = 1", u"e^iπ + 1 = 0",  u"√(a² + b²)",
+        u"∂B/∂t",         u"F = q·v ∧ B",       u"Γ = m ∧ B",         u"n = f / p",     u"dθ = 90°",
     };
     Hasard h(0x5EED);
     QFont f = policeDessin({QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")});
@@ -107,8 +106,8 @@ QImage imageFondD3(QSize partie, qreal dpr)
             // the box has a margin over that, and two pixels more for hinting.
             const QString formule = QString::fromUtf16(formules[i % std::size(formules)]);
             const qreal em = f.pixelSize();
-            const QRectF encreMax =
-                QRectF(-0.5 * em, -1.1 * em, (formule.size() + 0.5) * em, 1.6 * em).adjusted(-2, -2, 2, 2);
+            const QRectF encreMax
+                = QRectF(-0.5 * em, -1.1 * em, (formule.size() + 0.5) * em, 1.6 * em).adjusted(-2, -2, 2, 2);
             if (p.transform().mapRect(encreMax).intersects(visible))
                 p.drawText(0, 0, formule);
             p.restore();

@@ -11,7 +11,7 @@ namespace {
 
 // The first x of [0, n] whose pixel centre x + 0.5 passes `passe`, a test
 // that fails left of some point and passes right of it.
-template<typename Test>
+template <typename Test>
 int premierX(int n, Test passe)
 {
     int bas = 0, haut = n;

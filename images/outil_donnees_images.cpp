@@ -55,8 +55,8 @@ int main(int argc, char *argv[])
                 continue;
             vus.insert(cle);
             if (schema::tailleAjustee(p.texte, p.zone.size()) != p.pixels) {
-                std::fprintf(stderr, "%s: the font found gives %d pixels, the table keeps %d\n",
-                             qPrintable(p.texte), schema::tailleAjustee(p.texte, p.zone.size()), p.pixels);
+                std::fprintf(stderr, "%s: the font found gives %d pixels, the table keeps %d\n", qPrintable(p.texte),
+                             schema::tailleAjustee(p.texte, p.zone.size()), p.pixels);
                 return 1;
             }
             QImage image(schema::largeur, schema::hauteur, QImage::Format_RGB32);

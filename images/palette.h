@@ -24,13 +24,13 @@ constexpr QColor depuisRgb(QRgb c)
 }
 
 // Shared by the bench view and the timing diagram.
-constexpr QColor fond(246, 243, 234);        // the bench view and the diagram's window
-constexpr QColor trait(60, 60, 60);          // lines and texts
-constexpr QColor courant(200, 0, 0);         // current in a coil, lost steps counted
-constexpr QColor champ(40, 90, 200);         // the field at the compass
-constexpr QColor aiguilleNord(215, 30, 30);  // the needle's north half, and its trace
+constexpr QColor fond(246, 243, 234);                    // the bench view and the diagram's window
+constexpr QColor trait(60, 60, 60);                      // lines and texts
+constexpr QColor courant(200, 0, 0);                     // current in a coil, lost steps counted
+constexpr QColor champ(40, 90, 200);                     // the field at the compass
+constexpr QColor aiguilleNord(215, 30, 30);              // the needle's north half, and its trace
 constexpr QColor relaisExcite = depuisRgb(schemaOrange); // an energised relay's coil, as on the schematic
-constexpr QColor retard(130, 50, 170);       // a step of a run written late, late steps counted
+constexpr QColor retard(130, 50, 170);                   // a step of a run written late, late steps counted
 
 // The bench view.
 constexpr QColor cuivre(184, 115, 51);       // a coil carrying current
@@ -45,18 +45,18 @@ constexpr QColor lampeEteinte(70, 70, 70);
 constexpr QColor boitierBoussole(120, 120, 120);
 constexpr QColor boitierBoussoleBord(70, 70, 70);
 constexpr QColor aiguilleSud(235, 235, 235);
-constexpr QColor blanc(255, 255, 255);       // relay boxes, the compass dial
-constexpr QColor noir(0, 0, 0);              // relay coils' outline, the diagram's cursor
+constexpr QColor blanc(255, 255, 255); // relay boxes, the compass dial
+constexpr QColor noir(0, 0, 0);        // relay coils' outline, the diagram's cursor
 
 // The timing diagram.
 constexpr QColor fondTraces = blanc;
-constexpr QColor bande(244, 244, 240);       // every other row
+constexpr QColor bande(244, 244, 240); // every other row
 constexpr QColor grille(225, 225, 225);
-constexpr QColor logique(0, 120, 60);        // D0-D3
-constexpr QColor perte(230, 110, 0);         // a lost step's mark
-constexpr QColor pertePale(245, 190, 140);   // its band across the traces
-constexpr QColor lacune(150, 150, 150);      // writes missed: the hatching of their band
-constexpr QColor lacuneFond(232, 232, 232);  // the band's ground, hiding the traces
+constexpr QColor logique(0, 120, 60);         // D0-D3
+constexpr QColor perte(230, 110, 0);          // a lost step's mark
+constexpr QColor pertePale(245, 190, 140);    // its band across the traces
+constexpr QColor lacune(150, 150, 150);       // writes missed: the hatching of their band
+constexpr QColor lacuneFond(232, 232, 232);   // the band's ground, hiding the traces
 constexpr QColor phaseAllumee(255, 200, 120); // the phase being played, in the table
 
 } // namespace moteur::palette

@@ -38,7 +38,7 @@ QStringList famillesInstallees(const QString &famille)
             // "Family [Foundry]" where two foundries make one family.
             const auto memeFamille = [&f](const QString &i) {
                 return i.compare(f, Qt::CaseInsensitive) == 0
-                    || i.startsWith(f + QStringLiteral(" ["), Qt::CaseInsensitive);
+                       || i.startsWith(f + QStringLiteral(" ["), Qt::CaseInsensitive);
             };
             if (std::any_of(installees.cbegin(), installees.cend(), memeFamille)) {
                 choix = QStringList{f};

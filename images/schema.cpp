@@ -180,8 +180,8 @@ void peindreEtoile(QPainter &peintre, const Primitive &p)
     peintre.save();
     peintre.setPen(QPen(QColor(noir), 1));
     peintre.setBrush(QColor(noir));
-    for (const QPolygonF &moitie : {QPolygonF({c, n, ne}), QPolygonF({c, e, se}), QPolygonF({c, s, so}),
-                                    QPolygonF({c, o, no})})
+    for (const QPolygonF &moitie :
+         {QPolygonF({c, n, ne}), QPolygonF({c, e, se}), QPolygonF({c, s, so}), QPolygonF({c, o, no})})
         peintre.drawPolygon(moitie);
     peintre.setBrush(Qt::NoBrush);
     peintre.drawPolygon(QPolygonF({n, ne, e, se, s, so, o, no}));

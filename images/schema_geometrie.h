@@ -42,7 +42,8 @@ enum class Trace {
 
 enum class Encre { Noir, Orange };
 
-struct Primitive {
+struct Primitive
+{
     Trace trace = Trace::Pave;
     QRect zone;
     QPoint a;
@@ -58,7 +59,8 @@ struct Primitive {
 // When an element is drawn, given the state of its relay.
 enum class Etat { Toujours, Repos, Excite };
 
-struct Element {
+struct Element
+{
     QString nom;
     int relais = 0; // 1 or 2 for a state-dependent element, else 0
     Etat etat = Etat::Toujours;

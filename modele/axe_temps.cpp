@@ -91,7 +91,7 @@ std::string texteTemps(double tempsMs, double pasMajeurMs)
     std::string texte;
     for (const char *c = tampon; *c; ++c) {
         if (*c == '-')
-            texte += "\u2212"; // the minus sign
+            texte += "\u2212";           // the minus sign
         else if (*c == '.' || *c == ',') // whatever the C locale's point
             texte += ',';
         else

@@ -16,8 +16,8 @@ struct VueTemps
     static constexpr double MS_PAR_PIXEL_MIN = 0.001;
     static constexpr double MS_PAR_PIXEL_MAX = 60000.0;
 
-    double debutMs = 0.0;     // time at the left edge
-    double msParPixel = 5.0;  // scale
+    double debutMs = 0.0;    // time at the left edge
+    double msParPixel = 5.0; // scale
 
     double xDe(double tempsMs) const { return (tempsMs - debutMs) / msParPixel; }
     double tempsA(double x) const { return debutMs + x * msParPixel; }

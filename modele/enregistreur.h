@@ -20,8 +20,7 @@ public:
 
     // Starts at `departNs`, with the byte on the lines then. Runs are
     // numbered from `executions` (none: no step numbers).
-    explicit EnregistreurChronogramme(const JournalEcritures &journal,
-                                      const RegistreExecutions *executions = nullptr,
+    explicit EnregistreurChronogramme(const JournalEcritures &journal, const RegistreExecutions *executions = nullptr,
                                       const CapacitesHistorique &capacites = {},
                                       std::int64_t departNs = JournalEcritures::maintenantNs());
     ~EnregistreurChronogramme() override;

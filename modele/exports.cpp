@@ -115,10 +115,9 @@ std::string texteVcd(const HistoriqueChronogramme &h, const PlageExport &plage, 
 
 std::string enteteCsv(const FormatCsv &format)
 {
-    static const char *const COLONNES[] = {"temps (ms)",       "octet",           "D3",           "D2",
-                                           "D1",               "D0",              "courant bobine 1",
-                                           "courant bobine 2", "champ (°)",       "aiguille (°)",
-                                           "pas envoyés",      "pas effectués"};
+    static const char *const COLONNES[] = {
+        "temps (ms)",       "octet",     "D3",           "D2",          "D1",           "D0", "courant bobine 1",
+        "courant bobine 2", "champ (°)", "aiguille (°)", "pas envoyés", "pas effectués"};
     std::string t;
     for (const char *colonne : COLONNES) {
         if (!t.empty())

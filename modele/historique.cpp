@@ -13,8 +13,8 @@ std::string texteLacune(std::uint64_t manquees)
 std::size_t HistoriqueChronogramme::indiceA(std::int64_t instantNs) const
 {
     // First strictly after, then one back.
-    const std::size_t apres
-        = points.premierNonAvant(instantNs + 1, [](const PointChronogramme &p) { return p.instantNs; });
+    const std::size_t apres = points.premierNonAvant(instantNs + 1,
+                                                     [](const PointChronogramme &p) { return p.instantNs; });
     return apres == 0 ? points.taille() : apres - 1;
 }
 
@@ -23,8 +23,8 @@ float HistoriqueChronogramme::aiguilleA(std::int64_t instantNs) const
     // The latest of the last sample and the last write at or before the time.
     std::int64_t quand = INT64_MIN;
     float angle = 0.0f;
-    const std::size_t e
-        = aiguille.premierNonAvant(instantNs + 1, [](const EchantillonAiguille &s) { return s.instantNs; });
+    const std::size_t e = aiguille.premierNonAvant(instantNs + 1,
+                                                   [](const EchantillonAiguille &s) { return s.instantNs; });
     if (e > 0) {
         quand = aiguille[e - 1].instantNs;
         angle = aiguille[e - 1].angle;
@@ -118,8 +118,7 @@ ResumePoints HistoriqueChronogramme::resume(std::size_t i, std::size_t j) const
 std::size_t HistoriqueChronogramme::lacuneA(std::int64_t instantNs) const
 {
     // Gaps follow one another in time: the first one ending after the time.
-    const std::size_t k
-        = lacunes.premierNonAvant(instantNs + 1, [](const LacuneChronogramme &l) { return l.finNs; });
+    const std::size_t k = lacunes.premierNonAvant(instantNs + 1, [](const LacuneChronogramme &l) { return l.finNs; });
     return k < lacunes.taille() && lacunes[k].debutNs < instantNs ? k : lacunes.taille();
 }
 

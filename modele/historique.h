@@ -82,16 +82,16 @@ private:
 struct PointChronogramme
 {
     // Flags.
-    static constexpr std::uint8_t INITIAL = 1; // the byte already on the lines when recording began
-    static constexpr std::uint8_t LACUNE = 2;  // writes were missed just before this one
+    static constexpr std::uint8_t INITIAL = 1;   // the byte already on the lines when recording began
+    static constexpr std::uint8_t LACUNE = 2;    // writes were missed just before this one
     static constexpr std::uint8_t EN_RETARD = 4; // a step of a run written late, then held a whole delay
 
-    std::int64_t instantNs = 0;   // steady clock, as in the journal
-    std::uint32_t pas = 0;        // step number in its run (1 for its first write), 0 outside a run
-    std::uint32_t envoyes = 0;    // steps sent so far, this write included
-    std::uint32_t effectues = 0;  // steps made so far
-    float champ = 0.0f;           // bearing of the field, degrees
-    float aiguille = 0.0f;        // bearing of the needle at the write, degrees
+    std::int64_t instantNs = 0;  // steady clock, as in the journal
+    std::uint32_t pas = 0;       // step number in its run (1 for its first write), 0 outside a run
+    std::uint32_t envoyes = 0;   // steps sent so far, this write included
+    std::uint32_t effectues = 0; // steps made so far
+    float champ = 0.0f;          // bearing of the field, degrees
+    float aiguille = 0.0f;       // bearing of the needle at the write, degrees
     std::uint8_t octet = 0;
     std::uint8_t drapeaux = 0;
 
@@ -168,7 +168,12 @@ struct CapacitesHistorique
 struct HistoriqueChronogramme
 {
     explicit HistoriqueChronogramme(const CapacitesHistorique &c = {})
-        : points(c.points), aiguille(c.aiguille), pertes(c.pertes), lacunes(c.lacunes), retards(c.retards), blocs_(c.blocs())
+        : points(c.points),
+          aiguille(c.aiguille),
+          pertes(c.pertes),
+          lacunes(c.lacunes),
+          retards(c.retards),
+          blocs_(c.blocs())
     {
     }
 
@@ -177,8 +182,8 @@ struct HistoriqueChronogramme
     AnneauBorne<std::int64_t> pertes; // times at which a step was found lost
     AnneauBorne<LacuneChronogramme> lacunes;
     AnneauBorne<RetardChronogramme> retards;
-    std::int64_t debutNs = 0;         // start of the recording (or of the last "Effacer")
-    std::int64_t finNs = 0;           // time up to which it is recorded
+    std::int64_t debutNs = 0; // start of the recording (or of the last "Effacer")
+    std::int64_t finNs = 0;   // time up to which it is recorded
 
     // Adds a write, and to the summary of its block of
     // CapacitesHistorique::ECRITURES_PAR_BLOC (by its number since vider()).

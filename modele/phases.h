@@ -10,11 +10,11 @@ namespace moteur {
 
 struct LignePhase
 {
-    int n = 0;            // from 1
+    int n = 0; // from 1
     std::uint8_t octet = 0;
-    int courant1 = 0;     // BOBINE 1
-    int courant2 = 0;     // BOBINE 2
-    std::string champ;    // N, NE, E, SE, S, SO, O, NO, or "—" without current
+    int courant1 = 0;  // BOBINE 1
+    int courant2 = 0;  // BOBINE 2
+    std::string champ; // N, NE, E, SE, S, SO, O, NO, or "—" without current
 };
 
 std::vector<LignePhase> lignesPhases(const std::vector<std::uint8_t> &pas);

@@ -12,10 +12,10 @@ namespace moteur {
 struct ExecutionJournal
 {
     static constexpr std::uint64_t EN_COURS = std::numeric_limits<std::uint64_t>::max();
-    std::uint64_t premiere = 0;     // number of the run's first write
-    std::uint64_t fin = EN_COURS;   // number after its last write, EN_COURS while it plays
-    std::vector<std::uint8_t> pas;  // the cycle's step bytes
-    std::uint64_t generation = 0;   // grows with each run
+    std::uint64_t premiere = 0;    // number of the run's first write
+    std::uint64_t fin = EN_COURS;  // number after its last write, EN_COURS while it plays
+    std::vector<std::uint8_t> pas; // the cycle's step bytes
+    std::uint64_t generation = 0;  // grows with each run
 
     bool contient(std::uint64_t numero) const { return numero >= premiere && numero < fin; }
 };

@@ -31,8 +31,9 @@ bool ArretSequence::attendreJusqua(Horloge::time_point echeance)
         const Horloge::time_point maintenant = Horloge::now();
         if (maintenant >= echeance)
             return false;
-        const Horloge::time_point limite =
-            echeance - maintenant > std::chrono::hours(24) ? maintenant + std::chrono::hours(24) : echeance;
+        const Horloge::time_point limite = echeance - maintenant > std::chrono::hours(24)
+                                               ? maintenant + std::chrono::hours(24)
+                                               : echeance;
         condition_.wait_until(garde, limite, [this] { return demande(); });
     }
     return true;
@@ -45,11 +46,13 @@ Horloge::time_point echeancePas(Horloge::time_point debut, std::uint64_t numero,
     const std::int64_t pas = std::chrono::duration_cast<std::chrono::nanoseconds>(delai).count();
     if (pas <= 0)
         return debut;
-    const std::int64_t marge = std::chrono::duration_cast<std::chrono::nanoseconds>(Horloge::time_point::max() - debut).count();
+    const std::int64_t marge
+        = std::chrono::duration_cast<std::chrono::nanoseconds>(Horloge::time_point::max() - debut).count();
     if (numero > static_cast<std::uint64_t>(marge / pas))
         return Horloge::time_point::max();
-    return debut + std::chrono::duration_cast<Horloge::duration>(
-                       std::chrono::nanoseconds(static_cast<std::int64_t>(numero) * pas));
+    return debut
+           + std::chrono::duration_cast<Horloge::duration>(
+               std::chrono::nanoseconds(static_cast<std::int64_t>(numero) * pas));
 }
 
 CadenceReelle::CadenceReelle(std::chrono::microseconds avance) : avance_(std::max(avance, std::chrono::microseconds(0)))

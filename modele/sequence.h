@@ -50,8 +50,8 @@ public:
 
 // start + numero x delai, saturated at the clock's end instead of wrapping
 // for counts that no run lives to see.
-std::chrono::steady_clock::time_point echeancePas(std::chrono::steady_clock::time_point debut,
-                                                  std::uint64_t numero, std::chrono::milliseconds delai);
+std::chrono::steady_clock::time_point echeancePas(std::chrono::steady_clock::time_point debut, std::uint64_t numero,
+                                                  std::chrono::milliseconds delai);
 
 // The monotonic clock of the system. The thread sleeps until `avance` before
 // the deadline and spins the rest: a sleeping thread wakes tens of
@@ -76,9 +76,9 @@ private:
 void reveilsPrecis();
 
 enum class FinSequence {
-    Terminee,      // played to its end, 0 written
-    Arretee,       // stopped on request, 0 written
-    EchecEcriture  // a write failed; nothing written after it
+    Terminee,     // played to its end, 0 written
+    Arretee,      // stopped on request, 0 written
+    EchecEcriture // a write failed; nothing written after it
 };
 
 // Writes one byte to the port, with the lateness of a late step (empty

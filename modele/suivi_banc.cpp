@@ -6,10 +6,18 @@
 namespace moteur {
 
 ObservateurSuivi::~ObservateurSuivi() = default;
-void ObservateurSuivi::lacune(std::uint64_t, const Ecriture &) {}
-void ObservateurSuivi::ecriture(const Ecriture &) {}
-void ObservateurSuivi::echantillon(std::int64_t) {}
-void ObservateurSuivi::pasPerdu(std::int64_t) {}
+void ObservateurSuivi::lacune(std::uint64_t, const Ecriture &)
+{
+}
+void ObservateurSuivi::ecriture(const Ecriture &)
+{
+}
+void ObservateurSuivi::echantillon(std::int64_t)
+{
+}
+void ObservateurSuivi::pasPerdu(std::int64_t)
+{
+}
 
 SuiviBanc::SuiviBanc(const JournalEcritures &journal, std::int64_t departNs)
     : lecteur_(journal), instantModeleNs_(departNs), prochainEchantillonNs_(departNs)

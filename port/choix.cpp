@@ -73,8 +73,7 @@ std::optional<ChoixPort> analyserChoixPort(const std::string &valeur)
     return std::nullopt;
 }
 
-std::unique_ptr<DorsalPort> creerDorsal(const ChoixPort &choix,
-                                        const std::function<std::vector<std::string>()> &lister)
+std::unique_ptr<DorsalPort> creerDorsal(const ChoixPort &choix, const std::function<std::vector<std::string>()> &lister)
 {
     std::string chemin = choix.chemin;
     if (choix.mode == ModePort::Auto) {

@@ -6,7 +6,10 @@ namespace moteur {
 
 EcritureConfiee::EcritureConfiee(std::uint8_t octet, Horloge::time_point limite, std::chrono::milliseconds marge,
                                  ErreurPort erreurAbandon, std::string raisonAbandon)
-    : octet_(octet), limite_(limite), marge_(marge), erreurAbandon_(erreurAbandon),
+    : octet_(octet),
+      limite_(limite),
+      marge_(marge),
+      erreurAbandon_(erreurAbandon),
       raisonAbandon_(std::move(raisonAbandon))
 {
 }
@@ -22,8 +25,8 @@ bool EcritureConfiee::commencer()
 
 bool EcritureConfiee::terminer(bool reussie, ErreurPort erreur, std::string raison)
 {
-    const std::int64_t instant =
-        std::chrono::duration_cast<std::chrono::nanoseconds>(Horloge::now().time_since_epoch()).count();
+    const std::int64_t instant
+        = std::chrono::duration_cast<std::chrono::nanoseconds>(Horloge::now().time_since_epoch()).count();
     {
         std::lock_guard<std::mutex> garde(verrou_);
         if (etape_ == Etape::Reussie || etape_ == Etape::Echouee)

@@ -23,8 +23,7 @@ std::size_t puissanceDeDeux(std::size_t n)
 
 std::int64_t JournalEcritures::maintenantNs()
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -37,7 +36,7 @@ namespace {
 
 // Zeroed memory the system hands out page by page as it is first touched
 // (a large calloc is a fresh mapping: nothing is written to it).
-template<typename T>
+template <typename T>
 T *tableauZero(std::size_t n)
 {
     void *memoire = std::calloc(n, sizeof(T));
@@ -129,7 +128,9 @@ bool JournalEcritures::demanderReveil(std::uint64_t vues) const
     return true;
 }
 
-LecteurJournal::LecteurJournal(const JournalEcritures &journal) : journal_(journal), prochain_(journal.total()) {}
+LecteurJournal::LecteurJournal(const JournalEcritures &journal) : journal_(journal), prochain_(journal.total())
+{
+}
 
 std::uint64_t LecteurJournal::sauterAuxDernieres(std::uint64_t garder)
 {

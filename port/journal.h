@@ -30,7 +30,7 @@ struct Ecriture
     std::uint64_t numero = 0;   // 0 for the first write of the program
     std::int64_t instantNs = 0; // steady clock, nanoseconds since its epoch
     std::uint8_t octet = 0;
-    RetardPas retard;           // empty but for a late step of a run
+    RetardPas retard; // empty but for a late step of a run
 
     bool enRetard() const { return retard.enRetard(); }
 };
@@ -103,9 +103,9 @@ public:
 
     struct Lot
     {
-        std::size_t lues = 0;       // entries filled in `destination`
-        std::uint64_t perdues = 0;  // writes overwritten before they could be read
-        std::size_t enRetard = 0;   // late steps among those read (Ecriture::enRetard)
+        std::size_t lues = 0;      // entries filled in `destination`
+        std::uint64_t perdues = 0; // writes overwritten before they could be read
+        std::size_t enRetard = 0;  // late steps among those read (Ecriture::enRetard)
     };
     // The next writes, oldest first, at most `place` of them. Writes lost
     // come before those read in the same lot: a lot stops at a gap.

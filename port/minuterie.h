@@ -13,7 +13,10 @@ class ResolutionMinuterieFine
 {
 public:
 #ifdef _WIN32
-    ResolutionMinuterieFine() { actif_ = timeBeginPeriod(1) == 0; }
+    ResolutionMinuterieFine()
+    {
+        actif_ = timeBeginPeriod(1) == 0;
+    }
     ~ResolutionMinuterieFine()
     {
         if (actif_)

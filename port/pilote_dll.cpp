@@ -99,7 +99,9 @@ ChargeurDll chargeurSysteme()
     return c;
 }
 
-DorsalDll::DorsalDll() : DorsalDll(chargeurSysteme()) {}
+DorsalDll::DorsalDll() : DorsalDll(chargeurSysteme())
+{
+}
 
 std::vector<std::string> bibliothequesPresentes()
 {
@@ -196,7 +198,8 @@ bool DorsalDll::pret()
 {
     if (module_)
         return true;
-    definirErreur(ErreurPort::PeripheriqueNonOuvert, texteErreur(ErreurPort::PeripheriqueNonOuvert) + " (" + nom() + ")");
+    definirErreur(ErreurPort::PeripheriqueNonOuvert,
+                  texteErreur(ErreurPort::PeripheriqueNonOuvert) + " (" + nom() + ")");
     return false;
 }
 

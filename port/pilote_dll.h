@@ -101,8 +101,7 @@ private:
 // opening uses. A DLL that is there but does not load counts: opening it
 // will then tell the user why. "auto" uses the DLL back end only when this
 // is not empty.
-std::vector<std::string> bibliothequesPresentes(const ChargeurDll &chargeur,
-                                                const std::vector<CandidatDll> &candidats);
+std::vector<std::string> bibliothequesPresentes(const ChargeurDll &chargeur, const std::vector<CandidatDll> &candidats);
 #ifdef _WIN32
 std::vector<std::string> bibliothequesPresentes();
 #endif

@@ -15,17 +15,28 @@ namespace moteur {
 std::string texteErreur(ErreurPort erreur)
 {
     switch (erreur) {
-    case ErreurPort::AucuneErreur: return "aucune erreur";
-    case ErreurPort::PeripheriqueIntrouvable: return "périphérique introuvable";
-    case ErreurPort::PermissionRefusee: return "permission refusée";
-    case ErreurPort::PortOccupe: return "port occupé par un autre programme";
-    case ErreurPort::DelaiDepasse: return "le port ne s'est pas libéré à temps";
-    case ErreurPort::ErreurEntreeSortie: return "erreur d'entrée-sortie";
-    case ErreurPort::PeripheriqueNonOuvert: return "port non ouvert";
-    case ErreurPort::AdresseNonGeree: return "adresse de port non gérée";
-    case ErreurPort::ReponseInattendue: return "réponse inattendue du périphérique";
-    case ErreurPort::BrocheAbsente: return "broche absente de la carte";
-    case ErreurPort::ErreurInconnue: break;
+    case ErreurPort::AucuneErreur:
+        return "aucune erreur";
+    case ErreurPort::PeripheriqueIntrouvable:
+        return "périphérique introuvable";
+    case ErreurPort::PermissionRefusee:
+        return "permission refusée";
+    case ErreurPort::PortOccupe:
+        return "port occupé par un autre programme";
+    case ErreurPort::DelaiDepasse:
+        return "le port ne s'est pas libéré à temps";
+    case ErreurPort::ErreurEntreeSortie:
+        return "erreur d'entrée-sortie";
+    case ErreurPort::PeripheriqueNonOuvert:
+        return "port non ouvert";
+    case ErreurPort::AdresseNonGeree:
+        return "adresse de port non gérée";
+    case ErreurPort::ReponseInattendue:
+        return "réponse inattendue du périphérique";
+    case ErreurPort::BrocheAbsente:
+        return "broche absente de la carte";
+    case ErreurPort::ErreurInconnue:
+        break;
     }
     return "erreur inconnue";
 }
@@ -72,10 +83,7 @@ public:
             appels_.fetch_sub(1, std::memory_order_acq_rel);
     }
     // Under the port's lock.
-    void remplacer(Fonction f)
-    {
-        fonction_ = f ? std::make_shared<const Fonction>(std::move(f)) : nullptr;
-    }
+    void remplacer(Fonction f) { fonction_ = f ? std::make_shared<const Fonction>(std::move(f)) : nullptr; }
     // Lock released: returns once no call of an older handler is running.
     void attendreAppels() const
     {
@@ -167,8 +175,8 @@ bool consignerFinies(Etat &e)
             break;
         if (!s.ecriture || s.ecriture->reussie()) {
             // Times as the writes' order: never earlier than the one before.
-            const std::int64_t instant =
-                std::max(s.ecriture ? s.ecriture->instantNs() : s.instantNs, e.dernierInstantNs);
+            const std::int64_t instant = std::max(s.ecriture ? s.ecriture->instantNs() : s.instantNs,
+                                                  e.dernierInstantNs);
             e.dernierInstantNs = instant;
             reveil = journalEcritures().consigner(s.octet, instant, s.retard) || reveil;
         }

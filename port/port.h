@@ -20,15 +20,15 @@ inline constexpr std::uint32_t ADRESSE_PORT = 0x378;
 // What went wrong with a back end, independent of the operating system.
 enum class ErreurPort {
     AucuneErreur,
-    PeripheriqueIntrouvable,   // no such device / library
-    PermissionRefusee,         // the user may not open the device
-    PortOccupe,                // another program holds the port
-    DelaiDepasse,              // the claim did not come in time
-    ErreurEntreeSortie,        // a read or a write failed
-    PeripheriqueNonOuvert,     // used before being opened
-    AdresseNonGeree,           // an address other than ADRESSE_PORT
-    ReponseInattendue,         // the device answered nothing, or not what was expected
-    BrocheAbsente,             // a board without one of the pins asked for as an output
+    PeripheriqueIntrouvable, // no such device / library
+    PermissionRefusee,       // the user may not open the device
+    PortOccupe,              // another program holds the port
+    DelaiDepasse,            // the claim did not come in time
+    ErreurEntreeSortie,      // a read or a write failed
+    PeripheriqueNonOuvert,   // used before being opened
+    AdresseNonGeree,         // an address other than ADRESSE_PORT
+    ReponseInattendue,       // the device answered nothing, or not what was expected
+    BrocheAbsente,           // a board without one of the pins asked for as an output
     ErreurInconnue
 };
 

@@ -293,7 +293,8 @@ std::vector<std::string> peripheriquesParalleles()
     }
     std::vector<std::string> presents;
     for (const std::string &chemin : peripheriquesParmi(entrees)) {
-        struct stat infos{};
+        struct stat infos
+        {};
         if (::stat(chemin.c_str(), &infos) == 0 && S_ISCHR(infos.st_mode))
             presents.push_back(chemin);
     }

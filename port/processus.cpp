@@ -101,10 +101,20 @@ void retirerSignauxDeFin()
 
 // Windows sends no such signals to a window program; its console handler
 // is not wanted here.
-void preparerProcessus() {}
-int installerSignauxDeFin() { return -1; }
-int lireSignalDeFin(int) { return 0; }
-void retirerSignauxDeFin() {}
+void preparerProcessus()
+{
+}
+int installerSignauxDeFin()
+{
+    return -1;
+}
+int lireSignalDeFin(int)
+{
+    return 0;
+}
+void retirerSignauxDeFin()
+{
+}
 
 #endif
 

@@ -22,10 +22,14 @@ using Horloge = std::chrono::steady_clock;
 std::string raisonEchec(int erreur)
 {
     switch (erreur) {
-    case EPIPE: return "sa sortie a été fermée";
-    case ENOSPC: return "plus de place sur le disque";
-    case 0: return "sa sortie ne répond plus";
-    default: break;
+    case EPIPE:
+        return "sa sortie a été fermée";
+    case ENOSPC:
+        return "plus de place sur le disque";
+    case 0:
+        return "sa sortie ne répond plus";
+    default:
+        break;
     }
     return "erreur d'écriture n° " + std::to_string(erreur);
 }
@@ -193,8 +197,7 @@ bool Trace::arretDemande()
 
 void Trace::echec(int erreur)
 {
-    ecrireTout(erreurs_, "moteur-pas-a-pas : la trace s'arrête, " + raisonEchec(erreur)
-                             + ". Le programme continue.\n");
+    ecrireTout(erreurs_, "moteur-pas-a-pas : la trace s'arrête, " + raisonEchec(erreur) + ". Le programme continue.\n");
     // Once said: whoever waits for the end may close the error output.
     active_.store(false, std::memory_order_release);
 }

@@ -33,8 +33,7 @@ class Trace
 public:
     // Prints every write recorded from now on to descriptor `sortie`, timed
     // from `debut`; a French line goes to `erreurs` if the output fails.
-    Trace(int sortie, std::chrono::steady_clock::time_point debut, const JournalEcritures &journal,
-          int erreurs = 2);
+    Trace(int sortie, std::chrono::steady_clock::time_point debut, const JournalEcritures &journal, int erreurs = 2);
     // Prints what is left (for a second at most if the output is stuck).
     ~Trace();
     Trace(const Trace &) = delete;

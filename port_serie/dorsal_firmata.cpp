@@ -90,7 +90,8 @@ ErreurSerie traduireErreurSerie(QSerialPort::SerialPortError erreur, AccesPeriph
         case AccesPeripherique::Absent:
             return {ErreurPort::PeripheriqueIntrouvable, "le périphérique n'existe pas"};
         case AccesPeripherique::Refuse:
-            return {ErreurPort::PermissionRefusee, "ce compte n'a pas le droit de lire et d'écrire sur le périphérique"};
+            return {ErreurPort::PermissionRefusee,
+                    "ce compte n'a pas le droit de lire et d'écrire sur le périphérique"};
         case AccesPeripherique::Permis:
             break;
         }
@@ -388,11 +389,11 @@ bool peripheriqueReel(const std::string &chemin, std::string &reel, Resultat &r)
         return refuser(ErreurPort::PeripheriqueIntrouvable, "le périphérique n'existe pas");
     const std::string prefixe = "/dev/";
     if (reel.compare(0, prefixe.size(), prefixe) != 0 || !S_ISCHR(etat.st_mode)) {
-        const char *genre = S_ISREG(etat.st_mode)   ? "un fichier ordinaire"
-                            : S_ISDIR(etat.st_mode) ? "un dossier"
+        const char *genre = S_ISREG(etat.st_mode)    ? "un fichier ordinaire"
+                            : S_ISDIR(etat.st_mode)  ? "un dossier"
                             : S_ISFIFO(etat.st_mode) ? "un tube"
-                            : S_ISCHR(etat.st_mode) ? "un périphérique hors de /dev"
-                                                    : "autre chose qu'un périphérique";
+                            : S_ISCHR(etat.st_mode)  ? "un périphérique hors de /dev"
+                                                     : "autre chose qu'un périphérique";
         return refuser(ErreurPort::PeripheriqueIntrouvable, (reel == chemin ? "c'est " : "il mène à " + reel + ", ")
                                                                 + genre + ", pas un périphérique série");
     }
@@ -487,9 +488,8 @@ void ouvrirSurLeFil(FilSerie::Etat &e, const std::string &chemin, const Broches 
     const auto v = *lecteur.version();
     if (v.majeure < firmata::VERSION_MAJEURE_MIN
         || (v.majeure == firmata::VERSION_MAJEURE_MIN && v.mineure < firmata::VERSION_MINEURE_MIN))
-        return refuser("la carte parle la version " + std::to_string(v.majeure) + "."
-                       + std::to_string(v.mineure) + " du protocole Firmata, il faut la "
-                       + std::to_string(firmata::VERSION_MAJEURE_MIN) + "."
+        return refuser("la carte parle la version " + std::to_string(v.majeure) + "." + std::to_string(v.mineure)
+                       + " du protocole Firmata, il faut la " + std::to_string(firmata::VERSION_MAJEURE_MIN) + "."
                        + std::to_string(firmata::VERSION_MINEURE_MIN) + " ou une plus récente");
 
     // Its name comes right after the version at a restart; asked for otherwise.
@@ -557,8 +557,7 @@ void ecrireSurLeFil(FilSerie &fil, FilSerie::Etat &e, EcritureConfiee &ecriture,
     }
     QSerialPort &port = e.port;
     EchecPort echec;
-    if (envoyer(port, firmata::messagesEcriture(ecriture.octet(), broches, e.surBroches), ecriture.limite(),
-                echec)) {
+    if (envoyer(port, firmata::messagesEcriture(ecriture.octet(), broches, e.surBroches), ecriture.limite(), echec)) {
         e.surBroches = ecriture.octet();
         fil.definirDernier(ecriture.octet());
         // Nothing the board says is needed now; its bytes must not pile up.
@@ -662,11 +661,9 @@ std::shared_ptr<EcritureConfiee> DorsalFirmata::confierEcriture(std::uint8_t oct
     }
     FilSerie::Perte perte;
     FilSerie *fil = fil_.get();
-    if (!fil->confier(
-            [fil, ecriture, chemin = chemin_, broches = broches_](FilSerie::Etat &e) {
-                ecrireSurLeFil(*fil, e, *ecriture, chemin, broches);
-            },
-            perte))
+    if (!fil->confier([fil, ecriture, chemin = chemin_,
+                       broches = broches_](FilSerie::Etat &e) { ecrireSurLeFil(*fil, e, *ecriture, chemin, broches); },
+                      perte))
         ecriture->terminer(false, perte.erreur, perte.raison);
     return ecriture;
 }

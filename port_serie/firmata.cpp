@@ -69,8 +69,8 @@ std::optional<Broches> analyserBroches(const std::string &texte, std::string *er
             return refuser("la broche " + std::to_string(broche)
                            + " porte la liaison série de la carte et ne peut pas servir de ligne");
         if (broche > DERNIERE_BROCHE)
-            return refuser("la broche " + partie + " n'existe pas (numéros de "
-                           + std::to_string(PREMIERE_BROCHE) + " à " + std::to_string(DERNIERE_BROCHE) + ")");
+            return refuser("la broche " + partie + " n'existe pas (numéros de " + std::to_string(PREMIERE_BROCHE)
+                           + " à " + std::to_string(DERNIERE_BROCHE) + ")");
         if (std::find(broches.begin(), broches.begin() + n, broche) != broches.begin() + n)
             return refuser("la broche " + std::to_string(broche) + " est donnée deux fois");
         broches[n] = broche;

@@ -30,15 +30,15 @@ std::string texteBroches(const Broches &broches);
 
 namespace firmata {
 
-inline constexpr std::uint8_t MESSAGE_PORT = 0x90;   // digital I/O message, port in the low nibble
-inline constexpr std::uint8_t MODE_BROCHE = 0xF4;    // set pin mode
+inline constexpr std::uint8_t MESSAGE_PORT = 0x90; // digital I/O message, port in the low nibble
+inline constexpr std::uint8_t MODE_BROCHE = 0xF4;  // set pin mode
 inline constexpr std::uint8_t DEBUT_SYSEX = 0xF0;
 inline constexpr std::uint8_t FIN_SYSEX = 0xF7;
-inline constexpr std::uint8_t VERSION = 0xF9;        // version report, and its request
-inline constexpr std::uint8_t MICROLOGICIEL = 0x79;  // firmware name and version (sysex)
-inline constexpr std::uint8_t CAPACITES = 0x6B;      // capability query (sysex)
+inline constexpr std::uint8_t VERSION = 0xF9;       // version report, and its request
+inline constexpr std::uint8_t MICROLOGICIEL = 0x79; // firmware name and version (sysex)
+inline constexpr std::uint8_t CAPACITES = 0x6B;     // capability query (sysex)
 inline constexpr std::uint8_t REPONSE_CAPACITES = 0x6C;
-inline constexpr std::uint8_t SORTIE = 0x01;         // pin mode: digital output
+inline constexpr std::uint8_t SORTIE = 0x01; // pin mode: digital output
 
 inline const Octets DEMANDE_VERSION = {VERSION};
 inline const Octets DEMANDE_MICROLOGICIEL = {DEBUT_SYSEX, MICROLOGICIEL, FIN_SYSEX};

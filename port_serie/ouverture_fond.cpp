@@ -17,7 +17,8 @@ OuvertureEnFond::OuvertureEnFond(std::function<void()> ouvrir, std::shared_ptr<I
         fin_.notify_all();
         // Dropped with this object if it goes first: its destructor waits
         // for this thread, then removes what is still queued for it.
-        QMetaObject::invokeMethod(this, [this] { emit terminee(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { emit terminee(); }, Qt::QueuedConnection);
     });
 }
 

@@ -21,7 +21,7 @@ namespace {
 struct Processus
 {
     pid_t pid = -1;
-    int sortie = -1; // its standard output, when asked for
+    int sortie = -1;  // its standard output, when asked for
     int erreurs = -1; // its standard error
 };
 
@@ -157,11 +157,16 @@ void TestProgramme::aideEtVersionSansAffichage_data()
 {
     QTest::addColumn<QString>("option");
     QTest::addColumn<QString>("attendu");
-    QTest::newRow("--help") << "--help" << "Utilisation : moteur-pas-a-pas [options]";
-    QTest::newRow("-h") << "-h" << "--port <choix>";
-    QTest::newRow("--help-all") << "--help-all" << "Affiche cette aide.";
-    QTest::newRow("--version") << "--version" << "moteur-pas-a-pas " MOTEUR_VERSION;
-    QTest::newRow("-v") << "-v" << "moteur-pas-a-pas " MOTEUR_VERSION;
+    QTest::newRow("--help") << "--help"
+                            << "Utilisation : moteur-pas-a-pas [options]";
+    QTest::newRow("-h") << "-h"
+                        << "--port <choix>";
+    QTest::newRow("--help-all") << "--help-all"
+                                << "Affiche cette aide.";
+    QTest::newRow("--version") << "--version"
+                               << "moteur-pas-a-pas " MOTEUR_VERSION;
+    QTest::newRow("-v") << "-v"
+                        << "moteur-pas-a-pas " MOTEUR_VERSION;
 }
 
 void TestProgramme::aideEtVersionSansAffichage()
@@ -244,7 +249,8 @@ void TestProgramme::signalPendantLAttenteDeLaCarte()
     muette.repondVersion = false;
     moteur::FausseCarte carte(muette);
     QVERIFY(carte.valide());
-    const Processus p = lancer({QStringLiteral("--port"), QStringLiteral("firmata:%1").arg(QString::fromStdString(carte.chemin())),
+    const Processus p = lancer({QStringLiteral("--port"),
+                                QStringLiteral("firmata:%1").arg(QString::fromStdString(carte.chemin())),
                                 QStringLiteral("--trace")},
                                "offscreen");
     QTRY_VERIFY_WITH_TIMEOUT(attrape(p.pid, signal), 20000);

@@ -33,7 +33,8 @@ bool destinationPossible(const QString &chemin, QString *erreur)
         return echec(QStringLiteral("c'est un dossier"));
     const QFileInfo dossier(info.absolutePath());
     if (!dossier.exists())
-        return echec(QStringLiteral("le dossier « %1 » n'existe pas").arg(QDir::toNativeSeparators(dossier.filePath())));
+        return echec(
+            QStringLiteral("le dossier « %1 » n'existe pas").arg(QDir::toNativeSeparators(dossier.filePath())));
     return true;
 }
 

@@ -51,13 +51,13 @@ QString texteCurseur(const HistoriqueChronogramme &h, double tempsMs, bool aigui
     const PointChronogramme &p = h.points[i];
     const CircuitBanc c = CircuitBanc::depuisOctet(p.octet);
     const QString hex = QStringLiteral("%1").arg(p.octet, 2, 16, QLatin1Char('0')).toUpper();
-    const QString lecture
-        = QStringLiteral("%1 · octet 0x%2 (D3..D0 = %3) · bobine 1 : %4 · bobine 2 : %5 · champ : %6 · %7 : %8")
-              .arg(temps, hex)
-              .arg(p.octet & 0x0F, 4, 2, QLatin1Char('0'))
-              .arg(texteCourant(c.courant1), texteCourant(c.courant2), texteCap(p.champ),
-                   aiguilleSimulee ? QStringLiteral("aiguille simulée") : QStringLiteral("aiguille"),
-                   texteCap(h.aiguilleA(ns)));
+    const QString lecture = QStringLiteral(
+                                "%1 · octet 0x%2 (D3..D0 = %3) · bobine 1 : %4 · bobine 2 : %5 · champ : %6 · %7 : %8")
+                                .arg(temps, hex)
+                                .arg(p.octet & 0x0F, 4, 2, QLatin1Char('0'))
+                                .arg(texteCourant(c.courant1), texteCourant(c.courant2), texteCap(p.champ),
+                                     aiguilleSimulee ? QStringLiteral("aiguille simulée") : QStringLiteral("aiguille"),
+                                     texteCap(h.aiguilleA(ns)));
     return p.enRetard() ? lecture + QStringLiteral(" · ") + texteRetard(h, i) : lecture;
 }
 

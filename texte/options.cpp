@@ -74,7 +74,8 @@ std::optional<OptionsLancement> lireOptions(const QStringList &arguments, QStrin
     const QCommandLineOption port(QStringLiteral("port"), QString::fromUtf8(AIDE_PORT), QStringLiteral("choix"),
                                   QStringLiteral("auto"));
     const QCommandLineOption trace(QStringLiteral("trace"), QString());
-    const QCommandLineOption broches(QStringLiteral("broches"), QString::fromUtf8(AIDE_BROCHES), QStringLiteral("n,n,n,n"));
+    const QCommandLineOption broches(QStringLiteral("broches"), QString::fromUtf8(AIDE_BROCHES),
+                                     QStringLiteral("n,n,n,n"));
     analyseur.addOption(port);
     analyseur.addOption(trace);
     analyseur.addOption(broches);
@@ -93,8 +94,8 @@ std::optional<OptionsLancement> lireOptions(const QStringList &arguments, QStrin
                            .arg(QString::fromUtf8(VALEURS_PORT)));
     }
     if (!analyseur.positionalArguments().isEmpty())
-        return refuser(QStringLiteral("Argument inattendu : « %1 ». Voir --help.")
-                           .arg(analyseur.positionalArguments().first()));
+        return refuser(
+            QStringLiteral("Argument inattendu : « %1 ». Voir --help.").arg(analyseur.positionalArguments().first()));
 
     const std::optional<ChoixPort> choix = analyserChoixPort(analyseur.value(port).toStdString());
     if (!choix)

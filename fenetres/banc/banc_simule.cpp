@@ -26,11 +26,8 @@ namespace {
 
 } // namespace
 
-BancSimule::BancSimule(const JournalEcritures &journal, const QRect &principale, ReveilJournal *reveil,
-                       QWidget *parent)
-    : QWidget(parent),
-      journal_(journal),
-      suiviBanc_(journal)
+BancSimule::BancSimule(const JournalEcritures &journal, const QRect &principale, ReveilJournal *reveil, QWidget *parent)
+    : QWidget(parent), journal_(journal), suiviBanc_(journal)
 {
     setObjectName(QStringLiteral("BancSimule"));
     setWindowTitle(QStringLiteral("Banc simulé"));
@@ -71,8 +68,7 @@ BancSimule::BancSimule(const JournalEcritures &journal, const QRect &principale,
                                       avancerJusqua(t, budget);
                                       return suiviBanc_.ecrituresLues() - avant;
                                   },
-                                  [this] { return suiviBanc_.auRepos(); },
-                                  [this] { return suiviBanc_.prochaine(); }},
+                                  [this] { return suiviBanc_.auRepos(); }, [this] { return suiviBanc_.prochaine(); }},
                                  PERIODE_MS);
 
     // A board instead of the simulated register, for those who start the
@@ -211,7 +207,7 @@ QString BancSimule::etatTexte() const
 {
     const ModeleBanc &modele = suiviBanc_.modele();
     const CircuitBanc &c = modele.circuit();
-    static const char *const points[8] = {"vers le nord", "vers le nord-est", "vers l'est",   "vers le sud-est",
+    static const char *const points[8] = {"vers le nord", "vers le nord-est",  "vers l'est",   "vers le sud-est",
                                           "vers le sud",  "vers le sud-ouest", "vers l'ouest", "vers le nord-ouest"};
     const int huitieme = int(std::lround(modele.angle() / 45.0)) % 8;
     return QStringLiteral("Lignes D3 D2 D1 D0 : %1. RELAIS 1 %2, RELAIS 2 %3. BOBINE 1 : %4, BOBINE 2 : %5. "

@@ -54,8 +54,8 @@ private:
 // what start-up does for the main window, and the bench view says which
 // board drives the lines. On failure the current back end stays, and
 // `signaler` gets the French message. False when nothing changed.
-using FabriqueCarteInterruptible =
-    std::function<std::unique_ptr<DorsalPort>(const std::shared_ptr<const Interruption> &interruption)>;
+using FabriqueCarteInterruptible
+    = std::function<std::unique_ptr<DorsalPort>(const std::shared_ptr<const Interruption> &interruption)>;
 bool brancherCarte(Form1 &form1, BancSimule &banc, const FabriqueCarteInterruptible &fabrique,
                    const std::function<void(const QString &)> &signaler);
 

@@ -23,7 +23,9 @@ constexpr double PART_PRODUCTION = 0.9;
 
 } // namespace
 
-ExportEnFond::ExportEnFond(QWidget *fenetre) : QObject(fenetre), fenetre_(fenetre) {}
+ExportEnFond::ExportEnFond(QWidget *fenetre) : QObject(fenetre), fenetre_(fenetre)
+{
+}
 
 ExportEnFond::~ExportEnFond()
 {
@@ -65,8 +67,8 @@ bool ExportEnFond::demarrer(const QString &chemin, FormatExport format, DonneesE
         {
             ResultatExport r;
             try {
-                r = ProducteurExport(std::move(outils)).produire(format, donnees,
-                                                                 avancement.partie(0.0, PART_PRODUCTION));
+                r = ProducteurExport(std::move(outils))
+                        .produire(format, donnees, avancement.partie(0.0, PART_PRODUCTION));
             } catch (const std::bad_alloc &) {
                 r.raison = QStringLiteral("mémoire insuffisante");
             }

@@ -36,8 +36,8 @@ class FenetreChronogramme : public QWidget
 public:
     // `portSimule`: false on a real port, whose needle is only the model's.
     // `origineNs`: the time axis's zero on the steady clock (--trace's).
-    FenetreChronogramme(const JournalEcritures &journal, ReveilJournal *reveil, bool portSimule,
-                        std::int64_t origineNs, QWidget *parent = nullptr);
+    FenetreChronogramme(const JournalEcritures &journal, ReveilJournal *reveil, bool portSimule, std::int64_t origineNs,
+                        QWidget *parent = nullptr);
     ~FenetreChronogramme() override;
 
     static constexpr int PERIODE_MS = 16;

@@ -32,8 +32,7 @@ QLineEdit *zoneTexte(QWidget *parent, const QString &nom, const QString &texte, 
 
 } // namespace
 
-Commande::Commande(QWidget *parent, OptionsExecution execution)
-    : QWidget(parent), pilote_(this, std::move(execution))
+Commande::Commande(QWidget *parent, OptionsExecution execution) : QWidget(parent), pilote_(this, std::move(execution))
 {
     setObjectName(QStringLiteral("Commande"));
     setWindowTitle(TITRE);
@@ -78,17 +77,18 @@ void Commande::construireControles()
     // other control, the option buttons in front of the frame.
     const QFont gras825 = police(QStringLiteral("MS Sans Serif"), 8.25, true);
 
-    Label4 = creerEtiquette(this, QStringLiteral("Label4"), QStringLiteral("Saisir en décimal les valeurs successives "),
-                       rectTwips(120, 120, 3612, 252), police(QStringLiteral("Comic Sans MS"), 9, true), Qt::AlignLeft);
+    Label4 = creerEtiquette(
+        this, QStringLiteral("Label4"), QStringLiteral("Saisir en décimal les valeurs successives "),
+        rectTwips(120, 120, 3612, 252), police(QStringLiteral("Comic Sans MS"), 9, true), Qt::AlignLeft);
     colorerTexte(Label4, rgb(0, 0, 255));
     Label5 = creerEtiquette(this, QStringLiteral("Label5"), QStringLiteral("pour réaliser un cycle"),
-                       rectTwips(120, 360, 3492, 252), police(QStringLiteral("Comic Sans MS"), 7.5, true),
-                       Qt::AlignHCenter);
+                            rectTwips(120, 360, 3492, 252), police(QStringLiteral("Comic Sans MS"), 7.5, true),
+                            Qt::AlignHCenter);
     colorerTexte(Label5, rgb(0, 0, 192));
     Label1 = creerEtiquette(this, QStringLiteral("Label1"), QStringLiteral("temporisation (ms)"),
-                       rectTwips(1320, 2520, 1692, 252), gras825, Qt::AlignLeft);
+                            rectTwips(1320, 2520, 1692, 252), gras825, Qt::AlignLeft);
     Label2 = creerEtiquette(this, QStringLiteral("Label2"), QStringLiteral("nombre de cycles"),
-                       rectTwips(1320, 3000, 1812, 252), gras825, Qt::AlignLeft);
+                            rectTwips(1320, 3000, 1812, 252), gras825, Qt::AlignLeft);
 
     Frame1 = new QGroupBox(QStringLiteral("Mode"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
@@ -120,9 +120,10 @@ void Commande::construireControles()
     Label1->setBuddy(Text2);
     Label2->setBuddy(Text3);
 
-    Command1 = creerBouton(this, QStringLiteral("Command1"), QStringLiteral("Exécuter"), rectTwips(2040, 3600, 1092, 372));
+    Command1 = creerBouton(this, QStringLiteral("Command1"), QStringLiteral("Exécuter"),
+                           rectTwips(2040, 3600, 1092, 372));
     Command3 = creerBouton(this, QStringLiteral("Command3"), QStringLiteral("Remise à zéro"),
-                      rectTwips(240, 4680, 1212, 372));
+                           rectTwips(240, 4680, 1212, 372));
     Command2 = creerBouton(this, QStringLiteral("Command2"), QStringLiteral("Fin"), rectTwips(2040, 4680, 1092, 372));
     // In the free room between "Exécuter" and "Fin", as wide as "Exécuter":
     // the mouse's way to stop a run, the one control that takes input then.

@@ -77,33 +77,37 @@ void Form1::construireControles()
     const int gaucheMot[4] = {8760, 8160, 7560, 6960}; // D0 at the right: D3 D2 D1 D0
     for (int n = 0; n < 4; ++n) {
         Label1[n] = creerEtiquette(this, nomIndice("Label1", n), QStringLiteral("D%1").arg(n),
-                              rectTwips(gaucheMot[n], 6840, 495, 255), gras825, Qt::AlignHCenter);
+                                   rectTwips(gaucheMot[n], 6840, 495, 255), gras825, Qt::AlignHCenter);
         colorerFond(Label1[n], Qt::white);
     }
 
     auto *label2 = creerEtiquette(this, QStringLiteral("Label2"), QStringLiteral("Modélisation d'un moteur pas à pas"),
-                             rectTwips(1200, 120, 8052, 492), police(QStringLiteral("MS Sans Serif"), 18, true),
-                             Qt::AlignHCenter);
+                                  rectTwips(1200, 120, 8052, 492), police(QStringLiteral("MS Sans Serif"), 18, true),
+                                  Qt::AlignHCenter);
     colorerTexte(label2, rgb(192, 64, 0));
 
-    Label3 = creerEtiquette(this, QStringLiteral("Label3"), QStringLiteral("mot binaire"), rectTwips(7080, 7680, 2295, 255),
-              police(QStringLiteral("MS Sans Serif"), 9.75), Qt::AlignHCenter);
+    Label3 = creerEtiquette(this, QStringLiteral("Label3"), QStringLiteral("mot binaire"),
+                            rectTwips(7080, 7680, 2295, 255), police(QStringLiteral("MS Sans Serif"), 9.75),
+                            Qt::AlignHCenter);
 
     auto *label4 = creerEtiquette(this, QStringLiteral("Label4"), QStringLiteral("Win XP / 98"),
-                             rectTwips(120, 480, 1332, 252),
-                             police(QStringLiteral("Comic Sans MS"), 7.5, false, true), Qt::AlignHCenter);
+                                  rectTwips(120, 480, 1332, 252),
+                                  police(QStringLiteral("Comic Sans MS"), 7.5, false, true), Qt::AlignHCenter);
     colorerFond(label4, rgb(255, 224, 192));
     label4->setFrameStyle(QFrame::Box | QFrame::Plain);
     label4->setLineWidth(1);
 
-    auto *label5 = creerEtiquette(this, QStringLiteral("Label5"), QStringLiteral("800x600"), rectTwips(240, 120, 1572, 252),
-                             police(QStringLiteral("Times New Roman"), 7.5, false, true), Qt::AlignLeft);
+    auto *label5 = creerEtiquette(this, QStringLiteral("Label5"), QStringLiteral("800x600"),
+                                  rectTwips(240, 120, 1572, 252),
+                                  police(QStringLiteral("Times New Roman"), 7.5, false, true), Qt::AlignLeft);
     colorerFond(label5, Qt::white);
     colorerTexte(label5, rgb(128, 128, 128));
 
     // Toggles, stacked D3, D2, D0, D1 from the bottom up.
-    const struct { int ligne, gauche, haut; } toggles[4] = {{3, 240, 3240}, {2, 240, 3960}, {0, 3120, 6480},
-                                                            {1, 3120, 7080}};
+    const struct
+    {
+        int ligne, gauche, haut;
+    } toggles[4] = {{3, 240, 3240}, {2, 240, 3960}, {0, 3120, 6480}, {1, 3120, 7080}};
     for (const auto &t : toggles) {
         auto *b = new BoutonGraphique(rgb(255, 255, 192), this);
         b->setObjectName(QStringLiteral("D%1").arg(t.ligne));
@@ -118,7 +122,7 @@ void Form1::construireControles()
     D[3]->setImage(imageFondD3(D[3]->face().size(), devicePixelRatioF()));
 
     Command1 = creerBouton(this, QStringLiteral("Command1"), QStringLiteral("Enregistrer une séquence"),
-                      rectTwips(120, 6480, 2052, 492));
+                           rectTwips(120, 6480, 2052, 492));
 
     const QFont police975 = police(QStringLiteral("MS Sans Serif"), 9.75);
     for (int n = 0; n < 4; ++n) {
@@ -141,9 +145,11 @@ void Form1::construireControles()
         Text1[n] = t;
     }
 
-    Command2 = creerBouton(this, QStringLiteral("Command2"), QStringLiteral("Remise à zéro"), rectTwips(120, 5040, 1452, 492));
+    Command2 = creerBouton(this, QStringLiteral("Command2"), QStringLiteral("Remise à zéro"),
+                           rectTwips(120, 5040, 1452, 492));
     Command3 = creerBouton(this, QStringLiteral("Command3"), QStringLiteral("Quitter"), rectTwips(120, 7200, 972, 372));
-    Command4 = creerBouton(this, QStringLiteral("Command4"), QStringLiteral("Dispositif"), rectTwips(120, 5880, 972, 372));
+    Command4 = creerBouton(this, QStringLiteral("Command4"), QStringLiteral("Dispositif"),
+                           rectTwips(120, 5880, 972, 372));
 
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
@@ -243,7 +249,8 @@ void Form1::basculer(int ligne)
     const std::optional<std::uint8_t> lu = DlPortReadPortUchar(ADRESSE_PORT);
     if (!lu)
         return; // the fault was reported; nothing on screen claims a change
-    const std::uint8_t octet = mettre ? std::uint8_t(*lu | MASQUE_MISE[ligne]) : std::uint8_t(*lu & MASQUE_EFFACEMENT[ligne]);
+    const std::uint8_t octet = mettre ? std::uint8_t(*lu | MASQUE_MISE[ligne])
+                                      : std::uint8_t(*lu & MASQUE_EFFACEMENT[ligne]);
     if (!DlPortWritePortUchar(ADRESSE_PORT, octet))
         return;
     const QString &bit = mettre ? BIT_ACTIF : BIT_CLAIR;

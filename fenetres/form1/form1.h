@@ -62,7 +62,7 @@ private:
     std::array<QLineEdit *, 4> Text1{};
     std::array<QLabel *, 4> Label1{};
     std::array<QLabel *, 4> Image{}; // Image1 to Image4
-    QLabel *Label3 = nullptr;         // "mot binaire"
+    QLabel *Label3 = nullptr;        // "mot binaire"
     QPushButton *Command1 = nullptr;
     QPushButton *Command2 = nullptr;
     QPushButton *Command3 = nullptr;

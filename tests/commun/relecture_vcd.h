@@ -89,11 +89,10 @@ inline std::map<std::int64_t, int> decoderSigrok(const QString &fichier, QString
 {
     int statut = -1;
     QByteArray erreurs;
-    const QByteArray sortie = sortieProgramme(
-        QStringLiteral("sigrok-cli"),
-        {QStringLiteral("-I"), QStringLiteral("vcd:skip=0"), QStringLiteral("-i"), fichier, QStringLiteral("-O"),
-         QStringLiteral("vcd")},
-        &statut, &erreurs);
+    const QByteArray sortie = sortieProgramme(QStringLiteral("sigrok-cli"),
+                                              {QStringLiteral("-I"), QStringLiteral("vcd:skip=0"), QStringLiteral("-i"),
+                                               fichier, QStringLiteral("-O"), QStringLiteral("vcd")},
+                                              &statut, &erreurs);
     std::map<std::int64_t, int> niveaux;
     if (statut != 0) {
         *erreur = QStringLiteral("sigrok-cli (statut %1) : %2").arg(statut).arg(QString::fromLocal8Bit(erreurs));

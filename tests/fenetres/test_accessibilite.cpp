@@ -131,11 +131,16 @@ void TestAccessibilite::etatDeLaFenetrePrincipale_data()
     QTest::addColumn<QString>("mot");
     QTest::addColumn<QString>("schema");
     using L = QList<int>;
-    QTest::newRow("au repos") << L{} << "0000" << "RELAIS 1 au repos, RELAIS 2 au repos";
-    QTest::newRow("D0") << L{0} << "0001" << "RELAIS 1 excité, RELAIS 2 au repos";
-    QTest::newRow("D2 D3") << L{2, 3} << "1100" << "RELAIS 1 au repos, RELAIS 2 excité";
-    QTest::newRow("tout") << L{0, 1, 2, 3} << "1111" << "RELAIS 1 excité, RELAIS 2 excité";
-    QTest::newRow("D0 deux fois") << L{0, 0} << "0000" << "RELAIS 1 au repos, RELAIS 2 au repos";
+    QTest::newRow("au repos") << L{} << "0000"
+                              << "RELAIS 1 au repos, RELAIS 2 au repos";
+    QTest::newRow("D0") << L{0} << "0001"
+                        << "RELAIS 1 excité, RELAIS 2 au repos";
+    QTest::newRow("D2 D3") << L{2, 3} << "1100"
+                           << "RELAIS 1 au repos, RELAIS 2 excité";
+    QTest::newRow("tout") << L{0, 1, 2, 3} << "1111"
+                          << "RELAIS 1 excité, RELAIS 2 excité";
+    QTest::newRow("D0 deux fois") << L{0, 0} << "0000"
+                                  << "RELAIS 1 au repos, RELAIS 2 au repos";
 }
 
 void TestAccessibilite::etatDeLaFenetrePrincipale()
@@ -169,8 +174,10 @@ void TestAccessibilite::etiquettesDesBoites()
 {
     Commande c;
     c.afficherFenetre();
-    QCOMPARE(qobject_cast<QLabel *>(trouver(c, QStringLiteral("Label1")))->buddy(), trouver(c, QStringLiteral("Text2")));
-    QCOMPARE(qobject_cast<QLabel *>(trouver(c, QStringLiteral("Label2")))->buddy(), trouver(c, QStringLiteral("Text3")));
+    QCOMPARE(qobject_cast<QLabel *>(trouver(c, QStringLiteral("Label1")))->buddy(),
+             trouver(c, QStringLiteral("Text2")));
+    QCOMPARE(qobject_cast<QLabel *>(trouver(c, QStringLiteral("Label2")))->buddy(),
+             trouver(c, QStringLiteral("Text3")));
     // The box's value is its text, as typed.
     QCOMPARE(lu(trouver(c, QStringLiteral("Text2")), QAccessible::Value), QStringLiteral("1000"));
 }
@@ -182,9 +189,10 @@ void TestAccessibilite::etatDuBanc_data()
     QTest::newRow("0") << 0
                        << "Lignes D3 D2 D1 D0 : 0000. RELAIS 1 au repos, RELAIS 2 au repos. BOBINE 1 : pas de courant, "
                           "BOBINE 2 : pas de courant. Aiguille de la boussole vers le nord.";
-    QTest::newRow("2, vers le nord") << 2
-                                     << "Lignes D3 D2 D1 D0 : 0010. RELAIS 1 au repos, RELAIS 2 au repos. BOBINE 1 : "
-                                        "courant direct, BOBINE 2 : pas de courant. Aiguille de la boussole vers le nord.";
+    QTest::newRow("2, vers le nord")
+        << 2
+        << "Lignes D3 D2 D1 D0 : 0010. RELAIS 1 au repos, RELAIS 2 au repos. BOBINE 1 : "
+           "courant direct, BOBINE 2 : pas de courant. Aiguille de la boussole vers le nord.";
     QTest::newRow("4, vers l'est") << 4
                                    << "Lignes D3 D2 D1 D0 : 0100. RELAIS 1 au repos, RELAIS 2 au repos. BOBINE 1 : pas "
                                       "de courant, BOBINE 2 : courant direct. Aiguille de la boussole vers l'est.";

@@ -176,7 +176,11 @@ std::map<QString, std::function<Vue()>> fenetres()
              return dialogue([&] { c.findChild<QPushButton *>(QStringLiteral("Command1"))->click(); });
          }},
         {QStringLiteral("Port parallèle, échec d'ouverture"),
-         [] { return dialogue([] { proposerSimulationBoite(QStringLiteral("Le port parallèle /dev/parport0 n'a pas pu être ouvert.")); }); }},
+         [] {
+             return dialogue([] {
+                 proposerSimulationBoite(QStringLiteral("Le port parallèle /dev/parport0 n'a pas pu être ouvert."));
+             });
+         }},
         {QStringLiteral("ChoixCarte"),
          [] {
              ChoixCarte choix([] {
@@ -193,9 +197,8 @@ std::map<QString, std::function<Vue()>> fenetres()
         {QStringLiteral("Chronogramme, export impossible"),
          [] {
              Chronogramme c;
-             return dialogue([&] {
-                 c.fenetre.exporterVers(QStringLiteral("/dossier-absent/essai.csv"), FormatExport::Csv, true);
-             });
+             return dialogue(
+                 [&] { c.fenetre.exporterVers(QStringLiteral("/dossier-absent/essai.csv"), FormatExport::Csv, true); });
          }},
         {QStringLiteral("Chronogramme, progression de l'export"),
          [] {
@@ -208,8 +211,7 @@ std::map<QString, std::function<Vue()>> fenetres()
         {QStringLiteral("Chronogramme, dialogue d'export"),
          [] {
              Chronogramme c;
-             return dialogue([&] { c.fenetre.findChild<QPushButton *>(QStringLiteral("exporter"))->click(); },
-                             false);
+             return dialogue([&] { c.fenetre.findChild<QPushButton *>(QStringLiteral("exporter"))->click(); }, false);
          }},
     };
 }
@@ -264,9 +266,9 @@ void TestApparence::themeSansEffet()
     // of families stands for the single family).
     QCOMPARE(vue.police.resolveMask() | QFont::FamilyResolved, uint(QFont::AllPropertiesResolved));
     for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        for (QPalette::ColorRole r : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::Base,
-                                      QPalette::Window, QPalette::Button, QPalette::Highlight,
-                                      QPalette::HighlightedText})
+        for (QPalette::ColorRole r :
+             {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::Base, QPalette::Window,
+              QPalette::Button, QPalette::Highlight, QPalette::HighlightedText})
             QCOMPARE(vue.palette.color(g, r), reference.palette.color(g, r));
     if (vue.image != reference.image) {
         vue.image.save(QDir::temp().filePath(QStringLiteral("theme-%1.png").arg(nom)));

@@ -315,7 +315,8 @@ void TestCarte::sansCarteIdentifieeRienNEstChoisi()
     QVERIFY(connecter->isEnabled());
 
     // A board plugged in meanwhile is chosen.
-    ports.push_back({"/dev/ttyACM0", "ttyACM0", "Arduino Uno", "Arduino", std::uint16_t(0x2341), std::uint16_t(0x0043)});
+    ports.push_back(
+        {"/dev/ttyACM0", "ttyACM0", "Arduino Uno", "Arduino", std::uint16_t(0x2341), std::uint16_t(0x0043)});
     choix.findChild<QPushButton *>(QStringLiteral("actualiser"))->click();
     QCOMPARE(choix.chemin(), std::string("/dev/ttyACM0"));
 }

@@ -107,12 +107,12 @@ void TestLancement::echecOuvertureProposeLaSimulation()
     QFETCH(bool, continuer);
     bool ecrit = false;
     QString propose;
-    auto dorsal = ouvrirDorsal(std::make_unique<DorsalFerme>(ErreurPort::PermissionRefusee,
-                                                             "permission refusée (Permission denied)", &ecrit),
-                               [&](const QString &m) {
-                                   propose = m;
-                                   return continuer;
-                               });
+    auto dorsal = ouvrirDorsal(
+        std::make_unique<DorsalFerme>(ErreurPort::PermissionRefusee, "permission refusée (Permission denied)", &ecrit),
+        [&](const QString &m) {
+            propose = m;
+            return continuer;
+        });
     QVERIFY(propose.contains(QStringLiteral("Permission denied")));
     QVERIFY(propose.contains(QStringLiteral("lp")));
     QVERIFY(!ecrit);
@@ -360,12 +360,18 @@ void TestLancement::textesDeQtDansLaLangue_data()
     QTest::addColumn<bool>("catalogue");
     QTest::addColumn<QString>("annuler");
     QTest::addColumn<QString>("copier");
-    QTest::newRow("français") << "fr_FR" << true << "Annuler" << "Copier";
-    QTest::newRow("français du Canada, par la langue") << "fr_CA" << true << "Annuler" << "Copier";
-    QTest::newRow("allemand") << "de_DE" << true << "Abbrechen" << "Kopieren";
-    QTest::newRow("anglais") << "en_US" << true << "Cancel" << "Copy";
-    QTest::newRow("arabe, de droite à gauche") << "ar_EG" << true << "ألغِ" << "انسخ";
-    QTest::newRow("breton, sans catalogue") << "br_FR" << false << "Cancel" << "Copy";
+    QTest::newRow("français") << "fr_FR" << true << "Annuler"
+                              << "Copier";
+    QTest::newRow("français du Canada, par la langue") << "fr_CA" << true << "Annuler"
+                                                       << "Copier";
+    QTest::newRow("allemand") << "de_DE" << true << "Abbrechen"
+                              << "Kopieren";
+    QTest::newRow("anglais") << "en_US" << true << "Cancel"
+                             << "Copy";
+    QTest::newRow("arabe, de droite à gauche") << "ar_EG" << true << "ألغِ"
+                                               << "انسخ";
+    QTest::newRow("breton, sans catalogue") << "br_FR" << false << "Cancel"
+                                            << "Copy";
 }
 
 void TestLancement::textesDeQtDansLaLangue()

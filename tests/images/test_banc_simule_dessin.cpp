@@ -56,7 +56,8 @@ std::vector<Boite> partiesPleines()
         b.push_back({QStringLiteral("nom de D%1").arg(l.ligne), encreTexte(l.nom)});
     }
     b.push_back({QStringLiteral("octet"), encreTexte(texteOctet(), {QStringLiteral("octet 255 (1111)")})});
-    b.push_back({QStringLiteral("écritures"), encreTexte(texteEcritures(), {QStringLiteral("écritures : ") + grandNombre})});
+    b.push_back(
+        {QStringLiteral("écritures"), encreTexte(texteEcritures(), {QStringLiteral("écritures : ") + grandNombre})});
     for (const Relais &r : relais())
         b.push_back({r.nom, r.cadre});
     for (const Bobine &c : bobines()) {
@@ -73,9 +74,8 @@ std::vector<Boite> partiesPleines()
                                 {QStringLiteral("aiguille : 360°")}};
     for (std::size_t i = 0; i < textesPas().size(); ++i)
         b.push_back({QStringLiteral("pas %1").arg(i), encreTexte(textesPas()[i], pas[i])});
-    const QStringList retards[3] = {{QStringLiteral("pas en retard : ") + grandNombre},
-                                    {textesRetards()[1].texte},
-                                    {grandNombre}};
+    const QStringList retards[3] = {
+        {QStringLiteral("pas en retard : ") + grandNombre}, {textesRetards()[1].texte}, {grandNombre}};
     for (std::size_t i = 0; i < textesRetards().size(); ++i)
         b.push_back({QStringLiteral("retards %1").arg(i), encreTexte(textesRetards()[i], retards[i])});
     b.push_back({QStringLiteral("titre des lignes"), encreTexte(titreLignes())});
@@ -208,7 +208,8 @@ void TestBancSimuleDessin::controlesSurLeFondSeul()
     peint.push_back({QStringLiteral("séparation"), trait(separation())});
     for (const Controle &c : controles()) {
         for (const Boite &p : peint)
-            QVERIFY2(!QRectF(c.zone).intersects(p.rect), qPrintable(QLatin1String(c.nom) + QStringLiteral(" / ") + p.nom));
+            QVERIFY2(!QRectF(c.zone).intersects(p.rect),
+                     qPrintable(QLatin1String(c.nom) + QStringLiteral(" / ") + p.nom));
         for (const Controle &autre : controles())
             QVERIFY(&autre == &c || !c.zone.intersects(autre.zone));
     }
@@ -264,9 +265,15 @@ void TestBancSimuleDessin::encreDansSaZone()
     const auto verifier = [](const QRect &encre, const QRect &boite, const QString &nom) {
         QVERIFY2(!encre.isEmpty(), qPrintable(nom));
         QVERIFY2(boite.contains(encre), qPrintable(QStringLiteral("%1: %2,%3 %4x%5 hors de %6,%7 %8x%9")
-                                                        .arg(nom).arg(encre.x()).arg(encre.y()).arg(encre.width())
-                                                        .arg(encre.height()).arg(boite.x()).arg(boite.y())
-                                                        .arg(boite.width()).arg(boite.height())));
+                                                       .arg(nom)
+                                                       .arg(encre.x())
+                                                       .arg(encre.y())
+                                                       .arg(encre.width())
+                                                       .arg(encre.height())
+                                                       .arg(boite.x())
+                                                       .arg(boite.y())
+                                                       .arg(boite.width())
+                                                       .arg(boite.height())));
     };
     for (const Lampe &l : lampes()) {
         const bool allumee = (octet >> l.ligne) & 1;
@@ -344,8 +351,10 @@ void TestBancSimuleDessin::imageSuitLEtat()
                 changee |= QRect(x, y, 1, 1);
     QVERIFY(!changee.isEmpty());
     QVERIFY2(attendue.contains(changee), qPrintable(QStringLiteral("%1,%2 %3x%4")
-                                                        .arg(changee.x()).arg(changee.y())
-                                                        .arg(changee.width()).arg(changee.height())));
+                                                        .arg(changee.x())
+                                                        .arg(changee.y())
+                                                        .arg(changee.width())
+                                                        .arg(changee.height())));
 }
 
 void TestBancSimuleDessin::retardsEtEcrituresManquees_data()
@@ -382,8 +391,10 @@ void TestBancSimuleDessin::retardsEtEcrituresManquees()
     QVERIFY(!changee.isEmpty());
     const QRect boite = textesRetards()[std::size_t(ligne)].boite.toAlignedRect();
     QVERIFY2(boite.contains(changee), qPrintable(QStringLiteral("%1,%2 %3x%4")
-                                                     .arg(changee.x()).arg(changee.y())
-                                                     .arg(changee.width()).arg(changee.height())));
+                                                     .arg(changee.x())
+                                                     .arg(changee.y())
+                                                     .arg(changee.width())
+                                                     .arg(changee.height())));
     QCOMPARE(couleurRetard > 0, enRetard > 0);
 }
 

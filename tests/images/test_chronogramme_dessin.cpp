@@ -216,8 +216,9 @@ void TestChronogrammeDessin::etiquettesLibresDeLEchelle()
                 if (y < r.haut || y >= r.haut + r.hauteur)
                     continue;
                 for (int x = gauche - 3; x < gauche; ++x)
-                    QVERIFY2(image.pixel(x, y) == fond,
-                             qPrintable(QStringLiteral("row %1, before %2: ink at %3,%4").arg(k).arg(texte).arg(x).arg(y)));
+                    QVERIFY2(
+                        image.pixel(x, y) == fond,
+                        qPrintable(QStringLiteral("row %1, before %2: ink at %3,%4").arg(k).arg(texte).arg(x).arg(y)));
             }
         }
     }
@@ -238,9 +239,9 @@ void TestChronogrammeDessin::tracesSuiventLesEcritures()
         std::size_t trace;
         double valeur;
         QColor couleur;
-    } attendus[] = {{50, 0, 0, logique},   {150, 0, 1, logique},  {250, 0, 1, logique},  {350, 0, 0, logique},
-                    {150, 1, 0, logique},  {250, 1, 1, logique},  {350, 1, 1, logique},  {150, 4, 0, courant},
-                    {250, 4, -1, courant}, {350, 4, 1, courant},  {250, 5, 0, courant}};
+    } attendus[] = {{50, 0, 0, logique},   {150, 0, 1, logique}, {250, 0, 1, logique}, {350, 0, 0, logique},
+                    {150, 1, 0, logique},  {250, 1, 1, logique}, {350, 1, 1, logique}, {150, 4, 0, courant},
+                    {250, 4, -1, courant}, {350, 4, 1, courant}, {250, 5, 0, courant}};
     for (const Attendu &a : attendus) {
         const QPoint p(xA(a.ms), yA(a.trace, a.valeur, taille));
         QVERIFY2(QColor(image.pixel(p)) == a.couleur,
@@ -376,12 +377,17 @@ void TestChronogrammeDessin::pasEnRetardMarques()
         images[enRetard] = peindre(e.historique(), QSize(900, 470));
     }
     const Disposition d = disposition(QSizeF(900, 470), false);
-    const QRectF marque = drapeauRetard(xA(200), d).boundingRect() | QRectF(traitPas(xA(200), d).p1(), traitPas(xA(200), d).p2());
+    const QRectF marque = drapeauRetard(xA(200), d).boundingRect()
+                          | QRectF(traitPas(xA(200), d).p1(), traitPas(xA(200), d).p2());
     const QRect changee = difference(images[0], images[1]);
     QVERIFY(!changee.isEmpty());
-    QVERIFY2(marque.toAlignedRect().adjusted(-1, -1, 1, 1).contains(changee),
-             qPrintable(QStringLiteral("%1,%2 %3x%4").arg(changee.x()).arg(changee.y()).arg(changee.width()).arg(changee.height())));
-    QCOMPARE(QColor(images[1].pixel(xA(200) - 2, int(d.yPas + retraitTrait + hautDrapeau / 2))), QColor(palette::retard));
+    QVERIFY2(marque.toAlignedRect().adjusted(-1, -1, 1, 1).contains(changee), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                                             .arg(changee.x())
+                                                                                             .arg(changee.y())
+                                                                                             .arg(changee.width())
+                                                                                             .arg(changee.height())));
+    QCOMPARE(QColor(images[1].pixel(xA(200) - 2, int(d.yPas + retraitTrait + hautDrapeau / 2))),
+             QColor(palette::retard));
     QCOMPARE(QColor(images[1].pixel(xA(200), int(d.yPas + hautPas - 2))), QColor(palette::retard));
     // Nowhere else.
     QCOMPARE(compter(images[1], QRect(0, 0, 900, 470), palette::retard),

@@ -95,8 +95,8 @@ void TestExportChronogramme::extraitPeintPareil()
     vue.debutMs = 400;
     vue.msParPixel = 0.5;
     const double largeur = taille.width() - chronogramme::largeurEtiquettes;
-    const HistoriqueChronogramme copie
-        = extraitHistorique(e.h(), instantDe(vue.debutMs, ORIGINE), instantDe(vue.finMs(largeur), ORIGINE));
+    const HistoriqueChronogramme copie = extraitHistorique(e.h(), instantDe(vue.debutMs, ORIGINE),
+                                                           instantDe(vue.finMs(largeur), ORIGINE));
     QVERIFY(copie.points.taille() < e.h().points.taille());
     QVERIFY(copie.aiguille.taille() < e.h().aiguille.taille());
     QCOMPARE(peindre(copie, taille, vue), peindre(e.h(), taille, vue));
@@ -125,8 +125,8 @@ void TestExportChronogramme::taillePngBornee()
     QCOMPARE(t.pixels, pixels);
     QCOMPARE(t.reduite, reduite);
     QVERIFY(std::max(t.pixels.width(), t.pixels.height()) <= COTE_MAX_PNG);
-    QVERIFY(std::abs(t.echelle * std::max(vue.width(), vue.height())
-                     - std::max(t.pixels.width(), t.pixels.height())) < 1.0);
+    QVERIFY(std::abs(t.echelle * std::max(vue.width(), vue.height()) - std::max(t.pixels.width(), t.pixels.height()))
+            < 1.0);
 }
 
 // The PNG made is the size the dialog announces, and what the view shows.
@@ -168,8 +168,8 @@ void TestExportChronogramme::annuleSansOctets()
         encodeur = true;
         return ProducteurExport::encoderPngQt(image, sortie, a);
     };
-    const ResultatExport r
-        = ProducteurExport(outils).produire(FormatExport(format), donnees(e.h(), QSize(900, 400)), Avancement(&annule, {}));
+    const ResultatExport r = ProducteurExport(outils).produire(FormatExport(format), donnees(e.h(), QSize(900, 400)),
+                                                               Avancement(&annule, {}));
     QVERIFY(r.annule);
     QVERIFY(!r.reussi());
     QVERIFY(r.octets.isEmpty());

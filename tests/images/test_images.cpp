@@ -277,11 +277,16 @@ void TestImages::lamesBasculent()
 void TestImages::textesDecrits()
 {
     const QList<QPair<QString, QRect>> attendus = {
-        {QStringLiteral("+V alim"), boite(112, 161, 2, 12)},  {QStringLiteral("+V alim"), boite(308, 356, 217, 227)},
-        {QStringLiteral("RELAIS 2"), boite(24, 82, 96, 104)}, {QStringLiteral("RELAIS 1"), boite(220, 277, 312, 320)},
-        {QStringLiteral("BOBINE 2"), boite(423, 483, 100, 108)}, {QStringLiteral("BOBINE 1"), boite(592, 652, 266, 274)},
-        {QStringLiteral("BOUSSOLE"), boite(585, 651, 40, 48)}, {QStringLiteral("D3"), boite(3, 19, 172, 182)},
-        {QStringLiteral("D2"), boite(3, 19, 223, 233)},       {QStringLiteral("D0"), boite(194, 210, 389, 399)},
+        {QStringLiteral("+V alim"), boite(112, 161, 2, 12)},
+        {QStringLiteral("+V alim"), boite(308, 356, 217, 227)},
+        {QStringLiteral("RELAIS 2"), boite(24, 82, 96, 104)},
+        {QStringLiteral("RELAIS 1"), boite(220, 277, 312, 320)},
+        {QStringLiteral("BOBINE 2"), boite(423, 483, 100, 108)},
+        {QStringLiteral("BOBINE 1"), boite(592, 652, 266, 274)},
+        {QStringLiteral("BOUSSOLE"), boite(585, 651, 40, 48)},
+        {QStringLiteral("D3"), boite(3, 19, 172, 182)},
+        {QStringLiteral("D2"), boite(3, 19, 223, 233)},
+        {QStringLiteral("D0"), boite(194, 210, 389, 399)},
         {QStringLiteral("D1"), boite(195, 210, 430, 440)},
     };
     QList<QPair<QString, QRect>> textes;
@@ -315,7 +320,7 @@ void TestImages::relais1EstRelais2Deplace()
 {
     const QStringList figure = {QStringLiteral("bobine excitée"), QStringLiteral("bobine"),
                                 QStringLiteral("contacts fixes"), QStringLiteral("câblage croisé"),
-                                QStringLiteral("pivots"), QStringLiteral("lames au repos"),
+                                QStringLiteral("pivots"),         QStringLiteral("lames au repos"),
                                 QStringLiteral("lames excitées"), QStringLiteral("liaison mécanique")};
     for (const QString &partie : figure) {
         const Element *r2 = element(QStringLiteral("RELAIS 2 ") + partie);
@@ -471,9 +476,10 @@ void TestImages::iconeCommePixelParPixel()
                 const double cx = x + 0.5;
                 if (cx < gauche || cx > droite)
                     continue;
-                attendue.setPixel(x, y, cx < gauche + bande ? qRgb(128, 128, 128)
-                                        : cy < milieu       ? qRgb(192, 192, 192)
-                                                            : qRgb(0, 0, 0));
+                attendue.setPixel(x, y,
+                                  cx < gauche + bande ? qRgb(128, 128, 128)
+                                  : cy < milieu       ? qRgb(192, 192, 192)
+                                                      : qRgb(0, 0, 0));
             }
         }
         QVERIFY2(imageIcone(taille).convertToFormat(QImage::Format_ARGB32) == attendue,
@@ -499,8 +505,8 @@ void TestImages::resolution_data()
     const QSize tailles[] = {{706, 448}, {706, 448}, {554, 551}, {30, 22}, {256, 162}, {219, 43}};
     for (int i = 0; i < 6; ++i)
         for (qreal dpr : {1.5, 2.0})
-            QTest::newRow(qPrintable(QStringLiteral("%1 à %2").arg(QString::fromUtf8(noms[i])).arg(dpr))) << i << dpr
-                                                                                                          << tailles[i];
+            QTest::newRow(qPrintable(QStringLiteral("%1 à %2").arg(QString::fromUtf8(noms[i])).arg(dpr)))
+                << i << dpr << tailles[i];
 }
 
 namespace {

@@ -38,13 +38,13 @@ void TestEnregistreurChronogramme::ecrituresEtNumerosDePas()
     QCOMPARE(h.points[0].octet, std::uint8_t(6));
 
     const std::int64_t t0 = plusTard();
-    journal.consigner(1, t0);                   // a toggle
+    journal.consigner(1, t0); // a toggle
     executions.debut(journal.total(), {2, 4});
-    journal.consigner(2, t0 + 10 * MS);         // step 1 of the run
+    journal.consigner(2, t0 + 10 * MS);                       // step 1 of the run
     journal.consigner(4, t0 + 20 * MS, RetardPas{2, 6 * MS}); // step 2, late
-    journal.consigner(0, t0 + 30 * MS);         // its closing 0
+    journal.consigner(0, t0 + 30 * MS);                       // its closing 0
     executions.fin(journal.total());
-    journal.consigner(8, t0 + 40 * MS);         // a toggle after
+    journal.consigner(8, t0 + 40 * MS); // a toggle after
     QVERIFY(e.avancerJusqua(t0 + 50 * MS));
 
     QCOMPARE(h.points.taille(), std::size_t(6));

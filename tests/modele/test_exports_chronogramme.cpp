@@ -106,7 +106,8 @@ void TestExportsChronogramme::vcdForme()
     QVERIFY(t.contains("$timescale 1 us $end\n"));
     QVERIFY(t.contains("$comment pas envoyes 3 $end\n"));
     for (int ligne = 0; ligne < 4; ++ligne)
-        QVERIFY(t.contains(QByteArray("$var wire 1 ") + char('a' + ligne) + " D" + QByteArray::number(ligne) + " $end"));
+        QVERIFY(
+            t.contains(QByteArray("$var wire 1 ") + char('a' + ligne) + " D" + QByteArray::number(ligne) + " $end"));
     QVERIFY(!t.contains("$var wire 4"));
     // Only changes: the two writes of one microsecond make one change, the
     // write that changes only D4 makes none; the file ends after the last.
@@ -118,8 +119,8 @@ void TestExportsChronogramme::vcdForme()
 // changes a comment would make sigrok's reader drop what follows.
 void TestExportsChronogramme::vcdLacune()
 {
-    const HistoriqueChronogramme h
-        = historique(0, {{150, 2}, {230, 4}, {2000, 8}}, {{150, 230, 340000}, {230, 2000, 7}});
+    const HistoriqueChronogramme h = historique(0, {{150, 2}, {230, 4}, {2000, 8}},
+                                                {{150, 230, 340000}, {230, 2000, 7}});
     const std::string tout = texteVcd(h, {h.debutNs, h.finNs}, ORIGINE, "pas envoyes 3");
     const QByteArray t = QByteArray::fromStdString(tout);
     const qsizetype fin = t.indexOf("$enddefinitions");
@@ -129,8 +130,8 @@ void TestExportsChronogramme::vcdLacune()
     QVERIFY(t.indexOf("$comment") >= 0);
     QCOMPARE(t.indexOf("$comment", fin), qsizetype(-1));
     // Only the gaps the range meets; one it starts in from its start.
-    const QByteArray partie
-        = QByteArray::fromStdString(texteVcd(h, {ORIGINE + 1000 * US, ORIGINE + 2050 * US}, ORIGINE));
+    const QByteArray partie = QByteArray::fromStdString(
+        texteVcd(h, {ORIGINE + 1000 * US, ORIGINE + 2050 * US}, ORIGINE));
     QVERIFY(!partie.contains("340000"));
     QVERIFY(partie.contains("$comment 7 ecritures manquees entre #1000 et #2000 $end\n"));
     const QByteArray avant = QByteArray::fromStdString(texteVcd(h, {h.debutNs, ORIGINE + 140 * US}, ORIGINE));
@@ -149,9 +150,8 @@ void TestExportsChronogramme::vcdRelu_data()
     const std::vector<Lacune> aucune;
     QTest::newRow("onde, tout") << std::uint8_t(0) << onde << qint64(100) << qint64(5250) << aucune;
     QTest::newRow("onde, une partie") << std::uint8_t(0) << onde << qint64(1500) << qint64(3500) << aucune;
-    QTest::newRow("départ à 15") << std::uint8_t(15)
-                                 << std::vector<Ecrit>{{101, 14}, {102, 15}, {103, 7}, {104, 6}} << qint64(100)
-                                 << qint64(110) << aucune;
+    QTest::newRow("départ à 15") << std::uint8_t(15) << std::vector<Ecrit>{{101, 14}, {102, 15}, {103, 7}, {104, 6}}
+                                 << qint64(100) << qint64(110) << aucune;
     QTest::newRow("rien d'écrit") << std::uint8_t(9) << std::vector<Ecrit>{} << qint64(100) << qint64(100) << aucune;
     // Every change after the gaps is read back.
     QTest::newRow("onde, deux lacunes") << std::uint8_t(0) << onde << qint64(100) << qint64(5250)
@@ -173,7 +173,8 @@ void TestExportsChronogramme::vcdRelu()
     QTemporaryDir dossier;
     const QString fichier = dossier.filePath(QStringLiteral("chronogramme.vcd"));
     QString erreur;
-    QVERIFY2(enregistrerFichier(fichier, QByteArray::fromStdString(texteVcd(h, plage, ORIGINE)), &erreur), qPrintable(erreur));
+    QVERIFY2(enregistrerFichier(fichier, QByteArray::fromStdString(texteVcd(h, plage, ORIGINE)), &erreur),
+             qPrintable(erreur));
 
     // What the reader must find: the state at the range's start, then every
     // change of D0-D3 at the time of its write.
@@ -228,8 +229,9 @@ void TestExportsChronogramme::csvRelu()
     QFETCH(bool, aiguille);
 
     const HistoriqueChronogramme h = historique(0, {{1234, 6}, {2234567, 15 | 32}});
-    const QStringList lignes
-        = QString::fromStdString(texteCsv(h, {h.debutNs, h.finNs}, ORIGINE, formatCsv(locale), aiguille)).split(QStringLiteral("\r\n"));
+    const QStringList lignes = QString::fromStdString(
+                                   texteCsv(h, {h.debutNs, h.finNs}, ORIGINE, formatCsv(locale), aiguille))
+                                   .split(QStringLiteral("\r\n"));
     QCOMPARE(lignes.at(0), QStringLiteral("temps (ms);octet;D3;D2;D1;D0;courant bobine 1;courant bobine 2;champ (°);"
                                           "aiguille (°);pas envoyés;pas effectués")
                                .replace(QLatin1Char(';'), separateur));
@@ -272,7 +274,7 @@ void TestExportsChronogramme::csvPlage()
 {
     const HistoriqueChronogramme h = historique(0, {{200, 1}, {300, 2}, {400, 4}, {500, 8}});
     const QStringList lignes = QString::fromStdString(texteCsv(h, {ORIGINE + 250 * US, ORIGINE + 400 * US}, ORIGINE,
-                                                                formatCsv(QLocale(QLocale::English)), true))
+                                                               formatCsv(QLocale(QLocale::English)), true))
                                    .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     QCOMPARE(lignes.size(), 3);
     QVERIFY(lignes.at(1).startsWith(QStringLiteral("0.300,2,")));
@@ -314,7 +316,8 @@ void TestExportsChronogramme::csvLacune()
 
     const QStringList dedans = lire(ORIGINE + 100'000 * US);
     QCOMPARE(dedans.size(), 4);
-    QVERIFY(dedans.at(1).startsWith(locale.toString(100.0, 'f', 3) + separateur + QStringLiteral("écritures manquées : 340000")));
+    QVERIFY(dedans.at(1).startsWith(locale.toString(100.0, 'f', 3) + separateur
+                                    + QStringLiteral("écritures manquées : 340000")));
     // After the gap: no row for it.
     QCOMPARE(lire(ORIGINE + 351'500 * US).size(), 2);
 }
@@ -365,11 +368,15 @@ void TestExportsChronogramme::echecs_data()
 {
     QTest::addColumn<QString>("relatif");
     QTest::addColumn<QString>("raison");
-    QTest::newRow("dossier protégé") << "protege/export.csv" << "permission refusée";
-    QTest::newRow("dossier absent") << "absent/export.csv" << "n'existe pas";
-    QTest::newRow("un dossier") << "protege" << "c'est un dossier";
+    QTest::newRow("dossier protégé") << "protege/export.csv"
+                                     << "permission refusée";
+    QTest::newRow("dossier absent") << "absent/export.csv"
+                                    << "n'existe pas";
+    QTest::newRow("un dossier") << "protege"
+                                << "c'est un dossier";
     // Refused even to root.
-    QTest::newRow("système de fichiers du noyau") << "/proc/export.vcd" << "";
+    QTest::newRow("système de fichiers du noyau") << "/proc/export.vcd"
+                                                  << "";
 }
 
 void TestExportsChronogramme::echecs()
@@ -391,8 +398,8 @@ void TestExportsChronogramme::echecs()
     // Nothing left behind, not even a temporary file.
     QCOMPARE(QDir(dossier.filePath(QStringLiteral("protege"))).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
              QStringList());
-    QFile::setPermissions(dossier.filePath(QStringLiteral("protege")), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                                             | QFileDevice::ExeOwner);
+    QFile::setPermissions(dossier.filePath(QStringLiteral("protege")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 void TestExportsChronogramme::remplacementEntier()

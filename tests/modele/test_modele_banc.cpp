@@ -74,22 +74,22 @@ void TestModeleBanc::circuit_data()
     QTest::addColumn<double>("angleBobines");
 
     //                       octet  R1     R2     I1  I2  angle
-    QTest::newRow("0")  << 0  << false << false << 0 << 0 << -1.0;
-    QTest::newRow("1")  << 1  << true  << false << 0 << 0 << -1.0;
-    QTest::newRow("2")  << 2  << false << false << 1 << 0 << 0.0;
-    QTest::newRow("3")  << 3  << true  << false << -1 << 0 << 180.0;
-    QTest::newRow("4")  << 4  << false << false << 0 << 1 << 90.0;
-    QTest::newRow("5")  << 5  << true  << false << 0 << 1 << 90.0;
-    QTest::newRow("6")  << 6  << false << false << 1 << 1 << 45.0;
-    QTest::newRow("7")  << 7  << true  << false << -1 << 1 << 135.0;
-    QTest::newRow("8")  << 8  << false << true  << 0 << 0 << -1.0;
-    QTest::newRow("9")  << 9  << true  << true  << 0 << 0 << -1.0;
-    QTest::newRow("10") << 10 << false << true  << 1 << 0 << 0.0;
-    QTest::newRow("11") << 11 << true  << true  << -1 << 0 << 180.0;
-    QTest::newRow("12") << 12 << false << true  << 0 << -1 << 270.0;
-    QTest::newRow("13") << 13 << true  << true  << 0 << -1 << 270.0;
-    QTest::newRow("14") << 14 << false << true  << 1 << -1 << 315.0;
-    QTest::newRow("15") << 15 << true  << true  << -1 << -1 << 225.0;
+    QTest::newRow("0") << 0 << false << false << 0 << 0 << -1.0;
+    QTest::newRow("1") << 1 << true << false << 0 << 0 << -1.0;
+    QTest::newRow("2") << 2 << false << false << 1 << 0 << 0.0;
+    QTest::newRow("3") << 3 << true << false << -1 << 0 << 180.0;
+    QTest::newRow("4") << 4 << false << false << 0 << 1 << 90.0;
+    QTest::newRow("5") << 5 << true << false << 0 << 1 << 90.0;
+    QTest::newRow("6") << 6 << false << false << 1 << 1 << 45.0;
+    QTest::newRow("7") << 7 << true << false << -1 << 1 << 135.0;
+    QTest::newRow("8") << 8 << false << true << 0 << 0 << -1.0;
+    QTest::newRow("9") << 9 << true << true << 0 << 0 << -1.0;
+    QTest::newRow("10") << 10 << false << true << 1 << 0 << 0.0;
+    QTest::newRow("11") << 11 << true << true << -1 << 0 << 180.0;
+    QTest::newRow("12") << 12 << false << true << 0 << -1 << 270.0;
+    QTest::newRow("13") << 13 << true << true << 0 << -1 << 270.0;
+    QTest::newRow("14") << 14 << false << true << 1 << -1 << 315.0;
+    QTest::newRow("15") << 15 << true << true << -1 << -1 << 225.0;
 }
 
 void TestModeleBanc::circuit()

@@ -128,7 +128,8 @@ void TestSequence::jouer_data()
     QTest::newRow("0,999 cycle") << abcd << 0.999 << false << 0 << 0 << "1 t1 0" << T;
     QTest::newRow("2,5 cycles") << QList<int>{3, 5} << 2.5 << false << 0 << 0 << "3 t1 5 t2 3 t3 5 t4 3 t5 0" << T;
     QTest::newRow("arrêt pendant la 3e attente") << abcd << 2.0 << false << 3 << 0 << "1 t1 2 t2 4 t3 0" << A;
-    QTest::newRow("arrêt à l'étape de fermeture") << abcd << 1.0 << false << 5 << 0 << "1 t1 2 t2 4 t3 8 t4 1 t5 0" << A;
+    QTest::newRow("arrêt à l'étape de fermeture")
+        << abcd << 1.0 << false << 5 << 0 << "1 t1 2 t2 4 t3 8 t4 1 t5 0" << A;
     QTest::newRow("arrêt avant le début") << abcd << 1.0 << true << 0 << 0 << "0" << A;
     QTest::newRow("échec de la 3e écriture") << abcd << 2.0 << false << 0 << 3 << "1 t1 2 t2 4!" << E;
     QTest::newRow("échec du 0 final") << abcd << 0.0 << false << 0 << 2 << "1 t1 0!" << E;
@@ -174,10 +175,9 @@ void TestSequence::echeance_data()
     QTest::newRow("pas 9") << quint64(9) << qint64(250) << false << qint64(2250);
     QTest::newRow("délai nul") << quint64(1000) << qint64(0) << false << qint64(0);
     QTest::newRow("délai maximal") << quint64(3) << qint64(2147483647) << false << qint64(3) * 2147483647;
-    QTest::newRow("au-delà de l'horloge") << quint64(1) << std::numeric_limits<qint64>::max() / 1000000 << true
-                                          << qint64(0);
-    QTest::newRow("compte sans fin") << std::numeric_limits<quint64>::max() << qint64(2147483647) << true
-                                     << qint64(0);
+    QTest::newRow("au-delà de l'horloge")
+        << quint64(1) << std::numeric_limits<qint64>::max() / 1000000 << true << qint64(0);
+    QTest::newRow("compte sans fin") << std::numeric_limits<quint64>::max() << qint64(2147483647) << true << qint64(0);
 }
 
 void TestSequence::echeance()
@@ -252,7 +252,7 @@ void TestSequence::retardSansRafale_data()
     QTest::addColumn<int>("delaiMs");
     QTest::addColumn<Blocages>("blocages"); // wait -> microseconds late
     QTest::addColumn<Blocages>("lentes");   // write -> microseconds it lasts
-    QTest::addColumn<QString>("enRetard");           // late steps, "step:microseconds"
+    QTest::addColumn<QString>("enRetard");  // late steps, "step:microseconds"
 
     const QList<int> vague = {2, 4, 3, 12};
     const QList<int> demiPas = {2, 6, 4, 7, 3, 15, 12, 14};

@@ -425,16 +425,16 @@ void TestSuiviBanc::budgetImage_data()
     QTest::newRow("avant toute mesure") << ms40 << QList<qint64>{} << qint64(ms40 / 500);
     QTest::newRow("plus cher : aussitôt") << ms40 << QList<qint64>{10'000, 10'000'000} << qint64(40'000);
     // 1000 ns, then 100 ns: an eighth of the way, 887.5 ns.
-    QTest::newRow("moins cher : un huitième") << ms40 << QList<qint64>{10'000, 10'000'000, 10'000, 1'000'000}
-                                             << qint64(45'070);
-    QTest::newRow("peu d'écritures : rien") << ms40 << QList<qint64>{10'000, 10'000'000, 10, 1'000'000'000}
-                                            << qint64(40'000);
-    QTest::newRow("machine arrêtée : le minimum") << ms40 << QList<qint64>{1000, 1'000'000'000}
-                                                  << qint64(BudgetImage::MINIMUM);
+    QTest::newRow("moins cher : un huitième")
+        << ms40 << QList<qint64>{10'000, 10'000'000, 10'000, 1'000'000} << qint64(45'070);
+    QTest::newRow("peu d'écritures : rien")
+        << ms40 << QList<qint64>{10'000, 10'000'000, 10, 1'000'000'000} << qint64(40'000);
+    QTest::newRow("machine arrêtée : le minimum")
+        << ms40 << QList<qint64>{1000, 1'000'000'000} << qint64(BudgetImage::MINIMUM);
     QTest::newRow("pas de temps : le minimum") << qint64(0) << QList<qint64>{} << qint64(BudgetImage::MINIMUM);
     // 500 ns x (7/8)^3 = 335 ns.
-    QTest::newRow("durées nulles : un huitième chaque fois") << ms40 << QList<qint64>{1000, 0, 1000, 0, 1000, 0}
-                                                             << qint64(119'416);
+    QTest::newRow("durées nulles : un huitième chaque fois")
+        << ms40 << QList<qint64>{1000, 0, 1000, 0, 1000, 0} << qint64(119'416);
 }
 
 void TestSuiviBanc::budgetImage()

@@ -144,8 +144,8 @@ void TestJournal::sauterAuxDernieres_data()
     QTest::addColumn<int>("luesAvant"); // read before the skip
     QTest::addColumn<int>("garder");
     QTest::addColumn<int>("sautees");
-    QTest::addColumn<int>("perdues");   // overwritten after the skip, found by the next lot
-    QTest::addColumn<int>("premier");   // numero of the first write read after it, -1: none
+    QTest::addColumn<int>("perdues"); // overwritten after the skip, found by the next lot
+    QTest::addColumn<int>("premier"); // numero of the first write read after it, -1: none
     QTest::newRow("rien en attente") << 0 << 0 << 4 << 0 << 0 << -1;
     QTest::newRow("moins que gardé") << 3 << 0 << 4 << 0 << 0 << 0;
     QTest::newRow("autant que gardé") << 4 << 0 << 4 << 0 << 0 << 0;

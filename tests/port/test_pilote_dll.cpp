@@ -160,20 +160,18 @@ void TestPiloteDll::choixDeLaBibliotheque_data()
     const QString io = "inpoutx64.dll=" + INPOUT.join(',');
     QTest::newRow("les deux: dlportio d'abord")
         << dl + ";" + io << true << "dlportio.dll" << QStringList{"charger dlportio.dll"};
-    QTest::newRow("dlportio absente")
-        << io << true << "inpoutx64.dll"
-        << QStringList{"charger dlportio.dll", "charger inpoutx64.dll", "IsInpOutDriverOpen"};
+    QTest::newRow("dlportio absente") << io << true << "inpoutx64.dll"
+                                      << QStringList{"charger dlportio.dll", "charger inpoutx64.dll",
+                                                     "IsInpOutDriverOpen"};
     QTest::newRow("inpout sans contrôle du pilote")
         << "inpoutx64.dll=" + INPOUT_ANCIENNE.join(',') << true << "inpoutx64.dll"
         << QStringList{"charger dlportio.dll", "charger inpoutx64.dll"};
-    QTest::newRow("dlportio incomplète")
-        << "dlportio.dll=DlPortReadPortUchar;" + io << true << "inpoutx64.dll"
-        << QStringList{"charger dlportio.dll", "libérer dlportio.dll", "charger inpoutx64.dll",
-                       "IsInpOutDriverOpen"};
-    QTest::newRow("pilote inpout fermé")
-        << io << false << ""
-        << QStringList{"charger dlportio.dll", "charger inpoutx64.dll", "IsInpOutDriverOpen",
-                       "libérer inpoutx64.dll"};
+    QTest::newRow("dlportio incomplète") << "dlportio.dll=DlPortReadPortUchar;" + io << true << "inpoutx64.dll"
+                                         << QStringList{"charger dlportio.dll", "libérer dlportio.dll",
+                                                        "charger inpoutx64.dll", "IsInpOutDriverOpen"};
+    QTest::newRow("pilote inpout fermé") << io << false << ""
+                                         << QStringList{"charger dlportio.dll", "charger inpoutx64.dll",
+                                                        "IsInpOutDriverOpen", "libérer inpoutx64.dll"};
     QTest::newRow("aucune") << "" << true << "" << QStringList{"charger dlportio.dll", "charger inpoutx64.dll"};
 }
 
@@ -224,8 +222,8 @@ void TestPiloteDll::lectureEcritureDlPortIo()
     std::uint8_t lu = 0;
     QVERIFY(dorsal.lireDonnees(lu));
     QCOMPARE(lu, std::uint8_t(0xFF));
-    QCOMPARE(journal, (QStringList{"DlPortWritePortUchar 378 0", "DlPortWritePortUchar 378 255",
-                                   "DlPortReadPortUchar 378"}));
+    QCOMPARE(journal,
+             (QStringList{"DlPortWritePortUchar 378 0", "DlPortWritePortUchar 378 255", "DlPortReadPortUchar 378"}));
 }
 
 void TestPiloteDll::lectureEcritureInpOut()
@@ -269,8 +267,8 @@ void TestPiloteDll::aucuneBibliotheque()
     FauxSysteme systeme = dlls == "refus" ? FauxSysteme{} : systemeDecrit(dlls);
     if (dlls == "refus")
         systeme.refus[L"dlportio.dll"] = "ce n'est pas une bibliothèque Windows 64 bits";
-    DorsalDll dorsal(systeme.chargeur(), {{L"dlportio.dll", FamilleDll::DlPortIo},
-                                          {L"inpoutx64.dll", FamilleDll::InpOut}});
+    DorsalDll dorsal(systeme.chargeur(),
+                     {{L"dlportio.dll", FamilleDll::DlPortIo}, {L"inpoutx64.dll", FamilleDll::InpOut}});
     QVERIFY(!dorsal.ouvrir());
     QCOMPARE(dorsal.erreur(), ErreurPort::PeripheriqueIntrouvable);
     const QString raison = QString::fromStdString(dorsal.errorString());

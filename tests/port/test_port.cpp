@@ -185,9 +185,7 @@ void TestPort::rappelsHorsDuVerrou()
     // port's lock they would deadlock.
     installerDorsal(std::make_unique<RegistreSimule>());
     int relu = -1;
-    definirGestionnaireDefaut([&](ErreurPort, const std::string &, const std::string &) {
-        relu = lu();
-    });
+    definirGestionnaireDefaut([&](ErreurPort, const std::string &, const std::string &) { relu = lu(); });
     QVERIFY(!DlPortWritePortUchar(0x379, 1));
     QCOMPARE(relu, 0);
 
@@ -338,8 +336,8 @@ void TestPort::choixPort_data()
     QTest::newRow("carte USB") << "firmata:/dev/ttyACM0" << int(ModePort::Carte);
     QTest::newRow("carte adaptateur") << "firmata:/dev/ttyUSB0" << int(ModePort::Carte);
     QTest::newRow("carte pseudo-terminal") << "firmata:/dev/pts/3" << int(ModePort::Carte);
-    QTest::newRow("carte par son identité") << "firmata:/dev/serial/by-id/usb-Arduino_Uno_75830-if00"
-                                            << int(ModePort::Carte);
+    QTest::newRow("carte par son identité")
+        << "firmata:/dev/serial/by-id/usb-Arduino_Uno_75830-if00" << int(ModePort::Carte);
     QTest::newRow("carte hors de /dev") << "firmata:/etc/passwd" << -1;
     QTest::newRow("carte remontée") << "firmata:/dev/../etc/passwd" << -1;
     QTest::newRow("carte point") << "firmata:/dev/./ttyACM0" << -1;

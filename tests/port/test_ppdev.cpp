@@ -23,12 +23,18 @@ const int FD = 7;
 QString nomRequete(unsigned long requete)
 {
     switch (requete) {
-    case PPEXCL: return "PPEXCL";
-    case PPCLAIM: return "PPCLAIM";
-    case PPRELEASE: return "PPRELEASE";
-    case PPDATADIR: return "PPDATADIR";
-    case PPWDATA: return "PPWDATA";
-    case PPRDATA: return "PPRDATA";
+    case PPEXCL:
+        return "PPEXCL";
+    case PPCLAIM:
+        return "PPCLAIM";
+    case PPRELEASE:
+        return "PPRELEASE";
+    case PPDATADIR:
+        return "PPDATADIR";
+    case PPWDATA:
+        return "PPWDATA";
+    case PPRDATA:
+        return "PPRDATA";
     }
     return QString("ioctl %1").arg(requete, 0, 16);
 }
@@ -233,7 +239,9 @@ void TestPpdev::destructeurRelacheSansEcrire()
     QCOMPARE(port->donnees, (unsigned char)0x09);
 
     port->effacer();
-    { DorsalPpdev jamaisOuvert(CHEMIN, port->appelsFaux()); }
+    {
+        DorsalPpdev jamaisOuvert(CHEMIN, port->appelsFaux());
+    }
     QVERIFY(port->journal().isEmpty());
 }
 
@@ -467,12 +475,12 @@ void TestPpdev::appelsReels_data()
     QTest::addColumn<QString>("chemin");
     QTest::addColumn<ErreurPort>("erreur");
     QTest::addColumn<QString>("texte");
-    QTest::newRow("absent") << "/dev/parport987654" << ErreurPort::PeripheriqueIntrouvable
-                            << QString("périphérique introuvable à l'ouverture de /dev/parport987654 (%1)")
-                                   .arg(systeme(ENOENT));
-    QTest::newRow("pas un port") << "/dev/null" << ErreurPort::ErreurEntreeSortie
-                                 << QString("erreur d'entrée-sortie à la demande d'accès exclusif à /dev/null (%1)")
-                                        .arg(systeme(ENOTTY));
+    QTest::newRow("absent")
+        << "/dev/parport987654" << ErreurPort::PeripheriqueIntrouvable
+        << QString("périphérique introuvable à l'ouverture de /dev/parport987654 (%1)").arg(systeme(ENOENT));
+    QTest::newRow("pas un port")
+        << "/dev/null" << ErreurPort::ErreurEntreeSortie
+        << QString("erreur d'entrée-sortie à la demande d'accès exclusif à /dev/null (%1)").arg(systeme(ENOTTY));
 }
 
 void TestPpdev::appelsReels()
@@ -493,15 +501,14 @@ void TestPpdev::peripheriquesParmi_data()
     QTest::addColumn<QStringList>("entrees");
     QTest::addColumn<QStringList>("attendus");
     QTest::newRow("aucun") << QStringList{".", "..", "lp0", "tty0"} << QStringList{};
-    QTest::newRow("ordre numérique")
-        << QStringList{"parport10", "parport2", "parport0", "parport1"}
-        << QStringList{"/dev/parport0", "/dev/parport1", "/dev/parport2", "/dev/parport10"};
+    QTest::newRow("ordre numérique") << QStringList{"parport10", "parport2", "parport0", "parport1"}
+                                     << QStringList{"/dev/parport0", "/dev/parport1", "/dev/parport2",
+                                                    "/dev/parport10"};
     QTest::newRow("noms voisins écartés")
         << QStringList{"parport", "parportx", "parport1a", "parport-1", "Parport3", "parport3"}
         << QStringList{"/dev/parport3"};
-    QTest::newRow("très grand numéro")
-        << QStringList{"parport123456789012345678901234567890", "parport9"}
-        << QStringList{"/dev/parport9", "/dev/parport123456789012345678901234567890"};
+    QTest::newRow("très grand numéro") << QStringList{"parport123456789012345678901234567890", "parport9"}
+                                       << QStringList{"/dev/parport9", "/dev/parport123456789012345678901234567890"};
 }
 
 void TestPpdev::peripheriquesParmi()
@@ -521,7 +528,8 @@ void TestPpdev::peripheriquesPresentsSontDesPeripheriques()
 {
     const std::vector<std::string> presents = peripheriquesParalleles();
     for (const std::string &chemin : presents) {
-        struct stat infos{};
+        struct stat infos
+        {};
         QVERIFY(::stat(chemin.c_str(), &infos) == 0);
         QVERIFY(S_ISCHR(infos.st_mode));
     }

@@ -171,7 +171,8 @@ void TestTrace::uneLigneParEcritureAuMomentDeLEcriture()
     DlPortWritePortUchar(ADRESSE_PORT, 0x0C);
     DlPortReadPortUchar(ADRESSE_PORT);
     DlPortWritePortUchar(ADRESSE_PORT, 0x00);
-    const double msEcriture = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - debut).count();
+    const double msEcriture
+        = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - debut).count();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     tuyau.lireEnFond();
     trace.reset();
@@ -203,8 +204,9 @@ void TestTrace::sortiePleineNeRetientPasUneExecution()
     ArretSequence arret;
     CadenceReelle cadence;
     FinSequence fin = FinSequence::Terminee;
-    std::thread execution([&] { fin = jouerSequence(PlanSequence{{2, 4, 3, 12}, 1e12, std::chrono::milliseconds(0)},
-                                                    cadence, arret); });
+    std::thread execution([&] {
+        fin = jouerSequence(PlanSequence{{2, 4, 3, 12}, 1e12, std::chrono::milliseconds(0)}, cadence, arret);
+    });
     // Far more writes than the pipe can hold lines.
     while (journalEcritures().total() - avant < 100000)
         std::this_thread::yield();

@@ -103,31 +103,28 @@ void TestDorsalFirmata::ouverture_data()
     const QByteArray demandeNom("\xF0\x79\xF7", 3);
     const QByteArray texte("Bonjour !\r\n");
     // A board that restarts on opening says its version and name by itself.
-    QTest::newRow("annonce au démarrage") << true << true << true << true << 5 << 19 << QByteArray() << ""
-                                          << CAPACITES + MODES;
-    QTest::newRow("version 2.6") << true << true << true << true << 6 << 19 << QByteArray() << ""
-                                 << CAPACITES + MODES;
-    QTest::newRow("texte avant l'annonce") << true << true << true << true << 5 << 19 << texte << ""
-                                           << CAPACITES + MODES;
+    QTest::newRow("annonce au démarrage")
+        << true << true << true << true << 5 << 19 << QByteArray() << "" << CAPACITES + MODES;
+    QTest::newRow("version 2.6") << true << true << true << true << 6 << 19 << QByteArray() << "" << CAPACITES + MODES;
+    QTest::newRow("texte avant l'annonce")
+        << true << true << true << true << 5 << 19 << texte << "" << CAPACITES + MODES;
     // One that did not restart is asked, and then asked for its name.
     QTest::newRow("demandée après l'attente") << false << true << true << true << 5 << 19 << QByteArray() << ""
                                               << demandeVersion + demandeNom + CAPACITES + MODES;
     // Not Firmata: asked once for its version, then nothing more.
-    QTest::newRow("muette") << false << false << false << false << 5 << 19 << QByteArray()
-                            << "aucune réponse Firmata" << demandeVersion;
-    QTest::newRow("texte seulement") << false << false << false << false << 5 << 19 << texte
-                                     << "aucune réponse Firmata" << demandeVersion;
+    QTest::newRow("muette") << false << false << false << false << 5 << 19 << QByteArray() << "aucune réponse Firmata"
+                            << demandeVersion;
+    QTest::newRow("texte seulement") << false << false << false << false << 5 << 19 << texte << "aucune réponse Firmata"
+                                     << demandeVersion;
     // The StandardFirmata of older IDEs: nothing sent needs more than 2.3.
-    QTest::newRow("version 2.3") << true << true << true << true << 3 << 19 << QByteArray() << ""
-                                 << CAPACITES + MODES;
-    QTest::newRow("version 2.4") << true << true << true << true << 4 << 19 << QByteArray() << ""
-                                 << CAPACITES + MODES;
-    QTest::newRow("protocole trop ancien") << true << true << true << true << 2 << 19 << QByteArray() << "2.2"
-                                           << QByteArray();
+    QTest::newRow("version 2.3") << true << true << true << true << 3 << 19 << QByteArray() << "" << CAPACITES + MODES;
+    QTest::newRow("version 2.4") << true << true << true << true << 4 << 19 << QByteArray() << "" << CAPACITES + MODES;
+    QTest::newRow("protocole trop ancien")
+        << true << true << true << true << 2 << 19 << QByteArray() << "2.2" << QByteArray();
     QTest::newRow("sans nom") << false << true << false << true << 5 << 19 << QByteArray() << "nom"
                               << demandeVersion + demandeNom;
-    QTest::newRow("sans description des broches") << true << true << true << false << 5 << 19 << QByteArray()
-                                                   << "broches" << CAPACITES;
+    QTest::newRow("sans description des broches")
+        << true << true << true << false << 5 << 19 << QByteArray() << "broches" << CAPACITES;
     // The board's own digital outputs are named, for --broches.
     QTest::newRow("broche absente de la carte") << true << true << true << true << 5 << 9 << QByteArray()
                                                 << "broche 10 (ligne D2) n'est pas une sortie numérique de la "
@@ -184,7 +181,7 @@ void TestDorsalFirmata::ecritures_data()
 {
     QTest::addColumn<Broches>("broches");
     QTest::addColumn<QByteArray>("octets");
-    QTest::addColumn<QByteArray>("ligne");  // what the board receives after the opening
+    QTest::addColumn<QByteArray>("ligne"); // what the board receives after the opening
     QTest::newRow("broches 8 à 11") << BROCHES_PAR_DEFAUT << QByteArray("\x00\x0F\xF5\x08", 4)
                                     << QByteArray("\x91\x00\x00\x91\x0F\x00\x91\x05\x00\x91\x08\x00", 12);
     // Just opened, the levels are unknown: every port is cleared first.
@@ -307,12 +304,18 @@ void TestDorsalFirmata::cheminSuiviJusquAuPeripherique_data()
 {
     QTest::addColumn<QString>("cas");
     QTest::addColumn<QString>("refus"); // "" when it opens; else a word of the reason
-    QTest::newRow("lien vers la carte") << "lien-carte" << "";
-    QTest::newRow("lien vers un fichier hors de /dev") << "lien-fichier" << "un fichier ordinaire, pas un périphérique série";
-    QTest::newRow("fichier dans /dev") << "fichier" << "c'est un fichier ordinaire, pas un périphérique série";
-    QTest::newRow("dossier") << "dossier" << "c'est un dossier";
-    QTest::newRow("lien cassé") << "lien-casse" << "n'existe pas";
-    QTest::newRow("périphérique qui n'est pas une liaison série") << "null" << "réglages d'une liaison série";
+    QTest::newRow("lien vers la carte") << "lien-carte"
+                                        << "";
+    QTest::newRow("lien vers un fichier hors de /dev") << "lien-fichier"
+                                                       << "un fichier ordinaire, pas un périphérique série";
+    QTest::newRow("fichier dans /dev") << "fichier"
+                                       << "c'est un fichier ordinaire, pas un périphérique série";
+    QTest::newRow("dossier") << "dossier"
+                             << "c'est un dossier";
+    QTest::newRow("lien cassé") << "lien-casse"
+                                << "n'existe pas";
+    QTest::newRow("périphérique qui n'est pas une liaison série") << "null"
+                                                                  << "réglages d'une liaison série";
 }
 
 void TestDorsalFirmata::cheminSuiviJusquAuPeripherique()
@@ -560,7 +563,8 @@ void TestDorsalFirmata::ecrituresDeDeuxFils()
         else if (m == QByteArray("\x91\x0C\x00", 3))
             ++douze;
         else
-            QFAIL(qPrintable(QStringLiteral("message mêlé à l'octet %1 : %2").arg(i).arg(QString::fromLatin1(m.toHex(' ')))));
+            QFAIL(qPrintable(
+                QStringLiteral("message mêlé à l'octet %1 : %2").arg(i).arg(QString::fromLatin1(m.toHex(' ')))));
     }
     QCOMPARE(trois, N);
     QCOMPARE(douze, N);
@@ -568,7 +572,7 @@ void TestDorsalFirmata::ecrituresDeDeuxFils()
 
 void TestDorsalFirmata::autoNOuvreQueLesCartesArduino()
 {
-    FausseCarte autre;  // a serial device of another maker, speaking Firmata too
+    FausseCarte autre; // a serial device of another maker, speaking Firmata too
     FausseCarte arduino;
     PortSerie p1{autre.chemin(), "ttyUSB0", "Imprimante 3D", "Autre", std::uint16_t(0x1A86), std::uint16_t(0x7523)};
     PortSerie p2{"/dev/ttyS0", "ttyS0", "", "", std::nullopt, std::nullopt};

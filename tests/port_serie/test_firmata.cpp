@@ -43,20 +43,34 @@ void TestFirmata::broches_data()
 {
     QTest::addColumn<QString>("texte");
     QTest::addColumn<QString>("attendu"); // the pins, or a word of the refusal
-    QTest::newRow("par défaut") << "8,9,10,11" << "8, 9, 10, 11";
-    QTest::newRow("espaces et ordre libre") << " 2, 13 ,3,12" << "2, 13, 3, 12";
-    QTest::newRow("dernière broche") << "124,125,126,127" << "124, 125, 126, 127";
-    QTest::newRow("broche 0") << "0,9,10,11" << "liaison série";
-    QTest::newRow("broche 1") << "8,9,1,11" << "liaison série";
-    QTest::newRow("répétée") << "8,9,8,11" << "deux fois";
-    QTest::newRow("trois") << "8,9,10" << "quatre";
-    QTest::newRow("cinq") << "8,9,10,11,12" << "quatre";
-    QTest::newRow("vide") << "" << "quatre";
-    QTest::newRow("case vide") << "8,,10,11" << "n'est pas un numéro";
-    QTest::newRow("lettre") << "8,9,A0,11" << "n'est pas un numéro";
-    QTest::newRow("négatif") << "8,9,-10,11" << "n'est pas un numéro";
-    QTest::newRow("trop grande") << "8,9,10,128" << "n'existe pas";
-    QTest::newRow("très grande") << "8,9,10,99999999999" << "n'existe pas";
+    QTest::newRow("par défaut") << "8,9,10,11"
+                                << "8, 9, 10, 11";
+    QTest::newRow("espaces et ordre libre") << " 2, 13 ,3,12"
+                                            << "2, 13, 3, 12";
+    QTest::newRow("dernière broche") << "124,125,126,127"
+                                     << "124, 125, 126, 127";
+    QTest::newRow("broche 0") << "0,9,10,11"
+                              << "liaison série";
+    QTest::newRow("broche 1") << "8,9,1,11"
+                              << "liaison série";
+    QTest::newRow("répétée") << "8,9,8,11"
+                             << "deux fois";
+    QTest::newRow("trois") << "8,9,10"
+                           << "quatre";
+    QTest::newRow("cinq") << "8,9,10,11,12"
+                          << "quatre";
+    QTest::newRow("vide") << ""
+                          << "quatre";
+    QTest::newRow("case vide") << "8,,10,11"
+                               << "n'est pas un numéro";
+    QTest::newRow("lettre") << "8,9,A0,11"
+                            << "n'est pas un numéro";
+    QTest::newRow("négatif") << "8,9,-10,11"
+                             << "n'est pas un numéro";
+    QTest::newRow("trop grande") << "8,9,10,128"
+                                 << "n'existe pas";
+    QTest::newRow("très grande") << "8,9,10,99999999999"
+                                 << "n'existe pas";
 }
 
 void TestFirmata::broches()
@@ -88,22 +102,21 @@ void TestFirmata::ecriture_data()
     QTest::newRow("bits 4 à 7 et D1 D3") << defaut << 0xF0 << 0xFA << QByteArray("\x91\x0A\x00", 3);
     QTest::newRow("ordre inversé") << Broches{11, 10, 9, 8} << 0x00 << 0x01 << QByteArray("\x91\x08\x00", 3);
     // Pin 7 is the port's eighth bit: it goes in the second data byte.
-    QTest::newRow("sur deux ports, tout monte") << Broches{6, 7, 8, 9} << 0x00 << 0x0F
-                                                << QByteArray("\x90\x40\x01\x91\x03\x00", 6);
-    QTest::newRow("sur deux ports, tout tombe") << Broches{6, 7, 8, 9} << 0x0F << 0x00
-                                                << QByteArray("\x90\x00\x00\x91\x00\x00", 6);
+    QTest::newRow("sur deux ports, tout monte")
+        << Broches{6, 7, 8, 9} << 0x00 << 0x0F << QByteArray("\x90\x40\x01\x91\x03\x00", 6);
+    QTest::newRow("sur deux ports, tout tombe")
+        << Broches{6, 7, 8, 9} << 0x0F << 0x00 << QByteArray("\x90\x00\x00\x91\x00\x00", 6);
     // 0x06 to 0x09 on pins 8, 9, 2, 3: pins 9 and 2 fall first, then 8 and 3 rise.
-    QTest::newRow("06 puis 09 sur deux ports") << Broches{8, 9, 2, 3} << 0x06 << 0x09
-                                               << QByteArray("\x90\x00\x00\x91\x00\x00\x90\x08\x00\x91\x01\x00", 12);
-    QTest::newRow("une ligne tombe, une monte") << Broches{8, 9, 2, 3} << 0x01 << 0x08
-                                                << QByteArray("\x91\x00\x00\x90\x08\x00", 6);
+    QTest::newRow("06 puis 09 sur deux ports")
+        << Broches{8, 9, 2, 3} << 0x06 << 0x09 << QByteArray("\x90\x00\x00\x91\x00\x00\x90\x08\x00\x91\x01\x00", 12);
+    QTest::newRow("une ligne tombe, une monte")
+        << Broches{8, 9, 2, 3} << 0x01 << 0x08 << QByteArray("\x91\x00\x00\x90\x08\x00", 6);
     QTest::newRow("seule la hausse") << Broches{8, 9, 2, 3} << 0x01 << 0x03 << QByteArray("\x91\x03\x00", 3);
-    QTest::newRow("une tombe, l'autre reste") << Broches{8, 9, 2, 3} << 0x0C << 0x04
-                                              << QByteArray("\x90\x04\x00", 3);
+    QTest::newRow("une tombe, l'autre reste") << Broches{8, 9, 2, 3} << 0x0C << 0x04 << QByteArray("\x90\x04\x00", 3);
     QTest::newRow("bits 4 à 7 ignorés") << Broches{8, 9, 2, 3} << 0xF6 << 0x09
                                         << QByteArray("\x90\x00\x00\x91\x00\x00\x90\x08\x00\x91\x01\x00", 12);
-    QTest::newRow("le même octet, chaque port") << Broches{8, 9, 2, 3} << 0x06 << 0x06
-                                                << QByteArray("\x90\x04\x00\x91\x02\x00", 6);
+    QTest::newRow("le même octet, chaque port")
+        << Broches{8, 9, 2, 3} << 0x06 << 0x06 << QByteArray("\x90\x04\x00\x91\x02\x00", 6);
     // Unknown levels (just opened): every port cleared, then the lines set.
     QTest::newRow("inconnu puis 0") << Broches{8, 9, 2, 3} << -1 << 0x00 << QByteArray("\x90\x00\x00\x91\x00\x00", 6);
     QTest::newRow("inconnu puis 05") << Broches{8, 9, 2, 3} << -1 << 0x05
@@ -144,8 +157,9 @@ void TestFirmata::ecritureCasserAvantFaire()
     QFETCH(bool, inconnu);
     for (unsigned avant = 0; avant < 16; ++avant) {
         for (unsigned apres = 0; apres < 16; ++apres) {
-            const Octets m = firmata::messagesEcriture(
-                std::uint8_t(apres), broches, inconnu ? std::nullopt : std::optional<std::uint8_t>(std::uint8_t(avant)));
+            const Octets m = firmata::messagesEcriture(std::uint8_t(apres), broches,
+                                                       inconnu ? std::nullopt
+                                                               : std::optional<std::uint8_t>(std::uint8_t(avant)));
             QCOMPARE(m.size() % 3, std::size_t(0));
             for (const bool croissant : {true, false}) {
                 unsigned lignes = avant;
@@ -180,11 +194,16 @@ void TestFirmata::sorties_data()
 {
     QTest::addColumn<QString>("sorties"); // one 0/1 per pin, from pin 0
     QTest::addColumn<QString>("texte");
-    QTest::newRow("Uno") << "00111111111111111111" << "2 à 19";
-    QTest::newRow("trous") << "0011111111111111000011001" << "2 à 15, 20, 21 et 24";
-    QTest::newRow("deux seules") << "000100001" << "3 et 8";
-    QTest::newRow("liaison série seule") << "11" << "aucune";
-    QTest::newRow("rien") << "" << "aucune";
+    QTest::newRow("Uno") << "00111111111111111111"
+                         << "2 à 19";
+    QTest::newRow("trous") << "0011111111111111000011001"
+                           << "2 à 15, 20, 21 et 24";
+    QTest::newRow("deux seules") << "000100001"
+                                 << "3 et 8";
+    QTest::newRow("liaison série seule") << "11"
+                                         << "aucune";
+    QTest::newRow("rien") << ""
+                          << "aucune";
 }
 
 void TestFirmata::sorties()
@@ -215,18 +234,39 @@ void TestFirmata::lecteur_data()
     // Pins 0 and 1 without a mode; 2 input and output; 3 analog input only.
     const QByteArray capacites("\xF0\x6C\x7F\x7F\x00\x01\x01\x01\x7F\x02\x0A\x7F\xF7", 13);
 
-    QTest::newRow("au démarrage") << version + nom << "2.5" << "St" << "-";
-    QTest::newRow("capacités") << capacites << "" << "" << "0010";
-    QTest::newRow("texte avant") << QByteArray("Bonjour\r\n") + version << "2.5" << "" << "-";
-    QTest::newRow("rapports mêlés") << QByteArray("\x91\x05\x00\xE0\x10\x07", 6) + version + nom << "2.5" << "St"
+    QTest::newRow("au démarrage") << version + nom << "2.5"
+                                  << "St"
+                                  << "-";
+    QTest::newRow("capacités") << capacites << ""
+                               << ""
+                               << "0010";
+    QTest::newRow("texte avant") << QByteArray("Bonjour\r\n") + version << "2.5"
+                                 << ""
+                                 << "-";
+    QTest::newRow("rapports mêlés") << QByteArray("\x91\x05\x00\xE0\x10\x07", 6) + version + nom << "2.5"
+                                    << "St"
                                     << "-";
-    QTest::newRow("version 2.6") << QByteArray("\xF9\x02\x06", 3) << "2.6" << "" << "-";
-    QTest::newRow("version coupée") << QByteArray("\xF9\x02", 2) << "" << "" << "-";
-    QTest::newRow("version interrompue") << QByteArray("\xF9\x02\x91\x01\x00", 5) << "" << "" << "-";
-    QTest::newRow("sysex interrompu") << QByteArray("\xF0\x79\x02\x05S", 5) + version << "2.5" << "" << "-";
-    QTest::newRow("sysex inconnu") << QByteArray("\xF0\x71\x41\x00\xF7", 5) + version << "2.5" << "" << "-";
-    QTest::newRow("sysex vide") << QByteArray("\xF0\xF7", 2) << "" << "" << "-";
-    QTest::newRow("octets de données seuls") << QByteArray("\x02\x05\x7F", 3) << "" << "" << "-";
+    QTest::newRow("version 2.6") << QByteArray("\xF9\x02\x06", 3) << "2.6"
+                                 << ""
+                                 << "-";
+    QTest::newRow("version coupée") << QByteArray("\xF9\x02", 2) << ""
+                                    << ""
+                                    << "-";
+    QTest::newRow("version interrompue") << QByteArray("\xF9\x02\x91\x01\x00", 5) << ""
+                                         << ""
+                                         << "-";
+    QTest::newRow("sysex interrompu") << QByteArray("\xF0\x79\x02\x05S", 5) + version << "2.5"
+                                      << ""
+                                      << "-";
+    QTest::newRow("sysex inconnu") << QByteArray("\xF0\x71\x41\x00\xF7", 5) + version << "2.5"
+                                   << ""
+                                   << "-";
+    QTest::newRow("sysex vide") << QByteArray("\xF0\xF7", 2) << ""
+                                << ""
+                                << "-";
+    QTest::newRow("octets de données seuls") << QByteArray("\x02\x05\x7F", 3) << ""
+                                             << ""
+                                             << "-";
 }
 
 void TestFirmata::lecteur()
@@ -244,8 +284,7 @@ void TestFirmata::lecteur()
         } else {
             l.ajouter(depuis(flux));
         }
-        QCOMPARE(l.version() ? QStringLiteral("%1.%2").arg(l.version()->majeure).arg(l.version()->mineure)
-                             : QString(),
+        QCOMPARE(l.version() ? QStringLiteral("%1.%2").arg(l.version()->majeure).arg(l.version()->mineure) : QString(),
                  version);
         QCOMPARE(l.micrologiciel() ? QString::fromStdString(*l.micrologiciel()) : QString(), micrologiciel);
         QString s = QStringLiteral("-");

@@ -46,8 +46,9 @@ void TestLectureCurseur::lecture_data()
                           "aiguille simulée : ");
     QTest::newRow("les deux inversées")
         << 399.9996 << false
-        << QStringLiteral("t = 400,000 ms · octet 0x0F (D3..D0 = 1111) · bobine 1 : −1 · bobine 2 : −1 · champ : 226° · "
-                          "aiguille : ");
+        << QStringLiteral(
+               "t = 400,000 ms · octet 0x0F (D3..D0 = 1111) · bobine 1 : −1 · bobine 2 : −1 · champ : 226° · "
+               "aiguille : ");
 }
 
 // The reading in the diagram's words, whatever the user's locale: a decimal
@@ -85,8 +86,10 @@ void TestLectureCurseur::lacuneEtRetard_data()
                                     << QString();
     QTest::newRow("juste après l'écriture d'avant")
         << 100.001 << QStringLiteral("t = 100,001 ms · 24 écritures manquées") << QString();
-    QTest::newRow("l'écriture d'avant") << 100.0 << QStringLiteral("t = 100,000 ms · octet 0x02 ") << QStringLiteral("°");
-    QTest::newRow("l'écriture d'après") << 320.0 << QStringLiteral("t = 320,000 ms · octet 0x0C ") << QStringLiteral("°");
+    QTest::newRow("l'écriture d'avant") << 100.0 << QStringLiteral("t = 100,000 ms · octet 0x02 ")
+                                        << QStringLiteral("°");
+    QTest::newRow("l'écriture d'après") << 320.0 << QStringLiteral("t = 320,000 ms · octet 0x0C ")
+                                        << QStringLiteral("°");
     QTest::newRow("le pas en retard") << 352.5 << QStringLiteral("t = 352,500 ms · octet 0x0C ")
                                       << QStringLiteral("° · pas 31 en retard de 4,500 ms");
     QTest::newRow("le pas suivant") << 355.0 << QStringLiteral("t = 355,000 ms · octet 0x0C ") << QStringLiteral("°");

@@ -50,7 +50,8 @@ void TestOptions::options()
     QCOMPARE(o.has_value(), valide);
     if (!valide) {
         // French, and naming what was wrong.
-        const QString fautif = arguments.last().startsWith(QLatin1String("--")) && arguments.last() != QLatin1String("--port")
+        const QString fautif = arguments.last().startsWith(QLatin1String("--"))
+                                       && arguments.last() != QLatin1String("--port")
                                    ? arguments.last().mid(2)
                                    : arguments.last();
         QVERIFY2(erreur.contains(fautif), qPrintable(erreur));
@@ -73,17 +74,15 @@ void TestOptions::optionsCarte_data()
     QTest::newRow("carte et broches") << QStringList{"prog", "--port", "firmata:/dev/ttyUSB0", "--broches", "2,3,4,5"}
                                       << "2, 3, 4, 5";
     QTest::newRow("auto et broches") << QStringList{"prog", "--broches=4,5,6,7"} << "4, 5, 6, 7";
-    QTest::newRow("broche de la liaison série") << QStringList{"prog", "--port", "firmata:/dev/ttyACM0", "--broches",
-                                                               "0,9,10,11"}
-                                                << "liaison série";
+    QTest::newRow("broche de la liaison série")
+        << QStringList{"prog", "--port", "firmata:/dev/ttyACM0", "--broches", "0,9,10,11"} << "liaison série";
     QTest::newRow("broche répétée") << QStringList{"prog", "--broches", "8,9,9,11"} << "deux fois";
     QTest::newRow("broche inconnue") << QStringList{"prog", "--broches", "8,9,10,200"} << "n'existe pas";
     QTest::newRow("broches sans valeur") << QStringList{"prog", "--broches"} << "manque la valeur de --broches";
-    QTest::newRow("broches et simulation") << QStringList{"prog", "--port", "simulation", "--broches", "8,9,10,11"}
-                                           << "qu'avec une carte";
-    QTest::newRow("broches et port parallèle") << QStringList{"prog", "--port", "/dev/parport0", "--broches",
-                                                              "8,9,10,11"}
-                                               << "qu'avec une carte";
+    QTest::newRow("broches et simulation")
+        << QStringList{"prog", "--port", "simulation", "--broches", "8,9,10,11"} << "qu'avec une carte";
+    QTest::newRow("broches et port parallèle")
+        << QStringList{"prog", "--port", "/dev/parport0", "--broches", "8,9,10,11"} << "qu'avec une carte";
     QTest::newRow("carte hors de /dev") << QStringList{"prog", "--port", "firmata:/home/eleve/x"}
                                         << "Valeur de --port inconnue";
 }
@@ -130,12 +129,17 @@ void TestOptions::messageEchecCarte_data()
     QTest::addColumn<int>("erreur");
     QTest::addColumn<QString>("remede");
     QTest::addColumn<QString>("horsSujet"); // a remedy that would mislead here
-    QTest::newRow("permission") << int(ErreurPort::PermissionRefusee) << "groupe « dialout »" << "StandardFirmata";
-    QTest::newRow("absente") << int(ErreurPort::PeripheriqueIntrouvable) << "branchée" << "StandardFirmata";
-    QTest::newRow("occupée") << int(ErreurPort::PortOccupe) << "moniteur série" << "StandardFirmata";
-    QTest::newRow("pas Firmata") << int(ErreurPort::ReponseInattendue) << "StandardFirmata" << "--broches";
+    QTest::newRow("permission") << int(ErreurPort::PermissionRefusee) << "groupe « dialout »"
+                                << "StandardFirmata";
+    QTest::newRow("absente") << int(ErreurPort::PeripheriqueIntrouvable) << "branchée"
+                             << "StandardFirmata";
+    QTest::newRow("occupée") << int(ErreurPort::PortOccupe) << "moniteur série"
+                             << "StandardFirmata";
+    QTest::newRow("pas Firmata") << int(ErreurPort::ReponseInattendue) << "StandardFirmata"
+                                 << "--broches";
     // The board runs Firmata: loading it again would change nothing.
-    QTest::newRow("broche absente") << int(ErreurPort::BrocheAbsente) << "--broches" << "StandardFirmata";
+    QTest::newRow("broche absente") << int(ErreurPort::BrocheAbsente) << "--broches"
+                                    << "StandardFirmata";
 }
 
 void TestOptions::messageEchecCarte()

@@ -8,7 +8,7 @@
 #include <cstdio>
 
 extern "C" __declspec(dllimport) unsigned long __stdcall GetEnvironmentVariableA(const char *nom, char *valeur,
-                                                                                   unsigned long taille);
+                                                                                 unsigned long taille);
 
 namespace {
 

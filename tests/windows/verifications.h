@@ -30,7 +30,8 @@ inline std::string joindre(const std::vector<std::string> &lignes)
     return texte + "]";
 }
 
-inline void comparer(const std::vector<std::string> &obtenu, const std::vector<std::string> &attendu, const std::string &quoi)
+inline void comparer(const std::vector<std::string> &obtenu, const std::vector<std::string> &attendu,
+                     const std::string &quoi)
 {
     verifier(obtenu == attendu, quoi, "obtenu " + joindre(obtenu) + ", attendu " + joindre(attendu));
 }

@@ -129,8 +129,7 @@ void TestBancSimule::position()
         QVERIFY(ecran.contains(place));
         QVERIFY(!place.adjusted(-8, -32, 8, 8).intersects(principale.adjusted(-8, -32, 8, 8)));
         // The picture keeps its proportions.
-        QVERIFY(qAbs(place.width() * BancSimule::HAUTEUR - place.height() * BancSimule::LARGEUR)
-                < BancSimule::LARGEUR);
+        QVERIFY(qAbs(place.width() * BancSimule::HAUTEUR - place.height() * BancSimule::LARGEUR) < BancSimule::LARGEUR);
     }
 }
 
@@ -171,7 +170,8 @@ void TestBancSimule::reduitMontreToutLeBanc()
             }
         return somme / (3.0 * reduit.width() * reduit.height());
     };
-    QVERIFY2(ecart(attendu) < 0.5 * ecart(coin), qPrintable(QStringLiteral("%1 / %2").arg(ecart(attendu)).arg(ecart(coin))));
+    QVERIFY2(ecart(attendu) < 0.5 * ecart(coin),
+             qPrintable(QStringLiteral("%1 / %2").arg(ecart(attendu)).arg(ecart(coin))));
 }
 
 void TestBancSimule::bordDroitReduit_data()
@@ -322,7 +322,8 @@ void TestBancSimule::suitLeJournal()
     banc.avancerJusqua(t + 2000 * MS);
     QCOMPARE(banc.modele().octet(), std::uint8_t(4));
     QCOMPARE(banc.ecrituresVues(), std::uint64_t(2));
-    QVERIFY2(std::abs(ecartAngles(banc.modele().angle(), 90.0)) < 2.0, qPrintable(QString::number(banc.modele().angle())));
+    QVERIFY2(std::abs(ecartAngles(banc.modele().angle(), 90.0)) < 2.0,
+             qPrintable(QString::number(banc.modele().angle())));
 
     // A short delay: the needle is still on its way.
     journal.consigner(3, t + 2000 * MS);

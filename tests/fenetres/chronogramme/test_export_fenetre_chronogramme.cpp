@@ -330,7 +330,8 @@ void TestExportFenetreChronogramme::echecs()
     QCOMPARE(lire(chemin), avant);
     if (Cas(cas) != Cas::SystemeDuNoyau) {
         QFile::setPermissions(dossier.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        QCOMPARE(QDir(dossier.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{QFileInfo(chemin).fileName()});
+        QCOMPARE(QDir(dossier.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList{QFileInfo(chemin).fileName()});
     }
 }
 

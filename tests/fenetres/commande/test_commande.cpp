@@ -44,7 +44,8 @@ public:
     std::chrono::steady_clock::time_point maintenant() override { return instant_; }
     bool attendreJusqua(std::chrono::steady_clock::time_point echeance, ArretSequence &arret) override
     {
-        dorsal->noter("t" + std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(echeance - instant_).count()));
+        dorsal->noter(
+            "t" + std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(echeance - instant_).count()));
         instant_ = std::max(instant_, echeance);
         return !arret.demande();
     }
@@ -125,7 +126,8 @@ QStringList textes(QWidget &c)
     QStringList t;
     for (int n = 0; n < 8; ++n)
         t << entree(c, n)->text();
-    t << trouver<QLineEdit>(c, QStringLiteral("Text2"))->text() << trouver<QLineEdit>(c, QStringLiteral("Text3"))->text();
+    t << trouver<QLineEdit>(c, QStringLiteral("Text2"))->text()
+      << trouver<QLineEdit>(c, QStringLiteral("Text3"))->text();
     return t;
 }
 
@@ -205,35 +207,49 @@ void TestCommande::controles_data()
     QTest::addColumn<int>("alignement");
 
     const int gauche = Qt::AlignLeft, droite = Qt::AlignRight, centre = Qt::AlignHCenter;
-    QTest::newRow("Label4") << "Label4" << "QLabel" << "Saisir en décimal les valeurs successives "
-                            << QRect(120, 120, 3612, 252) << true << true << 12 << gauche;
-    QTest::newRow("Label5") << "Label5" << "QLabel" << "pour réaliser un cycle" << QRect(120, 360, 3492, 252) << true
-                            << true << 10 << centre;
+    QTest::newRow("Label4") << "Label4"
+                            << "QLabel"
+                            << "Saisir en décimal les valeurs successives " << QRect(120, 120, 3612, 252) << true
+                            << true << 12 << gauche;
+    QTest::newRow("Label5") << "Label5"
+                            << "QLabel"
+                            << "pour réaliser un cycle" << QRect(120, 360, 3492, 252) << true << true << 10 << centre;
     for (int n = 0; n < 8; ++n) {
         const QString nom = QStringLiteral("Text1_%1").arg(n);
-        QTest::newRow(qPrintable(nom)) << nom << "QLineEdit" << "0" << QRect(720, 720 + 480 * n, 372, 372) << (n < 4)
-                                       << false << 11 << droite;
+        QTest::newRow(qPrintable(nom)) << nom << "QLineEdit"
+                                       << "0" << QRect(720, 720 + 480 * n, 372, 372) << (n < 4) << false << 11
+                                       << droite;
     }
-    QTest::newRow("Frame1") << "Frame1" << "QGroupBox" << "Mode" << QRect(1920, 960, 1332, 1212) << true << true << 11
-                            << 0;
-    QTest::newRow("Option1_0") << "Option1_0" << "QRadioButton" << "pas entier" << QRect(2040, 1200, 1092, 372) << true
-                               << true << 11 << 0;
-    QTest::newRow("Option1_1") << "Option1_1" << "QRadioButton" << "demi pas" << QRect(2040, 1680, 1092, 372) << true
-                               << true << 11 << 0;
-    QTest::newRow("Label1") << "Label1" << "QLabel" << "temporisation (ms)" << QRect(1320, 2520, 1692, 252) << true
-                            << true << 11 << gauche;
-    QTest::newRow("Text2") << "Text2" << "QLineEdit" << "1000" << QRect(3000, 2520, 492, 288) << true << false << 11
-                           << droite;
-    QTest::newRow("Label2") << "Label2" << "QLabel" << "nombre de cycles" << QRect(1320, 3000, 1812, 252) << true
-                            << true << 11 << gauche;
-    QTest::newRow("Text3") << "Text3" << "QLineEdit" << "1" << QRect(3000, 3000, 492, 288) << true << false << 11
-                           << droite;
-    QTest::newRow("Command1") << "Command1" << "QPushButton" << "Exécuter" << QRect(2040, 3600, 1092, 372) << true
-                              << false << 11 << 0;
-    QTest::newRow("Command3") << "Command3" << "QPushButton" << "Remise à zéro" << QRect(240, 4680, 1212, 372) << true
-                              << false << 11 << 0;
-    QTest::newRow("Command2") << "Command2" << "QPushButton" << "Fin" << QRect(2040, 4680, 1092, 372) << true << false
-                              << 11 << 0;
+    QTest::newRow("Frame1") << "Frame1"
+                            << "QGroupBox"
+                            << "Mode" << QRect(1920, 960, 1332, 1212) << true << true << 11 << 0;
+    QTest::newRow("Option1_0") << "Option1_0"
+                               << "QRadioButton"
+                               << "pas entier" << QRect(2040, 1200, 1092, 372) << true << true << 11 << 0;
+    QTest::newRow("Option1_1") << "Option1_1"
+                               << "QRadioButton"
+                               << "demi pas" << QRect(2040, 1680, 1092, 372) << true << true << 11 << 0;
+    QTest::newRow("Label1") << "Label1"
+                            << "QLabel"
+                            << "temporisation (ms)" << QRect(1320, 2520, 1692, 252) << true << true << 11 << gauche;
+    QTest::newRow("Text2") << "Text2"
+                           << "QLineEdit"
+                           << "1000" << QRect(3000, 2520, 492, 288) << true << false << 11 << droite;
+    QTest::newRow("Label2") << "Label2"
+                            << "QLabel"
+                            << "nombre de cycles" << QRect(1320, 3000, 1812, 252) << true << true << 11 << gauche;
+    QTest::newRow("Text3") << "Text3"
+                           << "QLineEdit"
+                           << "1" << QRect(3000, 3000, 492, 288) << true << false << 11 << droite;
+    QTest::newRow("Command1") << "Command1"
+                              << "QPushButton"
+                              << "Exécuter" << QRect(2040, 3600, 1092, 372) << true << false << 11 << 0;
+    QTest::newRow("Command3") << "Command3"
+                              << "QPushButton"
+                              << "Remise à zéro" << QRect(240, 4680, 1212, 372) << true << false << 11 << 0;
+    QTest::newRow("Command2") << "Command2"
+                              << "QPushButton"
+                              << "Fin" << QRect(2040, 4680, 1092, 372) << true << false << 11 << 0;
 }
 
 void TestCommande::controles()
@@ -323,9 +339,9 @@ void TestCommande::ordreTabulation()
 {
     CommandeEssai c;
     c.afficherFenetre();
-    const QStringList attendu = {"Text1_0", "Text1_1", "Text1_2", "Text1_3", "Text1_4", "Text1_5", "Text1_6",
-                                 "Text1_7", "Command1", "Arreter", "Command2", "Command3", "Option1_0", "Option1_1", "Text2",
-                                 "Text3"};
+    const QStringList attendu = {"Text1_0",   "Text1_1",   "Text1_2",  "Text1_3", "Text1_4",  "Text1_5",
+                                 "Text1_6",   "Text1_7",   "Command1", "Arreter", "Command2", "Command3",
+                                 "Option1_0", "Option1_1", "Text2",    "Text3"};
     QStringList chaine;
     QWidget *w = entree(c, 0);
     do {
@@ -355,27 +371,35 @@ void TestCommande::execution_data()
 
     const QStringList abcd = {"1", "2", "4", "8"};
     const QString ouvert;
-    QTest::newRow("exemple, 2 cycles") << false << abcd << "250" << "2" << QList<int>{1, 2, 4, 8, 1, 2, 4, 8, 1, 0}
-                                       << qint64(250);
-    QTest::newRow("0 cycle") << false << abcd << "250" << "0" << QList<int>{1, 0} << qint64(250);
-    QTest::newRow("-3 cycles") << false << abcd << "250" << "-3" << QList<int>{1, 0} << qint64(250);
-    QTest::newRow("2,5 cycles") << false << abcd << "250" << "2,5" << QList<int>{1, 2, 4, 8, 1, 2, 4, 8, 1, 0}
-                                << qint64(250);
-    QTest::newRow("demi pas") << true << QStringList{"1", "3", "2", "6", "4", "12", "8", "9"} << "10" << "1"
-                              << QList<int>{1, 3, 2, 6, 4, 12, 8, 9, 1, 0} << qint64(10);
+    QTest::newRow("exemple, 2 cycles") << false << abcd << "250"
+                                       << "2" << QList<int>{1, 2, 4, 8, 1, 2, 4, 8, 1, 0} << qint64(250);
+    QTest::newRow("0 cycle") << false << abcd << "250"
+                             << "0" << QList<int>{1, 0} << qint64(250);
+    QTest::newRow("-3 cycles") << false << abcd << "250"
+                               << "-3" << QList<int>{1, 0} << qint64(250);
+    QTest::newRow("2,5 cycles") << false << abcd << "250"
+                                << "2,5" << QList<int>{1, 2, 4, 8, 1, 2, 4, 8, 1, 0} << qint64(250);
+    QTest::newRow("demi pas") << true << QStringList{"1", "3", "2", "6", "4", "12", "8", "9"} << "10"
+                              << "1" << QList<int>{1, 3, 2, 6, 4, 12, 8, 9, 1, 0} << qint64(10);
     QTest::newRow("pas entier, entrées cachées invalides")
-        << false << QStringList{"1", "2", "4", "8", "x", "99", "-1", ""} << "10" << "1"
-        << QList<int>{1, 2, 4, 8, 1, 0} << qint64(10);
-    QTest::newRow("arrondis au pair") << false << QStringList{"7,5", "6,5", "0,4", " 15 "} << "10" << "1"
-                                      << QList<int>{8, 6, 0, 15, 8, 0} << qint64(10);
-    QTest::newRow("fenêtre telle qu'ouverte") << false << QStringList() << ouvert << ouvert
-                                              << QList<int>{0, 0, 0, 0, 0, 0} << qint64(1000);
-    QTest::newRow("délai 0") << false << abcd << "0" << "1" << QList<int>{1, 2, 4, 8, 1, 0} << qint64(0);
-    QTest::newRow("délai 250,5") << false << abcd << "250,5" << "0" << QList<int>{1, 0} << qint64(250);
-    QTest::newRow("délai 250,6") << false << abcd << "250,6" << "0" << QList<int>{1, 0} << qint64(251);
-    QTest::newRow("délai -0,4 arrondi à 0") << false << abcd << "-0,4" << "0" << QList<int>{1, 0} << qint64(0);
-    QTest::newRow("délai maximal") << false << abcd << "2147483647" << "0" << QList<int>{1, 0} << qint64(2147483647);
-    QTest::newRow("exposants") << false << abcd << "1e2" << "1E0" << QList<int>{1, 2, 4, 8, 1, 0} << qint64(100);
+        << false << QStringList{"1", "2", "4", "8", "x", "99", "-1", ""} << "10"
+        << "1" << QList<int>{1, 2, 4, 8, 1, 0} << qint64(10);
+    QTest::newRow("arrondis au pair") << false << QStringList{"7,5", "6,5", "0,4", " 15 "} << "10"
+                                      << "1" << QList<int>{8, 6, 0, 15, 8, 0} << qint64(10);
+    QTest::newRow("fenêtre telle qu'ouverte")
+        << false << QStringList() << ouvert << ouvert << QList<int>{0, 0, 0, 0, 0, 0} << qint64(1000);
+    QTest::newRow("délai 0") << false << abcd << "0"
+                             << "1" << QList<int>{1, 2, 4, 8, 1, 0} << qint64(0);
+    QTest::newRow("délai 250,5") << false << abcd << "250,5"
+                                 << "0" << QList<int>{1, 0} << qint64(250);
+    QTest::newRow("délai 250,6") << false << abcd << "250,6"
+                                 << "0" << QList<int>{1, 0} << qint64(251);
+    QTest::newRow("délai -0,4 arrondi à 0") << false << abcd << "-0,4"
+                                            << "0" << QList<int>{1, 0} << qint64(0);
+    QTest::newRow("délai maximal") << false << abcd << "2147483647"
+                                   << "0" << QList<int>{1, 0} << qint64(2147483647);
+    QTest::newRow("exposants") << false << abcd << "1e2"
+                               << "1E0" << QList<int>{1, 2, 4, 8, 1, 0} << qint64(100);
 }
 
 void TestCommande::execution()
@@ -443,36 +467,58 @@ void TestCommande::controle_data()
     const QString temporisation = QStringLiteral("la temporisation doit être comprise entre 0 et 2147483647 ms !");
     const QStringList bons = {"1", "2", "4", "8"};
 
-    QTest::newRow("délai vide avant des entrées fausses") << false << QStringList{"x", "99"} << "" << "1" << nonNumerique;
-    QTest::newRow("délai non numérique avant l'entrée 2 à 99")
-        << false << QStringList{"1", "2", "99", "8"} << "abc" << "1" << nonNumerique;
-    QTest::newRow("délai NaN") << false << bons << "nan" << "1" << nonNumerique;
-    QTest::newRow("délai 1 000 groupé") << false << bons << "1 000" << "1" << nonNumerique;
-    QTest::newRow("délai -1") << false << bons << "-1" << "1" << temporisation;
-    QTest::newRow("délai -0,6") << false << bons << "-0,6" << "1" << temporisation;
-    QTest::newRow("délai 2147483648") << false << bons << "2147483648" << "1" << temporisation;
-    QTest::newRow("délai 2147483647,5") << false << bons << "2147483647,5" << "1" << temporisation;
-    QTest::newRow("délai 1e300") << false << bons << "1e300" << "1" << temporisation;
-    QTest::newRow("délai hors bornes avant un compte faux") << false << bons << "-5" << "x" << temporisation;
-    QTest::newRow("compte vide") << false << bons << "10" << "" << nonNumerique;
-    QTest::newRow("compte inf") << false << bons << "10" << "inf" << nonNumerique;
-    QTest::newRow("compte -inf") << false << bons << "10" << "-inf" << nonNumerique;
-    QTest::newRow("compte avant les entrées") << false << QStringList{"20"} << "10" << "deux" << nonNumerique;
-    QTest::newRow("entrée 0 à 20 avant l'entrée 1 lettre")
-        << false << QStringList{"20", "a", "4", "8"} << "10" << "1" << horsLimites;
-    QTest::newRow("entrée 16") << false << QStringList{"1", "16"} << "10" << "1" << horsLimites;
-    QTest::newRow("entrée 15,5") << false << QStringList{"15,5"} << "10" << "1" << horsLimites;
-    QTest::newRow("entrée -1") << false << QStringList{"1", "2", "4", "-1"} << "10" << "1" << horsLimites;
-    QTest::newRow("entrée -0,5") << false << QStringList{"-0,5"} << "10" << "1" << horsLimites;
-    QTest::newRow("entrée vide") << false << QStringList{"1", ""} << "10" << "1" << nonNumerique;
-    QTest::newRow("entrée NaN") << false << QStringList{"NaN"} << "10" << "1" << nonNumerique;
-    QTest::newRow("entrée inf") << false << QStringList{"inf"} << "10" << "1" << nonNumerique;
-    QTest::newRow("entrée point décimal") << false << QStringList{"2.5"} << "10" << "1" << nonNumerique;
-    QTest::newRow("entrée hexadécimale") << false << QStringList{"0x1"} << "10" << "1" << nonNumerique;
-    QTest::newRow("demi pas, entrée 5 lettre")
-        << true << QStringList{"1", "2", "4", "8", "1", "x", "4", "8"} << "10" << "1" << nonNumerique;
-    QTest::newRow("demi pas, entrée 7 à 16")
-        << true << QStringList{"1", "2", "4", "8", "1", "2", "4", "16"} << "10" << "1" << horsLimites;
+    QTest::newRow("délai vide avant des entrées fausses") << false << QStringList{"x", "99"} << ""
+                                                          << "1" << nonNumerique;
+    QTest::newRow("délai non numérique avant l'entrée 2 à 99") << false << QStringList{"1", "2", "99", "8"} << "abc"
+                                                               << "1" << nonNumerique;
+    QTest::newRow("délai NaN") << false << bons << "nan"
+                               << "1" << nonNumerique;
+    QTest::newRow("délai 1 000 groupé") << false << bons << "1 000"
+                                        << "1" << nonNumerique;
+    QTest::newRow("délai -1") << false << bons << "-1"
+                              << "1" << temporisation;
+    QTest::newRow("délai -0,6") << false << bons << "-0,6"
+                                << "1" << temporisation;
+    QTest::newRow("délai 2147483648") << false << bons << "2147483648"
+                                      << "1" << temporisation;
+    QTest::newRow("délai 2147483647,5") << false << bons << "2147483647,5"
+                                        << "1" << temporisation;
+    QTest::newRow("délai 1e300") << false << bons << "1e300"
+                                 << "1" << temporisation;
+    QTest::newRow("délai hors bornes avant un compte faux") << false << bons << "-5"
+                                                            << "x" << temporisation;
+    QTest::newRow("compte vide") << false << bons << "10"
+                                 << "" << nonNumerique;
+    QTest::newRow("compte inf") << false << bons << "10"
+                                << "inf" << nonNumerique;
+    QTest::newRow("compte -inf") << false << bons << "10"
+                                 << "-inf" << nonNumerique;
+    QTest::newRow("compte avant les entrées") << false << QStringList{"20"} << "10"
+                                              << "deux" << nonNumerique;
+    QTest::newRow("entrée 0 à 20 avant l'entrée 1 lettre") << false << QStringList{"20", "a", "4", "8"} << "10"
+                                                           << "1" << horsLimites;
+    QTest::newRow("entrée 16") << false << QStringList{"1", "16"} << "10"
+                               << "1" << horsLimites;
+    QTest::newRow("entrée 15,5") << false << QStringList{"15,5"} << "10"
+                                 << "1" << horsLimites;
+    QTest::newRow("entrée -1") << false << QStringList{"1", "2", "4", "-1"} << "10"
+                               << "1" << horsLimites;
+    QTest::newRow("entrée -0,5") << false << QStringList{"-0,5"} << "10"
+                                 << "1" << horsLimites;
+    QTest::newRow("entrée vide") << false << QStringList{"1", ""} << "10"
+                                 << "1" << nonNumerique;
+    QTest::newRow("entrée NaN") << false << QStringList{"NaN"} << "10"
+                                << "1" << nonNumerique;
+    QTest::newRow("entrée inf") << false << QStringList{"inf"} << "10"
+                                << "1" << nonNumerique;
+    QTest::newRow("entrée point décimal") << false << QStringList{"2.5"} << "10"
+                                          << "1" << nonNumerique;
+    QTest::newRow("entrée hexadécimale") << false << QStringList{"0x1"} << "10"
+                                         << "1" << nonNumerique;
+    QTest::newRow("demi pas, entrée 5 lettre") << true << QStringList{"1", "2", "4", "8", "1", "x", "4", "8"} << "10"
+                                               << "1" << nonNumerique;
+    QTest::newRow("demi pas, entrée 7 à 16") << true << QStringList{"1", "2", "4", "8", "1", "2", "4", "16"} << "10"
+                                             << "1" << horsLimites;
 }
 
 void TestCommande::controle()
@@ -791,8 +837,7 @@ void TestCommande::arret()
         // The clicks above, sent straight to their controls, moved the focus.
         arreter->setFocus();
         QTest::keyClick(arreter, Qt::Key_Enter, Qt::KeypadModifier);
-    }
-    else
+    } else
         QTest::keyClick(facon == FaconDArreter::EchapAilleurs ? static_cast<QWidget *>(&autre) : entree(c, 0),
                         Qt::Key_Escape);
     QVERIFY(fin.count() == 1 || fin.wait());

@@ -175,9 +175,10 @@ void TestForm1::controles()
     else if (auto *etiquette = qobject_cast<QLabel *>(w))
         QCOMPARE(etiquette->text(), texte);
     const QRect g = w->geometry();
-    QVERIFY2(qAbs(g.x() - zone.x()) <= 1 && qAbs(g.y() - zone.y()) <= 1 && qAbs(g.width() - zone.width()) <= 1
-                 && qAbs(g.height() - zone.height()) <= 1,
-             qPrintable(QStringLiteral("%1: %2,%3 %4x%5").arg(nom).arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())));
+    QVERIFY2(
+        qAbs(g.x() - zone.x()) <= 1 && qAbs(g.y() - zone.y()) <= 1 && qAbs(g.width() - zone.width()) <= 1
+            && qAbs(g.height() - zone.height()) <= 1,
+        qPrintable(QStringLiteral("%1: %2,%3 %4x%5").arg(nom).arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())));
     QCOMPARE(w->isVisible(), visible);
     QCOMPARE(w->isEnabled(), actif);
 }
@@ -193,15 +194,24 @@ void TestForm1::polices_data()
     QTest::addColumn<QColor>("fond"); // invalid: transparent
 
     const QColor transparent;
-    QTest::newRow("Label1_3") << "Label1_3" << "Liberation Sans" << 11 << true << false << QColor(Qt::black) << QColor(Qt::white);
-    QTest::newRow("Label1_0") << "Label1_0" << "Liberation Sans" << 11 << true << false << QColor(Qt::black) << QColor(Qt::white);
-    QTest::newRow("Text1_2") << "Text1_2" << "Liberation Sans" << 13 << false << false << QColor() << QColor();
-    QTest::newRow("Label3") << "Label3" << "Liberation Sans" << 13 << false << false << QColor(Qt::black) << transparent;
-    QTest::newRow("Label2") << "Label2" << "Liberation Sans" << 24 << true << false << QColor(192, 64, 0) << transparent;
-    QTest::newRow("Label5") << "Label5" << "Liberation Serif" << 10 << false << true << QColor(128, 128, 128) << QColor(Qt::white);
-    QTest::newRow("Label4") << "Label4" << "Comic Neue" << 10 << false << true << QColor(Qt::black) << QColor(255, 224, 192);
-    QTest::newRow("D0") << "D0" << "Liberation Sans" << 11 << false << false << QColor() << QColor(255, 255, 192);
-    QTest::newRow("Command2") << "Command2" << "Liberation Sans" << 11 << false << false << QColor() << QColor();
+    QTest::newRow("Label1_3") << "Label1_3"
+                              << "Liberation Sans" << 11 << true << false << QColor(Qt::black) << QColor(Qt::white);
+    QTest::newRow("Label1_0") << "Label1_0"
+                              << "Liberation Sans" << 11 << true << false << QColor(Qt::black) << QColor(Qt::white);
+    QTest::newRow("Text1_2") << "Text1_2"
+                             << "Liberation Sans" << 13 << false << false << QColor() << QColor();
+    QTest::newRow("Label3") << "Label3"
+                            << "Liberation Sans" << 13 << false << false << QColor(Qt::black) << transparent;
+    QTest::newRow("Label2") << "Label2"
+                            << "Liberation Sans" << 24 << true << false << QColor(192, 64, 0) << transparent;
+    QTest::newRow("Label5") << "Label5"
+                            << "Liberation Serif" << 10 << false << true << QColor(128, 128, 128) << QColor(Qt::white);
+    QTest::newRow("Label4") << "Label4"
+                            << "Comic Neue" << 10 << false << true << QColor(Qt::black) << QColor(255, 224, 192);
+    QTest::newRow("D0") << "D0"
+                        << "Liberation Sans" << 11 << false << false << QColor() << QColor(255, 255, 192);
+    QTest::newRow("Command2") << "Command2"
+                              << "Liberation Sans" << 11 << false << false << QColor() << QColor();
 }
 
 void TestForm1::polices()
@@ -241,10 +251,10 @@ void TestForm1::empilement()
     for (QObject *o : b.fenetre->children())
         if (o->isWidgetType())
             duBasEnHaut.prepend(o->objectName());
-    const QStringList attendu = {"Command5", "Command4", "Command3", "Command2", "Text1_3", "Text1_2", "Text1_1", "Text1_0",
-                                 "Command1", "D1",       "D0",       "D2",       "D3",      "Label5",  "Label4",
-                                 "Label3",   "Label2",   "Label1_3", "Label1_2", "Label1_1", "Label1_0", "Image4",
-                                 "Image3",   "Image2",   "Image1"};
+    const QStringList attendu = {"Command5", "Command4", "Command3", "Command2", "Text1_3",  "Text1_2",  "Text1_1",
+                                 "Text1_0",  "Command1", "D1",       "D0",       "D2",       "D3",       "Label5",
+                                 "Label4",   "Label3",   "Label2",   "Label1_3", "Label1_2", "Label1_1", "Label1_0",
+                                 "Image4",   "Image3",   "Image2",   "Image1"};
     QCOMPARE(duBasEnHaut, attendu);
 }
 
@@ -292,26 +302,37 @@ void TestForm1::bascules_data()
 {
     QTest::addColumn<int>("initial");
     QTest::addColumn<QList<int>>("clics");
-    QTest::addColumn<QList<int>>("ecrits");  // bytes written by the clicks
-    QTest::addColumn<QString>("mot");        // captions D3 D2 D1 D0 after
+    QTest::addColumn<QList<int>>("ecrits"); // bytes written by the clicks
+    QTest::addColumn<QString>("mot");       // captions D3 D2 D1 D0 after
     QTest::addColumn<QString>("image");
 
     using L = QList<int>;
-    QTest::newRow("D2 seul ne change pas l'image") << 0 << L{2} << L{0x04} << "0100" << "Image1";
-    QTest::newRow("D2 deux fois") << 0 << L{2, 2} << L{0x04, 0x00} << "0000" << "Image1";
-    QTest::newRow("D0 D1 D2 D3") << 0 << L{0, 1, 2, 3} << L{0x01, 0x03, 0x07, 0x0F} << "1111" << "Image4";
-    QTest::newRow("D0 puis D3") << 0 << L{0, 3} << L{0x01, 0x09} << "1001" << "Image4";
-    QTest::newRow("D0") << 0 << L{0} << L{0x01} << "0001" << "Image2";
-    QTest::newRow("D3") << 0 << L{3} << L{0x08} << "1000" << "Image3";
-    QTest::newRow("D0 D3 puis D0 effacé") << 0 << L{0, 3, 0} << L{0x01, 0x09, 0x08} << "1000" << "Image3";
+    QTest::newRow("D2 seul ne change pas l'image") << 0 << L{2} << L{0x04} << "0100"
+                                                   << "Image1";
+    QTest::newRow("D2 deux fois") << 0 << L{2, 2} << L{0x04, 0x00} << "0000"
+                                  << "Image1";
+    QTest::newRow("D0 D1 D2 D3") << 0 << L{0, 1, 2, 3} << L{0x01, 0x03, 0x07, 0x0F} << "1111"
+                                 << "Image4";
+    QTest::newRow("D0 puis D3") << 0 << L{0, 3} << L{0x01, 0x09} << "1001"
+                                << "Image4";
+    QTest::newRow("D0") << 0 << L{0} << L{0x01} << "0001"
+                        << "Image2";
+    QTest::newRow("D3") << 0 << L{3} << L{0x08} << "1000"
+                        << "Image3";
+    QTest::newRow("D0 D3 puis D0 effacé") << 0 << L{0, 3, 0} << L{0x01, 0x09, 0x08} << "1000"
+                                          << "Image3";
     QTest::newRow("D0 D3 D0 D3 tout effacé") << 0 << L{0, 3, 0, 3} << L{0x01, 0x09, 0x08, 0x00} << "0000"
-                                            << "Image1";
-    QTest::newRow("tout puis D1") << 0 << L{0, 1, 2, 3, 1} << L{0x01, 0x03, 0x07, 0x0F, 0x0D} << "1101" << "Image4";
-    QTest::newRow("D1 D2 ne touchent pas aux relais") << 0 << L{0, 1, 2, 1, 2} << L{0x01, 0x03, 0x07, 0x05, 0x01}
-                                                     << "0001" << "Image2";
+                                             << "Image1";
+    QTest::newRow("tout puis D1") << 0 << L{0, 1, 2, 3, 1} << L{0x01, 0x03, 0x07, 0x0F, 0x0D} << "1101"
+                                  << "Image4";
+    QTest::newRow("D1 D2 ne touchent pas aux relais")
+        << 0 << L{0, 1, 2, 1, 2} << L{0x01, 0x03, 0x07, 0x05, 0x01} << "0001"
+        << "Image2";
     // Setting keeps D4-D7 as read; clearing forces them to 0.
-    QTest::newRow("haut conservé puis effacé") << 0xF0 << L{0, 0} << L{0xF1, 0x00} << "0000" << "Image1";
-    QTest::newRow("haut conservé D3") << 0xA0 << L{3} << L{0xA8} << "1000" << "Image3";
+    QTest::newRow("haut conservé puis effacé") << 0xF0 << L{0, 0} << L{0xF1, 0x00} << "0000"
+                                               << "Image1";
+    QTest::newRow("haut conservé D3") << 0xA0 << L{3} << L{0xA8} << "1000"
+                                      << "Image3";
 }
 
 void TestForm1::bascules()
