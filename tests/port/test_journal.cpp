@@ -15,7 +15,8 @@ using namespace moteur;
 
 namespace {
 
-#ifdef __linux__
+// Only where it is used: the sanitizers' allocators write what they hand out.
+#if defined(__linux__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 // Resident memory of this process, in kB.
 long residentKo()
 {
