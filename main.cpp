@@ -53,6 +53,8 @@ int main(int argc, char *argv[])
     QString erreur;
     const auto options = moteur::lireOptions(QApplication::arguments(), &erreur);
     if (!options) {
+        // The fonts' thread first: the toolkit's end must not meet it half done.
+        polices.attendre();
         std::fprintf(stderr, "%s\n", qPrintable(erreur));
         return 2;
     }

@@ -1,5 +1,5 @@
 #include "fenetres/defaut_port.h"
-#include "fenetres/passage.h"
+#include "port_serie/passage.h"
 
 #include "fenetres/commun.h"
 

@@ -1,5 +1,5 @@
 #include "fenetres/reveil_journal.h"
-#include "fenetres/passage.h"
+#include "port_serie/passage.h"
 
 #include "port/port.h"
 

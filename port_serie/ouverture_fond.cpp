@@ -1,6 +1,6 @@
 #include "port_serie/ouverture_fond.h"
 
-#include <QMetaObject>
+#include "port_serie/passage.h"
 
 namespace moteur {
 
@@ -17,8 +17,7 @@ OuvertureEnFond::OuvertureEnFond(std::function<void()> ouvrir, std::shared_ptr<I
         fin_.notify_all();
         // Dropped with this object if it goes first: its destructor waits
         // for this thread, then removes what is still queued for it.
-        QMetaObject::invokeMethod(
-            this, [this] { emit terminee(); }, Qt::QueuedConnection);
+        confierAuFil(this, [this] { emit terminee(); });
     });
 }
 

@@ -1,7 +1,7 @@
 #include "fenetres/chronogramme/export_en_fond.h"
 
 #include "fenetres/commun.h"
-#include "fenetres/passage.h"
+#include "port_serie/passage.h"
 #include "texte/enregistrement.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "fenetres/commande/pilote_execution.h"
-#include "fenetres/passage.h"
+#include "port_serie/passage.h"
 
 #include "modele/registre_executions.h"
 #include "port/journal.h"
