@@ -30,6 +30,8 @@
 #include <vector>
 
 #ifdef __linux__
+#include "charge.h"
+
 #include <csignal>
 #include <fcntl.h>
 #include <ctime>
@@ -194,38 +196,6 @@ Chiffres jouerSousCharge(int pas, std::chrono::milliseconds delai, bool absolu)
     return mesurer(lecteur, delai);
 }
 
-// `stress-ng --cpu 2` in a process group of its own; 0 when it cannot start.
-pid_t lancerCharge()
-{
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::setpgid(0, 0);
-        // Its warning that it was ended early means nothing here.
-        const int nul = ::open("/dev/null", O_WRONLY);
-        if (nul >= 0)
-            ::dup2(nul, 2);
-        ::execlp("stress-ng", "stress-ng", "--cpu", "2", "--timeout", "120s", "--quiet", "--log-brief",
-                 static_cast<char *>(nullptr));
-        ::_exit(127);
-    }
-    if (pid < 0)
-        return 0;
-    ::setpgid(pid, pid);
-    // Its workers running before the run starts; gone at once if missing.
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    int statut = 0;
-    if (::waitpid(pid, &statut, WNOHANG) == pid)
-        return 0;
-    return pid;
-}
-
-void arreterCharge(pid_t pid)
-{
-    ::kill(-pid, SIGTERM);
-    int statut = 0;
-    ::waitpid(pid, &statut, 0);
-}
-
 // A child that stops this process `apres` from now for `duree`, as
 // kill -STOP and kill -CONT would.
 pid_t suspendreDans(std::chrono::milliseconds apres, std::chrono::milliseconds duree)
@@ -275,7 +245,7 @@ int sousCharge()
             pid_t aide = 0;
             if (c.suspendu) {
                 aide = suspendreDans(std::chrono::milliseconds(3000), std::chrono::milliseconds(1500));
-            } else if ((aide = lancerCharge()) == 0) {
+            } else if ((aide = lancerCharge(120)) == 0) {
                 std::fprintf(stderr, "stress-ng did not start (scripts/deps stress-ng installs it)\n");
                 return 1;
             }

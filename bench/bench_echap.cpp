@@ -14,6 +14,7 @@
 //   --vues       the views open during the runs (default both)
 // Run it under Xvfb + openbox with bench/echap-xvfb.
 
+#include "charge.h"
 #include "clavier_x11.h"
 
 #include "fenetres/banc/banc_simule.h"
@@ -211,36 +212,6 @@ private:
     std::int64_t debutProfil_ = 0;
 };
 
-// `stress-ng --cpu 2` in a process group of its own; 0 when it cannot start.
-pid_t lancerCharge()
-{
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::setpgid(0, 0);
-        const int nul = ::open("/dev/null", O_WRONLY);
-        if (nul >= 0)
-            ::dup2(nul, 2);
-        ::execlp("stress-ng", "stress-ng", "--cpu", "2", "--timeout", "600s", "--quiet", "--log-brief",
-                 static_cast<char *>(nullptr));
-        ::_exit(127);
-    }
-    if (pid < 0)
-        return 0;
-    ::setpgid(pid, pid);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    int statut = 0;
-    if (::waitpid(pid, &statut, WNOHANG) == pid)
-        return 0;
-    return pid;
-}
-
-void arreterCharge(pid_t pid)
-{
-    ::kill(-pid, SIGTERM);
-    int statut = 0;
-    ::waitpid(pid, &statut, 0);
-}
-
 double ms(std::int64_t ns)
 {
     return double(ns) / 1e6;
@@ -363,7 +334,7 @@ int main(int argc, char **argv)
     std::printf("bench_echap : %d Échap après %.1f s d'exécution à 0 ms ; vues : %s ; plateforme %s%s\n", echaps, apres,
                 qPrintable(vues), qPrintable(QGuiApplication::platformName()),
                 charge ? " ; sous stress-ng --cpu 2" : "");
-    const pid_t stress = charge ? lancerCharge() : 0;
+    const pid_t stress = charge ? lancerCharge(600) : 0;
     if (charge && !stress)
         std::fprintf(stderr, "stress-ng n'a pas démarré (scripts/deps stress-ng l'installe)\n");
 
