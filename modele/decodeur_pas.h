@@ -53,6 +53,7 @@ struct EvenementPas
     SensPas sens = SensPas::Aucun; // steps and reversals
     ModePas mode = ModePas::Aucun; // steps and reversals
     std::int64_t dureeNs = -1;     // steps: how long the field held before it turned; -1 unknown
+    std::size_t indice = 0;        // the write's index in the series decoded (points[] for a history)
 
     bool estPas() const { return genre == GenrePas::Pas; }
     // Steps per second from the duration; 0 when it is unknown or null.
