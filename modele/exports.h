@@ -64,9 +64,12 @@ struct LignePas
 };
 
 // The steps of the writes in the range (after the state in effect at its
-// start, as texteCsv), decoded from the history's first write so that they
-// bear the numbers the diagram gives them, each with its outcome on the
-// bench model. Empty when `avancement` asks to stop.
+// start, as texteCsv), each with its outcome on the bench model. Decoded
+// from the first write `historique` holds: on the diagram's own history
+// they bear the numbers the diagram gives them; on an export's copy
+// (extraitHistorique), which starts just before its range, a range that
+// starts in the middle of a run numbers its steps from there. Empty when
+// `avancement` asks to stop.
 std::vector<LignePas> lignesPas(const HistoriqueChronogramme &historique, const PlageExport &plage,
                                 const Avancement &avancement = {});
 
