@@ -328,8 +328,14 @@ void TestFenetreChronogramme::phasesDeLaDerniereExecution()
     QCOMPARE(lignes.at(8), QStringLiteral("8\t14\t1\t1\t1\t0\t+1\t-1\tNO"));
     auto *table = f.findChild<QTableWidget *>(QStringLiteral("phases"));
     QCOMPARE(table->rowCount(), 8);
+    auto *confirmation = f.findChild<QLabel *>(QStringLiteral("confirmationCopie"));
+    QVERIFY(confirmation);
+    QVERIFY(confirmation->text().isEmpty());
     f.findChild<QPushButton *>(QStringLiteral("copier"))->click();
     QCOMPARE(QGuiApplication::clipboard()->text(), f.textePhases());
+    // The click says what it did, for a few seconds.
+    QCOMPARE(confirmation->text(), QStringLiteral("Table des phases copiée (8 lignes)."));
+    QTRY_VERIFY_WITH_TIMEOUT(confirmation->text().isEmpty(), FenetreChronogramme::DUREE_CONFIRMATION_MS + 5000);
     // Step numbers of that run: 1 for its first write.
     const HistoriqueChronogramme &h = f.enregistreur().historique();
     std::uint32_t plusGrand = 0;
