@@ -7,6 +7,7 @@
 #include "fenetres/form1/form1.h"
 #include "fenetres/reveil_journal.h"
 #include "images/chronogramme.h"
+#include "modele/registre_executions.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -99,6 +100,15 @@ void TestFenetreChronogramme::fenetre()
     QCOMPARE(etiquettes.last().contains(QStringLiteral("aiguille simulée")), !portSimule);
     // Its colours are its own.
     QCOMPARE(f.palette().color(QPalette::Window), QColor(246, 243, 234));
+
+    // Before any run of this program the table is empty: "Copier" says that
+    // only the titles went, not that a table was copied.
+    QVERIFY2(!registreExecutions().derniere(), "a run came before this test");
+    f.findChild<QPushButton *>(QStringLiteral("copier"))->click();
+    QCOMPARE(QGuiApplication::clipboard()->text(), f.textePhases());
+    QVERIFY(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("n\toctet")));
+    QCOMPARE(f.findChild<QLabel *>(QStringLiteral("confirmationCopie"))->text(),
+             QStringLiteral("Aucune séquence jouée : seuls les titres des colonnes ont été copiés."));
 }
 
 void TestFenetreChronogramme::boutonDeLaFenetrePrincipale()
