@@ -242,7 +242,7 @@ void dessinerPas(QPainter &p, const EtatBancSimule &etat)
     ecrire(p, t[1], QStringLiteral("pas effectués : %1").arg(etat.effectues));
     ecrire(p, t[2], QStringLiteral("pas perdus : %1").arg(etat.perdus),
            etat.perdus ? palette::courant : palette::trait);
-    ecrire(p, t[3], QStringLiteral("aiguille : %1°").arg(QString::number(etat.aiguille, 'f', 0)));
+    ecrire(p, t[3], QStringLiteral("aiguille : %1°").arg(QString::number(capArrondi(etat.aiguille, 0), 'f', 0)));
 }
 
 void dessinerRetards(QPainter &p, const EtatBancSimule &etat)

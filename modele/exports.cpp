@@ -279,8 +279,8 @@ std::string texteCsv(const HistoriqueChronogramme &h, const PlageExport &plage, 
             champ(std::to_string((p.octet >> ligne) & 1));
         champ(std::to_string(c.courant1));
         champ(std::to_string(c.courant2));
-        champ(decimal(p.champ, 1, format.decimale));
-        champ(aiguille ? decimal(p.aiguille, 1, format.decimale) : std::string());
+        champ(decimal(capArrondi(p.champ, 1), 1, format.decimale));
+        champ(aiguille ? decimal(capArrondi(p.aiguille, 1), 1, format.decimale) : std::string());
         champ(std::to_string(p.envoyes));
         champ(std::to_string(p.effectues), true);
     }

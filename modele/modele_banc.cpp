@@ -41,6 +41,19 @@ double ChampBanc::angle() const
     return a < 0.0 ? a + 360.0 : a;
 }
 
+double capArrondi(double degres, int decimales)
+{
+    if (!std::isfinite(degres))
+        return degres;
+    const double echelle = std::pow(10.0, decimales);
+    const double tour = 360.0 * echelle;
+    double unites = std::fmod(std::round(degres * echelle), tour);
+    if (unites < 0.0)
+        unites += tour;
+    // + 0.0 turns a rounded -0 into 0.
+    return unites / echelle + 0.0;
+}
+
 ChampBanc ModeleBanc::champBobines(const CircuitBanc &circuit)
 {
     // BOBINE 1 lies below the compass, its axis vertical: a direct current

@@ -32,6 +32,11 @@ struct ChampBanc
     double angle() const;
 };
 
+// A bearing as it reads with `decimales` decimals: rounded, then brought
+// into [0, 360), so that 359.7 reads 0 and never 360, and -0.2 reads 0.
+// A value that is not finite is returned as it is.
+double capArrondi(double degres, int decimales);
+
 class ModeleBanc
 {
 public:

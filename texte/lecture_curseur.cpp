@@ -9,7 +9,7 @@ namespace {
 
 QString texteCap(double degres)
 {
-    return QStringLiteral("%1°").arg(QString::number(degres, 'f', 0));
+    return QStringLiteral("%1°").arg(QString::number(capArrondi(degres, 0), 'f', 0));
 }
 
 QString texteCourant(int v)

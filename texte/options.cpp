@@ -59,7 +59,9 @@ QString texteAide(const QString &programme)
                           "                   Par défaut : auto.\n"
                           "  --broches <n,n,n,n>  %3\n"
                           "  --trace          Écrit chaque octet envoyé au port sur la sortie standard\n"
-                          "                   (millisecondes depuis le lancement, octet en hexadécimal).\n")
+                          "                   (millisecondes depuis le lancement, octet en hexadécimal).\n"
+                          "\n"
+                          "Dans le programme, F1 ouvre le guide. Le manuel : man moteur-pas-a-pas\n")
         .arg(programme, QString::fromUtf8(AIDE_PORT), QString::fromUtf8(AIDE_BROCHES));
 }
 

@@ -143,8 +143,11 @@ void FenetreChronogramme::construire()
     copier_->setAccessibleName(QStringLiteral("Copier la table des phases (texte séparé par des tabulations)"));
     colonnePhases->addWidget(phases_, 1);
     auto *basPhases = new QHBoxLayout;
+    confirmationCopie_ = new QLabel;
+    confirmationCopie_->setObjectName(QStringLiteral("confirmationCopie"));
+    confirmationCopie_->setTextFormat(Qt::PlainText);
     basPhases->addWidget(copier_);
-    basPhases->addStretch(1);
+    basPhases->addWidget(confirmationCopie_, 1);
     colonnePhases->addLayout(basPhases);
     onglets_->addTab(pagePhases, QStringLiteral("Phases"));
 
@@ -159,6 +162,9 @@ void FenetreChronogramme::construire()
     connect(effacer_, &QPushButton::clicked, this, &FenetreChronogramme::effacer);
     connect(exporter_, &QPushButton::clicked, this, &FenetreChronogramme::exporter);
     connect(copier_, &QPushButton::clicked, this, &FenetreChronogramme::copierPhases);
+    effacementConfirmation_.setSingleShot(true);
+    effacementConfirmation_.setInterval(DUREE_CONFIRMATION_MS);
+    connect(&effacementConfirmation_, &QTimer::timeout, confirmationCopie_, &QLabel::clear);
 
     export_ = new ExportEnFond(this);
     connect(export_, &ExportEnFond::termine, this, [this](ExportEnFond::Fin fin, const QString &message) {
@@ -258,8 +264,21 @@ QString FenetreChronogramme::textePhases() const
 
 void FenetreChronogramme::copierPhases()
 {
-    if (QClipboard *presse = QGuiApplication::clipboard())
-        presse->setText(textePhases());
+    // Nothing else shows that the click did anything: say what was copied.
+    QClipboard *presse = QGuiApplication::clipboard();
+    if (!presse) {
+        confirmationCopie_->setText(QStringLiteral("Le presse-papiers n'est pas disponible : rien n'a été copié."));
+    } else {
+        const QString texte = textePhases();
+        presse->setText(texte);
+        // Each line ends with its newline, the titles' line first.
+        const qsizetype lignes = texte.count(QLatin1Char('\n')) - 1;
+        confirmationCopie_->setText(
+            lignes == 0   ? QStringLiteral("Aucune séquence jouée : seuls les titres des colonnes ont été copiés.")
+            : lignes == 1 ? QStringLiteral("Table des phases copiée (1 ligne).")
+                          : QStringLiteral("Table des phases copiée (%1 lignes).").arg(lignes));
+    }
+    effacementConfirmation_.start();
 }
 
 QString FenetreChronogramme::entete() const

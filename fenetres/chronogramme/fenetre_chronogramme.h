@@ -41,6 +41,8 @@ public:
     ~FenetreChronogramme() override;
 
     static constexpr int PERIODE_MS = 16;
+    // How long "Copier" says what it copied.
+    static constexpr int DUREE_CONFIRMATION_MS = 4000;
 
     // Shows the window, or brings it to the front.
     void afficherFenetre();
@@ -105,6 +107,8 @@ private:
     QLabel *curseur_ = nullptr;
     QTableWidget *phases_ = nullptr;
     QPushButton *copier_ = nullptr;
+    QLabel *confirmationCopie_ = nullptr;
+    QTimer effacementConfirmation_;
     ExportEnFond *export_ = nullptr;
     QElapsedTimer horlogeTextes_;
     std::uint64_t generationPhases_ = 0;

@@ -4,6 +4,7 @@
 
 #include <QFontDatabase>
 #include <QPainter>
+#include <QSvgRenderer>
 #include <QXmlStreamReader>
 #include <QtTest>
 
@@ -99,7 +100,7 @@ private slots:
     void textesALaTailleAjustee();
     void icone_data();
     void icone();
-    void iconeCommePixelParPixel();
+    void iconeNetteA16();
     void iconeFenetreDe16A256();
     void resolution_data();
     void resolution();
@@ -415,76 +416,85 @@ void TestImages::textesALaTailleAjustee()
 void TestImages::icone_data()
 {
     QTest::addColumn<int>("taille");
-    QTest::newRow("32") << 32;
-    QTest::newRow("16") << 16;
+    for (int taille : {16, 24, 32, 48, 64, 256})
+        QTest::newRow(qPrintable(QString::number(taille))) << taille;
 }
 
+namespace {
+
+bool cuivre(QRgb c)
+{
+    const QColor q = QColor::fromRgba(c);
+    return qAlpha(c) == 255 && q.hsvHue() >= 12 && q.hsvHue() <= 40 && q.hsvSaturation() >= 100 && q.value() >= 90;
+}
+
+// Share of the pixels of `zone` that pass `test`.
+template <typename Test>
+double part(const QImage &image, const QRect &zone, Test test)
+{
+    int n = 0;
+    for (int y = zone.top(); y <= zone.bottom(); ++y)
+        for (int x = zone.left(); x <= zone.right(); ++x)
+            n += test(image.pixel(x, y));
+    return double(n) / (zone.width() * zone.height());
+}
+
+} // namespace
+
+// The bench in small at every size: copper coils left and right, between
+// them a compass whose needle is red one way and dark the other.
 void TestImages::icone()
 {
     QFETCH(int, taille);
-    const QImage image = imageIcone(taille);
-    QVERIFY(image.hasAlphaChannel());
+    const QImage image = imageIcone(taille).convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(image.size(), QSize(taille, taille));
     const int s = taille - 1, m = taille / 2;
-    for (const QPoint &coin : {QPoint(0, 0), QPoint(s, 0), QPoint(0, s), QPoint(s, s), QPoint(s, 1), QPoint(s, s - 1)})
+    for (const QPoint &coin : {QPoint(0, 0), QPoint(s, 0), QPoint(0, s), QPoint(s, s)})
         QCOMPARE(qAlpha(image.pixel(coin)), 0);
-    QCOMPARE(qAlpha(image.pixel(m, m)), 255);
 
-    // Light grey above, black below, a mid-grey strip on the left.
-    QCOMPARE(image.pixel(m, m - 2), qRgb(192, 192, 192));
-    QCOMPARE(image.pixel(m, m + 1), qRgb(0, 0, 0));
-    QCOMPARE(image.pixel(taille / 8 + 1, m), qRgb(128, 128, 128));
+    // The coils: copper in the outer fifths, a mirror image of each other.
+    const int bande = std::max(3, taille / 5);
+    const QRect gauche(0, taille / 4, bande, taille / 2), droite(taille - bande, taille / 4, bande, taille / 2);
+    QVERIFY2(part(image, gauche, cuivre) > 0.3, qPrintable(QString::number(part(image, gauche, cuivre))));
+    QVERIFY2(part(image, droite, cuivre) > 0.3, qPrintable(QString::number(part(image, droite, cuivre))));
+    for (int y = 0; y < taille; ++y)
+        for (int x = 0; x < m; ++x)
+            QVERIFY2(qAbs(qAlpha(image.pixel(x, y)) - qAlpha(image.pixel(s - x, y))) <= 2,
+                     qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
 
-    // Upright edge on the left, tip at mid-height on the right.
-    int droite = -1, ligneDroite = -1;
-    QSet<QRgb> couleurs;
-    for (int y = 0; y < taille; ++y) {
-        for (int x = 0; x < taille; ++x) {
-            const QRgb c = image.pixel(x, y);
-            couleurs << c;
-            if (qAlpha(c) && x > droite) {
-                droite = x;
-                ligneDroite = y;
-            }
-        }
-    }
-    QVERIFY(droite >= taille * 3 / 4);
-    QVERIFY(qAbs(ligneDroite - m) <= 1);
-    const int gauche = taille / 8 + 1;
-    QCOMPARE(qAlpha(image.pixel(gauche, taille / 8)), 255);
-    QCOMPARE(qAlpha(image.pixel(gauche, s - taille / 8)), 255);
-    QCOMPARE(couleurs.size(), 4); // transparent and three greys: plain fills
+    // The compass between them: a white dial, no copper.
+    const QRect milieu(m - taille / 4, m - taille / 4, taille / 2, taille / 2);
+    const auto blanc = [](QRgb c) { return qRed(c) > 235 && qGreen(c) > 235 && qBlue(c) > 235; };
+    QVERIFY(part(image, milieu, blanc) > 0.15);
+    QCOMPARE(part(image, milieu.adjusted(taille / 16, taille / 16, -taille / 16, -taille / 16), cuivre), 0.0);
+
+    // The needle through the centre, north-east: red above and right of the
+    // pivot, dark below and left.
+    const int k = int(taille * 0.06);
+    const QRgb nord = image.pixel(m + k, m - 1 - k), sud = image.pixel(m - 1 - k, m + k);
+    QVERIFY2(qRed(nord) > 150 && qGreen(nord) < 100 && qBlue(nord) < 100, qPrintable(QString::number(nord, 16)));
+    QVERIFY2(qAlpha(sud) == 255 && qMax(qRed(sud), qMax(qGreen(sud), qBlue(sud))) < 110,
+             qPrintable(QString::number(sud, 16)));
     QVERIFY(imageIcone(0).isNull());
 }
 
-void TestImages::iconeCommePixelParPixel()
+void TestImages::iconeNetteA16()
 {
-    // The icon drawn by runs is the icon of the pixel-by-pixel rule: a pixel
-    // whose centre lies in the triangle, mid-grey in the left strip, light
-    // above the middle, black below.
-    for (int taille : {1, 2, 3, 5, 7, 16, 17, 24, 31, 32, 48, 64, 100, 128, 255, 256}) {
-        QImage attendue(taille, taille, QImage::Format_ARGB32);
-        attendue.fill(Qt::transparent);
-        const double s = taille;
-        const double gauche = s * 0.125, haut = s * 0.0625, bas = s - s * 0.0625, pointe = s - s * 0.0625;
-        const double milieu = s / 2.0, bande = std::max(2.0, s / 8.0);
-        for (int y = 0; y < taille; ++y) {
-            const double cy = y + 0.5;
-            if (cy < haut || cy > bas)
-                continue;
-            const double droite = pointe - (pointe - gauche) * (std::abs(cy - milieu) / (milieu - haut));
-            for (int x = 0; x < taille; ++x) {
-                const double cx = x + 0.5;
-                if (cx < gauche || cx > droite)
-                    continue;
-                attendue.setPixel(x, y,
-                                  cx < gauche + bande ? qRgb(128, 128, 128)
-                                  : cy < milieu       ? qRgb(192, 192, 192)
-                                                      : qRgb(0, 0, 0));
-            }
+    // Drawn on the 16-pixel grid: the coils' pixels are whole, none half
+    // covered, and their turns are rows of one shade.
+    const QImage image = imageIcone(16).convertToFormat(QImage::Format_ARGB32);
+    QSet<QRgb> couleurs;
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 2; ++x) {
+            const QRgb c = image.pixel(x, y);
+            QVERIFY2(qAlpha(c) == 0 || qAlpha(c) == 255, qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
+            QCOMPARE(image.pixel(15 - x, y), c);
+            if (qAlpha(c))
+                couleurs << c;
         }
-        QVERIFY2(imageIcone(taille).convertToFormat(QImage::Format_ARGB32) == attendue,
-                 qPrintable(QString::number(taille)));
     }
+    QCOMPARE(couleurs.size(), 3); // the flange, the copper and the turns
+    QVERIFY(image.pixel(1, 4) != image.pixel(1, 5));
 }
 
 void TestImages::iconeFenetreDe16A256()
@@ -561,24 +571,43 @@ void TestImages::resolution()
 
 void TestImages::iconeVectorielle()
 {
-    // Installed for the desktop at every size: well formed, square, and the
-    // same arrowhead in the same three greys.
-    QFile svg(QStringLiteral(MOTEUR_SOURCES "/packaging/fr.bancdidactique.MoteurPasAPas.svg"));
+    // Installed for the desktop at every size: square, and the same picture
+    // as the painted one once a renderer of its own has drawn it.
+    const QString chemin = QStringLiteral(MOTEUR_SOURCES "/packaging/fr.bancdidactique.MoteurPasAPas.svg");
+    QFile svg(chemin);
     QVERIFY(svg.open(QIODevice::ReadOnly));
     QXmlStreamReader xml(&svg);
-    QStringList couleurs;
     QString cadre;
     while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (xml.name() == QLatin1String("svg"))
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("svg"))
             cadre = xml.attributes().value(QLatin1String("viewBox")).toString();
-        else if (xml.name() == QLatin1String("polygon"))
-            couleurs << xml.attributes().value(QLatin1String("fill")).toString();
     }
     QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
     QCOMPARE(cadre, QStringLiteral("0 0 256 256"));
-    QCOMPARE(couleurs, (QStringList{"#c0c0c0", "#000000", "#808080"}));
+
+    QSvgRenderer rendu(chemin);
+    QVERIFY(rendu.isValid());
+    QImage vectorielle(256, 256, QImage::Format_ARGB32_Premultiplied);
+    vectorielle.fill(Qt::transparent);
+    {
+        QPainter p(&vectorielle);
+        rendu.render(&p);
+    }
+    const QImage a = vectorielle.convertToFormat(QImage::Format_ARGB32);
+    const QImage b = imageIcone(256).convertToFormat(QImage::Format_ARGB32);
+    double ecart = 0;
+    int eloignes = 0;
+    for (int y = 0; y < 256; ++y) {
+        for (int x = 0; x < 256; ++x) {
+            const QRgb u = a.pixel(x, y), v = b.pixel(x, y);
+            const int d = qMax(qMax(qAbs(qRed(u) - qRed(v)), qAbs(qGreen(u) - qGreen(v))),
+                               qMax(qAbs(qBlue(u) - qBlue(v)), qAbs(qAlpha(u) - qAlpha(v))));
+            ecart += d;
+            eloignes += d > 64; // edges drawn a little differently
+        }
+    }
+    QVERIFY2(ecart / (256 * 256) < 2.0, qPrintable(QString::number(ecart / (256 * 256))));
+    QVERIFY2(eloignes < 256, qPrintable(QString::number(eloignes)));
 }
 
 void TestImages::fondD3Pale()

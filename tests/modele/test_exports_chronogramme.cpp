@@ -84,6 +84,8 @@ private slots:
     void csvRelu_data();
     void csvRelu();
     void csvPlage();
+    void csvCapPresDuNord_data();
+    void csvCapPresDuNord();
     void csvLacune_data();
     void csvLacune();
     void csvSansLaLocaleDuProcessus_data();
@@ -268,6 +270,39 @@ void TestExportsChronogramme::csvRelu()
         QCOMPARE(locale.toInt(champs.at(10), &ok), r + 1);
         QCOMPARE(locale.toInt(champs.at(11), &ok), r);
     }
+}
+
+void TestExportsChronogramme::csvCapPresDuNord_data()
+{
+    QTest::addColumn<float>("degres");
+    QTest::addColumn<QString>("lu");
+    QTest::newRow("359,94") << 359.94f << QStringLiteral("359.9");
+    QTest::newRow("359,96") << 359.96f << QStringLiteral("0.0");
+    QTest::newRow("359,99") << 359.99f << QStringLiteral("0.0");
+    QTest::newRow("0,04") << 0.04f << QStringLiteral("0.0");
+}
+
+// The field's and the needle's columns read 0.0 a hair west of north, as
+// the diagram does, never 360.0.
+void TestExportsChronogramme::csvCapPresDuNord()
+{
+    QFETCH(float, degres);
+    QFETCH(QString, lu);
+    HistoriqueChronogramme h = historique(0, {});
+    PointChronogramme p;
+    p.instantNs = ORIGINE + 1234 * US;
+    p.octet = 2;
+    p.champ = degres;
+    p.aiguille = degres;
+    h.points.ajouter(p);
+    h.finNs = p.instantNs + 50 * US;
+    const QStringList lignes = QString::fromStdString(
+                                   texteCsv(h, {h.debutNs, h.finNs}, ORIGINE, formatCsv(QLocale::c()), true))
+                                   .split(QStringLiteral("\r\n"));
+    QCOMPARE(lignes.size(), 3);
+    const QStringList champs = lignes.at(1).split(QLatin1Char(','));
+    QCOMPARE(champs.at(8), lu);
+    QCOMPARE(champs.at(9), lu);
 }
 
 void TestExportsChronogramme::csvPlage()

@@ -60,6 +60,8 @@ private slots:
     void pasFixeIndependantDuDecoupage();
     void tempsInvalideSansEffet_data();
     void tempsInvalideSansEffet();
+    void capArrondi_data();
+    void capArrondi();
 };
 
 // Every byte of the four lines: relays, currents, and where the coils
@@ -332,6 +334,43 @@ void TestModeleBanc::tempsInvalideSansEffet()
     QCOMPARE(m.vitesse(), vitesse);
     m.placerAiguille(std::numeric_limits<double>::quiet_NaN());
     QCOMPARE(m.angleCumule(), angle);
+}
+
+// A bearing as read: what would round up to 360 reads 0, and the value
+// stays in [0, 360) whatever turn it comes from.
+void TestModeleBanc::capArrondi_data()
+{
+    QTest::addColumn<double>("degres");
+    QTest::addColumn<int>("decimales");
+    QTest::addColumn<double>("attendu");
+    QTest::newRow("nord") << 0.0 << 0 << 0.0;
+    QTest::newRow("359,4") << 359.4 << 0 << 359.0;
+    QTest::newRow("359,5 arrondi au-dessus") << 359.5 << 0 << 0.0;
+    QTest::newRow("359,7") << 359.7 << 0 << 0.0;
+    QTest::newRow("359,9999") << 359.9999 << 0 << 0.0;
+    QTest::newRow("360 tout juste") << 360.0 << 0 << 0.0;
+    QTest::newRow("juste sous 360") << std::nextafter(360.0, 0.0) << 0 << 0.0;
+    QTest::newRow("-0,2") << -0.2 << 0 << 0.0;
+    QTest::newRow("-0,6") << -0.6 << 0 << 359.0;
+    QTest::newRow("un tour de plus") << 721.2 << 0 << 1.0;
+    QTest::newRow("deux tours en arrière") << -719.6 << 0 << 0.0;
+    QTest::newRow("demi arrondi au-dessus") << 44.5 << 0 << 45.0;
+    QTest::newRow("au dixième : 359,94") << 359.94 << 1 << 359.9;
+    QTest::newRow("au dixième : 359,96") << 359.96 << 1 << 0.0;
+    QTest::newRow("au dixième : -0,04") << -0.04 << 1 << 0.0;
+    QTest::newRow("au dixième : 87,25") << 87.25 << 1 << 87.3;
+}
+
+void TestModeleBanc::capArrondi()
+{
+    QFETCH(double, degres);
+    QFETCH(int, decimales);
+    QFETCH(double, attendu);
+    const double lu = moteur::capArrondi(degres, decimales);
+    QCOMPARE(lu, attendu);
+    QVERIFY(!std::signbit(lu)); // never "-0"
+    QVERIFY(lu >= 0.0 && lu < 360.0);
+    QVERIFY(std::isnan(moteur::capArrondi(std::numeric_limits<double>::quiet_NaN(), decimales)));
 }
 
 QTEST_APPLESS_MAIN(TestModeleBanc)

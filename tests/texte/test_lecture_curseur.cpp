@@ -21,6 +21,8 @@ private slots:
     void lecture();
     void lacuneEtRetard_data();
     void lacuneEtRetard();
+    void capPresDuNord_data();
+    void capPresDuNord();
 };
 
 void TestLectureCurseur::lecture_data()
@@ -116,6 +118,35 @@ void TestLectureCurseur::lacuneEtRetard()
     else
         QVERIFY2(lecture.endsWith(fin) && !lecture.contains(QStringLiteral("manquée")), qPrintable(lecture));
     QCOMPARE(lecture.contains(QStringLiteral("en retard")), fin.contains(QStringLiteral("en retard")));
+}
+
+void TestLectureCurseur::capPresDuNord_data()
+{
+    QTest::addColumn<float>("degres");
+    QTest::addColumn<QString>("lu");
+    QTest::newRow("359,4") << 359.4f << QStringLiteral("359°");
+    QTest::newRow("359,5") << 359.5f << QStringLiteral("0°");
+    QTest::newRow("359,7") << 359.7f << QStringLiteral("0°");
+    QTest::newRow("0,3") << 0.3f << QStringLiteral("0°");
+}
+
+// A needle or a field a hair west of north reads 0°, as the compass's dial
+// does, never 360°.
+void TestLectureCurseur::capPresDuNord()
+{
+    QFETCH(float, degres);
+    QFETCH(QString, lu);
+    HistoriqueChronogramme h;
+    h.debutNs = ORIGINE;
+    PointChronogramme p;
+    p.instantNs = ORIGINE + 100 * MS;
+    p.octet = 2;
+    p.champ = degres;
+    p.aiguille = degres;
+    h.points.ajouter(p);
+    h.finNs = ORIGINE + 200 * MS;
+    const QString lecture = texteCurseur(h, 150.0, true, ORIGINE);
+    QVERIFY2(lecture.endsWith(QStringLiteral("champ : %1 · aiguille simulée : %1").arg(lu)), qPrintable(lecture));
 }
 
 QTEST_MAIN(TestLectureCurseur)

@@ -7,6 +7,7 @@
 #include "fenetres/form1/form1.h"
 #include "fenetres/reveil_journal.h"
 #include "images/chronogramme.h"
+#include "modele/registre_executions.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -99,6 +100,15 @@ void TestFenetreChronogramme::fenetre()
     QCOMPARE(etiquettes.last().contains(QStringLiteral("aiguille simulée")), !portSimule);
     // Its colours are its own.
     QCOMPARE(f.palette().color(QPalette::Window), QColor(246, 243, 234));
+
+    // Before any run of this program the table is empty: "Copier" says that
+    // only the titles went, not that a table was copied.
+    QVERIFY2(!registreExecutions().derniere(), "a run came before this test");
+    f.findChild<QPushButton *>(QStringLiteral("copier"))->click();
+    QCOMPARE(QGuiApplication::clipboard()->text(), f.textePhases());
+    QVERIFY(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("n\toctet")));
+    QCOMPARE(f.findChild<QLabel *>(QStringLiteral("confirmationCopie"))->text(),
+             QStringLiteral("Aucune séquence jouée : seuls les titres des colonnes ont été copiés."));
 }
 
 void TestFenetreChronogramme::boutonDeLaFenetrePrincipale()
@@ -328,8 +338,14 @@ void TestFenetreChronogramme::phasesDeLaDerniereExecution()
     QCOMPARE(lignes.at(8), QStringLiteral("8\t14\t1\t1\t1\t0\t+1\t-1\tNO"));
     auto *table = f.findChild<QTableWidget *>(QStringLiteral("phases"));
     QCOMPARE(table->rowCount(), 8);
+    auto *confirmation = f.findChild<QLabel *>(QStringLiteral("confirmationCopie"));
+    QVERIFY(confirmation);
+    QVERIFY(confirmation->text().isEmpty());
     f.findChild<QPushButton *>(QStringLiteral("copier"))->click();
     QCOMPARE(QGuiApplication::clipboard()->text(), f.textePhases());
+    // The click says what it did, for a few seconds.
+    QCOMPARE(confirmation->text(), QStringLiteral("Table des phases copiée (8 lignes)."));
+    QTRY_VERIFY_WITH_TIMEOUT(confirmation->text().isEmpty(), FenetreChronogramme::DUREE_CONFIRMATION_MS + 5000);
     // Step numbers of that run: 1 for its first write.
     const HistoriqueChronogramme &h = f.enregistreur().historique();
     std::uint32_t plusGrand = 0;
