@@ -1,5 +1,5 @@
-// The program's icon: a compass needle between two coils, the bench in
-// small. Two drawings of the same picture: one laid on a 16-pixel grid, so
+// The program's icon for the desktop (menus, software centre): a compass
+// needle between two coils, the bench in small. Two drawings of the same picture: one laid on a 16-pixel grid, so
 // that the coils and the needle stay sharp and apart in a panel or a title
 // bar, and one on a 256 grid with the coils' windings, for the menus and the
 // software centre.
@@ -7,7 +7,6 @@
 
 #include <QPainter>
 #include <QLinearGradient>
-#include <QPixmap>
 
 #include <array>
 #include <cmath>
@@ -146,7 +145,7 @@ void dessinerBoussole(QPainter &p, const GeometrieIcone &g)
 
 } // namespace
 
-QImage imageIcone(int taille)
+QImage imageIconeProgramme(int taille)
 {
     if (taille <= 0)
         return {};
@@ -166,14 +165,6 @@ QImage imageIcone(int taille)
     p.restore();
     dessinerBoussole(p, g);
     return image;
-}
-
-QIcon iconeFenetre()
-{
-    QIcon icone;
-    for (int taille : {16, 24, 32, 48, 64, 128, 256})
-        icone.addPixmap(QPixmap::fromImage(imageIcone(taille)));
-    return icone;
 }
 
 } // namespace moteur

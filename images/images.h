@@ -27,11 +27,13 @@ QImage toile(QSize logique, qreal dpr, QImage::Format format);
 // each energised relay (RELAIS 1 on line D0, RELAIS 2 on line D3).
 QImage imageSchema(bool relais1Excite, bool relais2Excite, qreal dpr = 1.0);
 
-// The program's icon, a compass needle between two coils, at any size (a
-// drawing of its own below 41 pixels); the window's icon holds it from 16
-// to 256 pixels, the desktop's files from 16 to 256.
+// Window icon, a shaded right-pointing arrowhead, at any size; the window's
+// icon holds it from 16 to 256 pixels.
 QImage imageIcone(int taille);
 QIcon iconeFenetre();
+// The program's icon for the desktop's files, a compass needle between two
+// coils, at any size (a drawing of its own below 41 pixels).
+QImage imageIconeProgramme(int taille);
 
 // Face of the toggle D3: faint formulas and arrows on cream, 554 x 551, or
 // only its middle `partie`, with the same pixels: a button shows no more of

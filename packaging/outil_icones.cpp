@@ -1,4 +1,4 @@
-// Build-time tool: writes the painted window icon as PNG files, one folder
+// Build-time tool: writes the painted program icon as PNG files, one folder
 // per size, for the desktop entry.
 #include "images/images.h"
 
@@ -20,7 +20,8 @@ int main(int argc, char *argv[])
         const QString dossier = arguments[1] + QLatin1Char('/') + taille;
         if (pixels <= 0 || !QDir().mkpath(dossier))
             return 1;
-        if (!moteur::imageIcone(pixels).save(dossier + QLatin1Char('/') + arguments[2] + QStringLiteral(".png")))
+        if (!moteur::imageIconeProgramme(pixels).save(dossier + QLatin1Char('/') + arguments[2]
+                                                      + QStringLiteral(".png")))
             return 1;
     }
     return 0;

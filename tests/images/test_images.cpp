@@ -100,7 +100,10 @@ private slots:
     void textesALaTailleAjustee();
     void icone_data();
     void icone();
-    void iconeNetteA16();
+    void iconeCommePixelParPixel();
+    void iconeProgramme_data();
+    void iconeProgramme();
+    void iconeProgrammeNetteA16();
     void iconeFenetreDe16A256();
     void resolution_data();
     void resolution();
@@ -413,7 +416,7 @@ void TestImages::textesALaTailleAjustee()
     QCOMPARE(tailleAjustee(QStringLiteral("BOUSSOLE"), QSize(3, 2)), 4); // fits nowhere: the smallest
 }
 
-void TestImages::icone_data()
+void TestImages::iconeProgramme_data()
 {
     QTest::addColumn<int>("taille");
     for (int taille : {16, 24, 32, 48, 64, 256})
@@ -443,10 +446,10 @@ double part(const QImage &image, const QRect &zone, Test test)
 
 // The bench in small at every size: copper coils left and right, between
 // them a compass whose needle is red one way and dark the other.
-void TestImages::icone()
+void TestImages::iconeProgramme()
 {
     QFETCH(int, taille);
-    const QImage image = imageIcone(taille).convertToFormat(QImage::Format_ARGB32);
+    const QImage image = imageIconeProgramme(taille).convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(image.size(), QSize(taille, taille));
     const int s = taille - 1, m = taille / 2;
     for (const QPoint &coin : {QPoint(0, 0), QPoint(s, 0), QPoint(0, s), QPoint(s, s)})
@@ -475,14 +478,14 @@ void TestImages::icone()
     QVERIFY2(qRed(nord) > 150 && qGreen(nord) < 100 && qBlue(nord) < 100, qPrintable(QString::number(nord, 16)));
     QVERIFY2(qAlpha(sud) == 255 && qMax(qRed(sud), qMax(qGreen(sud), qBlue(sud))) < 110,
              qPrintable(QString::number(sud, 16)));
-    QVERIFY(imageIcone(0).isNull());
+    QVERIFY(imageIconeProgramme(0).isNull());
 }
 
-void TestImages::iconeNetteA16()
+void TestImages::iconeProgrammeNetteA16()
 {
     // Drawn on the 16-pixel grid: the coils' pixels are whole, none half
     // covered, and their turns are rows of one shade.
-    const QImage image = imageIcone(16).convertToFormat(QImage::Format_ARGB32);
+    const QImage image = imageIconeProgramme(16).convertToFormat(QImage::Format_ARGB32);
     QSet<QRgb> couleurs;
     for (int y = 0; y < 16; ++y) {
         for (int x = 0; x < 2; ++x) {
@@ -495,6 +498,81 @@ void TestImages::iconeNetteA16()
     }
     QCOMPARE(couleurs.size(), 3); // the flange, the copper and the turns
     QVERIFY(image.pixel(1, 4) != image.pixel(1, 5));
+}
+
+void TestImages::icone_data()
+{
+    QTest::addColumn<int>("taille");
+    QTest::newRow("32") << 32;
+    QTest::newRow("16") << 16;
+}
+
+void TestImages::icone()
+{
+    QFETCH(int, taille);
+    const QImage image = imageIcone(taille);
+    QVERIFY(image.hasAlphaChannel());
+    const int s = taille - 1, m = taille / 2;
+    for (const QPoint &coin : {QPoint(0, 0), QPoint(s, 0), QPoint(0, s), QPoint(s, s), QPoint(s, 1), QPoint(s, s - 1)})
+        QCOMPARE(qAlpha(image.pixel(coin)), 0);
+    QCOMPARE(qAlpha(image.pixel(m, m)), 255);
+
+    // Light grey above, black below, a mid-grey strip on the left.
+    QCOMPARE(image.pixel(m, m - 2), qRgb(192, 192, 192));
+    QCOMPARE(image.pixel(m, m + 1), qRgb(0, 0, 0));
+    QCOMPARE(image.pixel(taille / 8 + 1, m), qRgb(128, 128, 128));
+
+    // Upright edge on the left, tip at mid-height on the right.
+    int droite = -1, ligneDroite = -1;
+    QSet<QRgb> couleurs;
+    for (int y = 0; y < taille; ++y) {
+        for (int x = 0; x < taille; ++x) {
+            const QRgb c = image.pixel(x, y);
+            couleurs << c;
+            if (qAlpha(c) && x > droite) {
+                droite = x;
+                ligneDroite = y;
+            }
+        }
+    }
+    QVERIFY(droite >= taille * 3 / 4);
+    QVERIFY(qAbs(ligneDroite - m) <= 1);
+    const int gauche = taille / 8 + 1;
+    QCOMPARE(qAlpha(image.pixel(gauche, taille / 8)), 255);
+    QCOMPARE(qAlpha(image.pixel(gauche, s - taille / 8)), 255);
+    QCOMPARE(couleurs.size(), 4); // transparent and three greys: plain fills
+    QVERIFY(imageIcone(0).isNull());
+}
+
+void TestImages::iconeCommePixelParPixel()
+{
+    // The icon drawn by runs is the icon of the pixel-by-pixel rule: a pixel
+    // whose centre lies in the triangle, mid-grey in the left strip, light
+    // above the middle, black below.
+    for (int taille : {1, 2, 3, 5, 7, 16, 17, 24, 31, 32, 48, 64, 100, 128, 255, 256}) {
+        QImage attendue(taille, taille, QImage::Format_ARGB32);
+        attendue.fill(Qt::transparent);
+        const double s = taille;
+        const double gauche = s * 0.125, haut = s * 0.0625, bas = s - s * 0.0625, pointe = s - s * 0.0625;
+        const double milieu = s / 2.0, bande = std::max(2.0, s / 8.0);
+        for (int y = 0; y < taille; ++y) {
+            const double cy = y + 0.5;
+            if (cy < haut || cy > bas)
+                continue;
+            const double droite = pointe - (pointe - gauche) * (std::abs(cy - milieu) / (milieu - haut));
+            for (int x = 0; x < taille; ++x) {
+                const double cx = x + 0.5;
+                if (cx < gauche || cx > droite)
+                    continue;
+                attendue.setPixel(x, y,
+                                  cx < gauche + bande ? qRgb(128, 128, 128)
+                                  : cy < milieu       ? qRgb(192, 192, 192)
+                                                      : qRgb(0, 0, 0));
+            }
+        }
+        QVERIFY2(imageIcone(taille).convertToFormat(QImage::Format_ARGB32) == attendue,
+                 qPrintable(QString::number(taille)));
+    }
 }
 
 void TestImages::iconeFenetreDe16A256()
@@ -594,7 +672,7 @@ void TestImages::iconeVectorielle()
         rendu.render(&p);
     }
     const QImage a = vectorielle.convertToFormat(QImage::Format_ARGB32);
-    const QImage b = imageIcone(256).convertToFormat(QImage::Format_ARGB32);
+    const QImage b = imageIconeProgramme(256).convertToFormat(QImage::Format_ARGB32);
     double ecart = 0;
     int eloignes = 0;
     for (int y = 0; y < 256; ++y) {
