@@ -100,7 +100,8 @@ void TestEnregistreurChronogramme::aiguilleEchantillonneeTantQuElleBouge()
 }
 
 // The currents as the model has them: in each needle sample, rising as
-// 1 - e^(-t/tau) from the write (to within the model's 1 ms step), and at
+// 1 - e^(-t/tau) from the write (to within the model's 1 ms step, on
+// either side: a byte acts from the step the write falls in), and at
 // each write the value reached by the end of its hold; the field of a write
 // is the one its lines ask for, not the one the currents still make.
 void TestEnregistreurChronogramme::courantsDuModele()
@@ -125,7 +126,7 @@ void TestEnregistreurChronogramme::courantsDuModele()
             continue;
         ++vus;
         const std::int64_t depuis = s.instantNs - t0;
-        QVERIFY2(s.courant1() >= monte(depuis - MS) - 1e-4 && s.courant1() <= monte(depuis) + 1e-4,
+        QVERIFY2(s.courant1() >= monte(depuis - MS) - 1e-4 && s.courant1() <= monte(depuis + MS) + 1e-4,
                  qPrintable(QStringLiteral("%1 à %2 ns").arg(s.courant1()).arg(depuis)));
         QCOMPARE(s.courant2(), 0.0);
     }
@@ -134,7 +135,7 @@ void TestEnregistreurChronogramme::courantsDuModele()
     // 2 held 100 ms: BOBINE 1 full; 4 held 3 ms so far.
     QCOMPARE(h.points[1].centiemes1, std::int8_t(100));
     QCOMPARE(h.points[1].centiemes2, std::int8_t(0));
-    QVERIFY(h.points[2].courant2() >= monte(2 * MS) - 0.01 && h.points[2].courant2() <= monte(3 * MS) + 0.01);
+    QVERIFY(h.points[2].courant2() >= monte(2 * MS) - 0.01 && h.points[2].courant2() <= monte(4 * MS) + 0.01);
     QVERIFY(std::abs(h.points[2].champ - 90.0f) < 2.0f);
 
     e.avancerJusqua(t0 + 400 * MS);
