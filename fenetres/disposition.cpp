@@ -43,4 +43,12 @@ QRect placePres(const QRect &ecran, const QRect &principale, const QRect &sequen
     return place;
 }
 
+QRect placeGuide(const QRect &ecran, const QRect &principale, const QRect &banc, const QSize &taille, double echelleMin)
+{
+    const QRect pres = placePres(ecran, principale, banc, taille, echelleMin);
+    if (pres.isValid() || !banc.isValid())
+        return pres;
+    return placePres(ecran, banc, principale, taille, echelleMin);
+}
+
 } // namespace moteur
