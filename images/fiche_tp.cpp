@@ -69,6 +69,7 @@ QRect rect(const Zone &z)
 void texte(QPainter &p, const Zone &z, const QString &t, int taille, bool gras = false,
            int alignement = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap)
 {
+    p.setPen(ENCRE);
     p.setFont(policeFiche(taille, gras));
     p.drawText(rect(z), alignement, t);
 }
@@ -154,7 +155,7 @@ void chronogrammeACompleter(QPainter &p, bool corrigee)
         p.setPen(QPen(ENCRE, 12));
         p.drawRect(grille.gauche, haut, grille.largeur, hauteurTrace);
         p.setFont(policeFiche(texteTableau));
-        p.drawText(QRect(grille.gauche + 60, haut, largeurEtiquettes - 60, hauteurTrace),
+        p.drawText(QRect(grille.gauche + 60, haut, largeurEtiquettes - 520, hauteurTrace),
                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, etiquettes.value(t));
         // Faint guides for the levels: 1 and 0, or +1, 0 and −1.
         const bool courant = t >= 4;

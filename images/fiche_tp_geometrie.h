@@ -45,9 +45,9 @@ constexpr std::array<int, 3> hautTableaux{6800, 8750, 10700};
 // Page 2: the timing diagram to complete, then the questions.
 constexpr Zone sectionChronogramme{marge, marge, largeurUtile, 320};
 constexpr Zone consigneChronogramme{marge, 1500, largeurUtile, 560};
-constexpr int largeurEtiquettes = 1300;
-constexpr int nombreCreneaux = 10; // two cycles, the first step again, 0
-constexpr int nombreTraces = 6;    // D0-D3, the current in each coil
+constexpr int largeurEtiquettes = 2000; // the trace's name, then its levels
+constexpr int nombreCreneaux = 10;      // two cycles, the first step again, 0
+constexpr int nombreTraces = 6;         // D0-D3, the current in each coil
 constexpr int hauteurTrace = 560;
 constexpr int hauteurAxe = 300;
 constexpr Zone grille{marge, 2150, largeurUtile, nombreTraces *hauteurTrace + hauteurAxe};
