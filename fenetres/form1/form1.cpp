@@ -281,6 +281,8 @@ void Form1::ouvrirChronogramme()
 {
     if (!chronogramme_) {
         chronogramme_ = std::make_unique<FenetreChronogramme>(journalEcritures(), reveil_, portSimule_, origineNs_);
+        connect(chronogramme_.get(), &FenetreChronogramme::guideDemande, this,
+                [this] { ouvrirGuide(QStringLiteral("observer.html")); });
         // Below the main window when the screen has room, else where the
         // window manager puts it.
         const QRect principale = geometry();

@@ -215,11 +215,7 @@ QString Guide::demanderFichierFiche(bool corrigee)
 
 bool Guide::confirmerRemplacement(const QString &chemin)
 {
-    return boiteMessage(this, QMessageBox::Question, QStringLiteral("Fiche de TP"),
-                        QStringLiteral("Le fichier « %1 » existe déjà. Voulez-vous le remplacer ?")
-                            .arg(QFileInfo(chemin).fileName()),
-                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-           == QMessageBox::Yes;
+    return confirmerRemplacementFichier(this, QStringLiteral("Fiche de TP"), chemin);
 }
 
 void Guide::signalerErreur(const QString &message)

@@ -1,6 +1,8 @@
 #include "commun/faux_dorsal.h"
 #include "fenetres/banc/banc_simule.h"
+#include "fenetres/chronogramme/fenetre_chronogramme.h"
 #include "fenetres/commande/commande.h"
+#include "fenetres/dispositif/dispositif.h"
 #include "fenetres/commun.h"
 #include "fenetres/disposition.h"
 #include "fenetres/form1/form1.h"
@@ -63,7 +65,9 @@ private slots:
     void cleanup();
     void pagesEtImages_data();
     void pagesEtImages();
+    void f1DansChaqueFenetre_data();
     void f1DansChaqueFenetre();
+    void actionsRefuseesPendantUneExecution();
     void remplirLaSequence_data();
     void remplirLaSequence();
     void pendantUneExecution();
@@ -124,32 +128,48 @@ void TestGuide::pagesEtImages()
     }
 }
 
-// F1 opens the guide from the main window and from the sequence window (at
-// its page on sequences); "?" too.
+void TestGuide::f1DansChaqueFenetre_data()
+{
+    QTest::addColumn<QString>("fenetre");
+    QTest::addColumn<bool>("bouton"); // "?" rather than F1
+    QTest::addColumn<QString>("page");
+    for (bool bouton : {false, true}) {
+        const char *par = bouton ? ", ?" : ", F1";
+        QTest::addRow("principale%s", par) << "Form1" << bouton << "sommaire.html";
+        QTest::addRow("séquence%s", par) << "Commande" << bouton << "pas.html";
+        QTest::addRow("chronogramme%s", par) << "Chronogramme" << bouton << "observer.html";
+    }
+    QTest::newRow("dispositif, F1") << "Dispositif" << false << "sommaire.html";
+}
+
+// F1 in any window, and "?" where there is one, open the guide at the page
+// about that window; nothing reaches the port.
 void TestGuide::f1DansChaqueFenetre()
 {
+    QFETCH(QString, fenetre);
+    QFETCH(bool, bouton);
+    QFETCH(QString, page);
     Form1 form1;
     activer(&form1);
-    QTest::keyClick(&form1, Qt::Key_F1);
+    QWidget *w = &form1;
+    if (fenetre == QLatin1String("Commande")) {
+        form1.findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+        w = form1.commande();
+    } else if (fenetre == QLatin1String("Chronogramme")) {
+        form1.ouvrirChronogramme();
+        w = form1.chronogramme();
+    } else if (fenetre == QLatin1String("Dispositif")) {
+        form1.findChild<QPushButton *>(QStringLiteral("Command4"))->click();
+        w = form1.dispositif();
+    }
+    activer(w);
+    if (bouton)
+        w->findChild<QPushButton *>(QStringLiteral("aide"))->click();
+    else
+        QTest::keyClick(w, Qt::Key_F1);
     QVERIFY(form1.guide() && form1.guide()->isVisible());
     QCOMPARE(form1.guide()->windowTitle(), QStringLiteral("Guide — Moteur pas à pas"));
-    QCOMPARE(form1.guide()->pageCourante(), adressePage(QStringLiteral("sommaire.html")));
-    form1.guide()->close();
-
-    form1.findChild<QPushButton *>(QStringLiteral("Command1"))->click();
-    Commande *commande = form1.commande();
-    activer(commande);
-    QTest::keyClick(commande->findChild<QLineEdit *>(QStringLiteral("Text1_0")), Qt::Key_F1);
-    QVERIFY(form1.guide()->isVisible());
-    QCOMPARE(form1.guide()->pageCourante(), adressePage(QStringLiteral("pas.html")));
-
-    form1.guide()->close();
-    commande->findChild<QPushButton *>(QStringLiteral("aide"))->click();
-    QVERIFY(form1.guide()->isVisible());
-    form1.guide()->close();
-    form1.findChild<QPushButton *>(QStringLiteral("aide"))->click();
-    QVERIFY(form1.guide()->isVisible());
-    // Nothing of this reached the port but the main window's start.
+    QCOMPARE(form1.guide()->pageCourante(), adressePage(page));
     QCOMPARE(dorsal->ecritures(), std::vector<int>{0});
 }
 
@@ -257,6 +277,32 @@ void TestGuide::pendantUneExecution()
     activer(commande);
     QTest::keyClick(commande, Qt::Key_F1);
     QCOMPARE(guide->pageCourante(), adressePage(QStringLiteral("pas.html")));
+}
+
+// Whatever starts a run, the worksheet's and the sequence's links wait for
+// its end.
+void TestGuide::actionsRefuseesPendantUneExecution()
+{
+    QTemporaryDir dossier;
+    GuideEssai guide;
+    guide.fichier = dossier.filePath(QStringLiteral("fiche.pdf"));
+    QSignalSpy remplir(&guide, &Guide::remplirDemande);
+    QWidget fenetre;
+    PiloteExecution pilote(&fenetre);
+    QSignalSpy fin(&pilote, &PiloteExecution::terminee);
+    QVERIFY(pilote.demarrer(PlanSequence{{2, 4}, 1000, std::chrono::milliseconds(1000)}));
+    for (const char *lien : {"action:fiche-pdf/eleve", "action:fiche-imprimer/corrigee", "action:remplir/une-phase"})
+        guide.suivreLien(QUrl(QString::fromLatin1(lien)));
+    guide.suivreLien(QUrl(QStringLiteral("pas.html")));
+    pilote.arreter();
+    QVERIFY(fin.count() == 1 || fin.wait());
+    QVERIFY(!QFileInfo::exists(guide.fichier));
+    QCOMPARE(guide.impressions, 0);
+    QCOMPARE(remplir.count(), 0);
+    // Reading goes on: a page's link is followed.
+    QCOMPARE(guide.pageCourante(), adressePage(QStringLiteral("pas.html")));
+    guide.suivreLien(QUrl(QStringLiteral("action:fiche-pdf/eleve")));
+    QVERIFY(QFileInfo::exists(guide.fichier));
 }
 
 // Links lead to the guide's own pages only; an unknown action does nothing.
