@@ -46,9 +46,12 @@ QRect placePres(const QRect &ecran, const QRect &principale, const QRect &sequen
 QRect placeGuide(const QRect &ecran, const QRect &principale, const QRect &banc, const QSize &taille, double echelleMin)
 {
     const QRect pres = placePres(ecran, principale, banc, taille, echelleMin);
-    if (pres.isValid() || !banc.isValid())
+    if (!banc.isValid())
         return pres;
-    return placePres(ecran, banc, principale, taille, echelleMin);
+    // The larger of the two: the bench view often takes the room to the
+    // main window's right, and leaves more beside itself than below.
+    const QRect presBanc = placePres(ecran, banc, principale, taille, echelleMin);
+    return presBanc.width() > pres.width() ? presBanc : pres;
 }
 
 } // namespace moteur

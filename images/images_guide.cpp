@@ -16,7 +16,7 @@ namespace {
 constexpr std::int64_t MS = 1'000'000;
 // Any zero on the steady clock: the picture's axis starts there.
 constexpr std::int64_t ORIGINE = 1000 * MS;
-// Room before the run's first write and after its 0, on the axis.
+// Room before the run's first write, on the axis.
 constexpr int MARGE_MS = 40;
 
 } // namespace
@@ -40,7 +40,8 @@ QImage imageChronogrammeMode(const ModePas &mode, int largeur, int hauteur, qrea
         t += mode.delaiMs * MS;
     }
     executions.fin(journal.total());
-    const std::int64_t finNs = t - mode.delaiMs * MS + MARGE_MS * MS;
+    // The closing 0 held for a step, as the others, and its number shown whole.
+    const std::int64_t finNs = t;
     enregistreur.avancerJusqua(finNs);
 
     const QSize taille(largeur, hauteur);
@@ -82,7 +83,7 @@ QImage imageGuide(const QString &nom, qreal dpr)
     }
     if (nom.startsWith(QLatin1String("chronogramme-"))) {
         if (const ModePas *mode = modePas(nom.mid(13).toStdString()))
-            return imageChronogrammeMode(*mode, 640, 420, dpr);
+            return imageChronogrammeMode(*mode, 560, 400, dpr);
     }
     return QImage();
 }

@@ -245,7 +245,8 @@ void Form1::ouvrirGuide(const QString &page)
         connect(guide_.get(), &Guide::remplirDemande, this, &Form1::remplirSequence);
         const QRect banc = banc_ && banc_->isVisible() && !banc_->isMinimized() ? banc_->geometry() : QRect();
         if (const QScreen *ecran = screen()) {
-            const QRect place = placeGuide(ecran->availableGeometry(), geometry(), banc, Guide::tailleClient(), 0.6);
+            const QRect place = placeGuide(ecran->availableGeometry(), geometry(), banc, Guide::tailleClient(),
+                                           Guide::ECHELLE_MIN);
             if (place.isValid())
                 placerZoneClient(guide_.get(), place);
         }

@@ -25,7 +25,7 @@ namespace {
 // rest of the window.
 constexpr int MARGE = 120;
 constexpr int HAUT_BOUTON = 372;
-constexpr int LARGEUR_CLIENT = 9600;
+constexpr int LARGEUR_CLIENT = 10200; // the bench view's picture without scrolling
 constexpr int HAUTEUR_CLIENT = 9600;
 constexpr int HAUT_PAGE = MARGE + HAUT_BOUTON + MARGE;
 

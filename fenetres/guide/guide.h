@@ -36,6 +36,8 @@ public:
     static constexpr auto TITRE = "Guide — Moteur pas à pas";
     // The client area's size the layout gives, in pixels.
     static QSize tailleClient();
+    // Shrunk no further than this where it opens, so that its buttons fit.
+    static constexpr double ECHELLE_MIN = 0.8;
 
     // Shows the window, or brings it to the front, at `fichier` (a page of
     // pagesGuide()), or where it was.

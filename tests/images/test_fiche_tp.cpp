@@ -113,7 +113,7 @@ void TestFicheTP::imagesDuGuide_data()
     QTest::newRow("banc") << "banc-6" << QSize(0, 0) << 1.5;
     for (const ModePas &m : modesPas())
         QTest::newRow(m.cle.c_str()) << QStringLiteral("chronogramme-") + QString::fromStdString(m.cle)
-                                     << QSize(640, 420) << 2.0;
+                                     << QSize(560, 400) << 2.0;
     QTest::newRow("inconnue") << "chronogramme-quart" << QSize(-1, -1) << 1.0;
     QTest::newRow("banc hors limites") << "banc-16" << QSize(-1, -1) << 1.0;
 }
