@@ -2,6 +2,10 @@
 #include "images/images_guide.h"
 #include "modele/modes_pas.h"
 
+#include <QBuffer>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -54,6 +58,7 @@ private slots:
     void initTestCase();
     void versions_data();
     void versions();
+    void resolutionDuPeripherique();
     void imagesDuGuide_data();
     void imagesDuGuide();
 };
@@ -101,6 +106,26 @@ void TestFicheTP::versions()
         QStringLiteral(" NE ")};
     for (const QString &r : reponses)
         QVERIFY2(t.contains(r) == corrigee, qPrintable(r));
+}
+
+// Painted on a device of another resolution (a printer's), the pages hold
+// the same texts.
+void TestFicheTP::resolutionDuPeripherique()
+{
+    QByteArray octets;
+    {
+        QBuffer tampon(&octets);
+        QVERIFY(tampon.open(QIODevice::WriteOnly));
+        QPdfWriter pdf(&tampon);
+        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        pdf.setResolution(300);
+        QPainter p(&pdf);
+        peindreFicheTP(p, pdf, true);
+    }
+    const Lecture a = lire(octets);
+    const Lecture b = lire(pdfFicheTP(true));
+    QCOMPARE(a.pages, 2);
+    QCOMPARE(a.texte, b.texte);
 }
 
 void TestFicheTP::imagesDuGuide_data()
