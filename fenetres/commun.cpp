@@ -3,6 +3,7 @@
 #include "images/images.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -290,6 +291,15 @@ QMessageBox::StandardButton boiteMessage(QWidget *parent, QMessageBox::Icon icon
     if (parDefaut != QMessageBox::NoButton)
         boite.setDefaultButton(parDefaut);
     return QMessageBox::StandardButton(boite.exec());
+}
+
+bool confirmerRemplacementFichier(QWidget *parent, const QString &titre, const QString &chemin)
+{
+    return boiteMessage(parent, QMessageBox::Question, titre,
+                        QStringLiteral("Le fichier « %1 » existe déjà. Voulez-vous le remplacer ?")
+                            .arg(QFileInfo(chemin).fileName()),
+                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+           == QMessageBox::Yes;
 }
 
 } // namespace moteur

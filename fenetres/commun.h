@@ -157,4 +157,7 @@ QMessageBox::StandardButton boiteMessage(QWidget *parent, QMessageBox::Icon icon
                                          const QString &texte, QMessageBox::StandardButtons boutons = QMessageBox::Ok,
                                          QMessageBox::StandardButton parDefaut = QMessageBox::NoButton);
 
+// Asks whether to replace the file `chemin`, "Non" by default.
+bool confirmerRemplacementFichier(QWidget *parent, const QString &titre, const QString &chemin);
+
 } // namespace moteur

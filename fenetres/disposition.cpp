@@ -43,4 +43,15 @@ QRect placePres(const QRect &ecran, const QRect &principale, const QRect &sequen
     return place;
 }
 
+QRect placeGuide(const QRect &ecran, const QRect &principale, const QRect &banc, const QSize &taille, double echelleMin)
+{
+    const QRect pres = placePres(ecran, principale, banc, taille, echelleMin);
+    if (!banc.isValid())
+        return pres;
+    // The larger of the two: the bench view often takes the room to the
+    // main window's right, and leaves more beside itself than below.
+    const QRect presBanc = placePres(ecran, banc, principale, taille, echelleMin);
+    return presBanc.width() > pres.width() ? presBanc : pres;
+}
+
 } // namespace moteur

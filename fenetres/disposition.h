@@ -14,4 +14,11 @@ namespace moteur {
 QRect placePres(const QRect &ecran, const QRect &principale, const QRect &sequence, const QSize &taille,
                 double echelleMin);
 
+// The guide's client area of `taille`: beside the main window clear of the
+// bench view `banc` (null when it is not shown), or beside the bench view
+// clear of the main window, as placePres() gives them, the larger of the
+// two. Null when neither fits.
+QRect placeGuide(const QRect &ecran, const QRect &principale, const QRect &banc, const QSize &taille,
+                 double echelleMin);
+
 } // namespace moteur

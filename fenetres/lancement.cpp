@@ -178,6 +178,7 @@ FenetresDemarrage ouvrirFenetres(DorsalPort *dorsal, std::int64_t origineNs, Rev
         fenetres.banc = std::make_unique<BancSimule>(journalEcritures(), QRect(), reveil);
         fenetres.banc->setAttribute(Qt::WA_ShowWithoutActivating);
         relierChoixCarte(*fenetres.form1, *fenetres.banc, broches);
+        fenetres.form1->associerBanc(fenetres.banc.get());
         QObject::connect(fenetres.banc.get(), &BancSimule::chronogrammeDemande, fenetres.form1.get(),
                          &Form1::ouvrirChronogramme);
         if (disposition.banc.isValid())

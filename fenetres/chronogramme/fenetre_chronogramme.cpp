@@ -111,6 +111,13 @@ void FenetreChronogramme::construire()
     barre->addWidget(exporter_);
     barre->addSpacing(12);
     barre->addWidget(compteurs_, 1);
+    auto *aide = new QPushButton(QStringLiteral("?"));
+    aide->setObjectName(QStringLiteral("aide"));
+    aide->setAccessibleName(QStringLiteral("Guide"));
+    aide->setToolTip(QStringLiteral("Ouvrir le guide (F1)"));
+    aide->setFixedWidth(pixels(420)); // a square, as tall as the bar's buttons
+    connect(aide, &QPushButton::clicked, this, &FenetreChronogramme::guideDemande);
+    barre->addWidget(aide);
     colonne->addLayout(barre);
 
     vue_ = new VueChronogramme(enregistreur_.historique(), origineNs_);
@@ -407,11 +414,7 @@ void FenetreChronogramme::signalerErreur(const QString &message)
 
 bool FenetreChronogramme::confirmerRemplacement(const QString &chemin)
 {
-    return boiteMessage(this, QMessageBox::Question, QStringLiteral("Exporter le chronogramme"),
-                        QStringLiteral("Le fichier « %1 » existe déjà. Voulez-vous le remplacer ?")
-                            .arg(QFileInfo(chemin).fileName()),
-                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-           == QMessageBox::Yes;
+    return confirmerRemplacementFichier(this, QStringLiteral("Exporter le chronogramme"), chemin);
 }
 
 } // namespace moteur

@@ -76,6 +76,8 @@ public:
 signals:
     // The export started by exporterVers() has ended; true when written.
     void exportTermine(bool ecrit);
+    // "?": the guide's page on what the diagram shows.
+    void guideDemande();
 
 protected:
     virtual void signalerErreur(const QString &message);

@@ -130,6 +130,11 @@ void Commande::construireControles()
     Arreter = creerBouton(this, QStringLiteral("Arreter"), QStringLiteral("Arrêter"), rectTwips(2040, 4080, 1092, 372));
     Arreter->hide();
     pilote_.exempter(Arreter);
+    // In the corner right of "Fin".
+    aide_ = creerBouton(this, QStringLiteral("aide"), QStringLiteral("?"), rectTwips(3252, 4680, 372, 372));
+    aide_->setAccessibleName(QStringLiteral("Guide"));
+    aide_->setToolTip(QStringLiteral("Ouvrir le guide (F1)"));
+    connect(aide_, &QPushButton::clicked, this, &Commande::guideDemande);
     connect(Arreter, &QPushButton::clicked, &pilote_, &PiloteExecution::arreter);
     connect(Command1, &QPushButton::clicked, this, &Commande::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &Commande::Command2_Click);
@@ -138,7 +143,7 @@ void Commande::construireControles()
     QList<QWidget *> ordre;
     for (QLineEdit *t : Text1)
         ordre << t;
-    ordre << Command1 << Arreter << Command2 << Command3 << Option1[0] << Option1[1] << Text2 << Text3;
+    ordre << Command1 << Arreter << Command2 << Command3 << Option1[0] << Option1[1] << Text2 << Text3 << aide_;
     for (int i = 0; i + 1 < ordre.size(); ++i)
         setTabOrder(ordre[i], ordre[i + 1]);
 }
@@ -179,6 +184,23 @@ void Commande::efface4_7()
         Text1[n]->setEnabled(false);
         Text1[n]->hide();
     }
+}
+
+bool Commande::remplir(const std::vector<std::uint8_t> &valeurs, int delaiMs, int cycles)
+{
+    if (pilote_.enCours() || (valeurs.size() != 4 && valeurs.size() != 8))
+        return false;
+    if (!charge_)
+        charger();
+    // As a click on the mode's option does.
+    const int mode = valeurs.size() == 8 ? 1 : 0;
+    Option1[mode]->setChecked(true);
+    Option1_Click(mode);
+    for (std::size_t n = 0; n < Text1.size(); ++n)
+        Text1[n]->setText(n < valeurs.size() ? QString::number(valeurs[n]) : QStringLiteral("0"));
+    Text2->setText(QString::number(delaiMs));
+    Text3->setText(QString::number(cycles));
+    return true;
 }
 
 void Commande::Command3_Click()

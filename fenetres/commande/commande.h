@@ -16,6 +16,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 class QGroupBox;
 class QLabel;
@@ -45,9 +46,17 @@ public:
     // How the last run ended.
     FinSequence derniereFin() const { return pilote_.derniereFin(); }
 
+    // Types a cycle into the window as the user would: the mode ("demi pas"
+    // for eight values), the values, the delay and the number of cycles.
+    // Nothing is written before "Exécuter". False, and nothing changed,
+    // during a run or for other than four or eight values.
+    bool remplir(const std::vector<std::uint8_t> &valeurs, int delaiMs, int cycles);
+
 signals:
     // A run has ended ("Exécuter" is enabled again).
     void executionTerminee();
+    // "?": the guide's page on sequences.
+    void guideDemande();
 
 protected:
     // Shows a bad-input warning and returns once the user has closed it.
@@ -92,6 +101,7 @@ private:
     QPushButton *Command2 = nullptr;
     QPushButton *Command3 = nullptr;
     QPushButton *Arreter = nullptr; // shown during a run only
+    QPushButton *aide_ = nullptr;   // "?"
 
     bool charge_ = false;
 

@@ -4,15 +4,20 @@
 #include "fenetres/commande/commande.h"
 #include "fenetres/commun.h"
 #include "fenetres/dispositif/dispositif.h"
+#include "fenetres/disposition.h"
+#include "fenetres/guide/guide.h"
 #include "fenetres/form1/bouton_graphique.h"
 #include "images/images.h"
+#include "modele/modes_pas.h"
 #include "port/journal.h"
 #include "port/port.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QShortcut>
 
 namespace moteur {
 
@@ -163,7 +168,26 @@ void Form1::construireControles()
                            rectTwips(10200, 7440, 1440, 375));
     connect(Command5, &QPushButton::clicked, this, &Form1::ouvrirChronogramme);
 
-    const QList<QWidget *> ordre = {D[3], Command2, D[2], D[0], D[1], Command1, Command3, Command4, Command5};
+    // In the top-right corner, above the schematic, within 800 pixels too.
+    auto *aide = creerBouton(this, QStringLiteral("aide"), QStringLiteral("?"), rectTwips(11520, 120, 372, 372));
+    aide->setAccessibleName(QStringLiteral("Guide"));
+    aide->setToolTip(QStringLiteral("Ouvrir le guide (F1)"));
+    connect(aide, &QPushButton::clicked, this, [this] { ouvrirGuide(); });
+    // F1 in every window of the program; a run refuses it as any key.
+    auto *f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    f1->setContext(Qt::ApplicationShortcut);
+    connect(f1, &QShortcut::activated, this, [this] {
+        // The page about what the active window shows.
+        const QWidget *active = QApplication::activeWindow();
+        QString page;
+        if (commande_ && active == commande_.get())
+            page = QStringLiteral("pas.html");
+        else if (chronogramme_ && active == chronogramme_.get())
+            page = QStringLiteral("observer.html");
+        ouvrirGuide(page);
+    });
+
+    const QList<QWidget *> ordre = {D[3], Command2, D[2], D[0], D[1], Command1, Command3, Command4, Command5, aide};
     for (int i = 0; i + 1 < ordre.size(); ++i)
         setTabOrder(ordre[i], ordre[i + 1]);
     D[3]->setFocus();
@@ -200,11 +224,44 @@ void Form1::montrerSchemaAuRepos()
         Image[n]->hide();
 }
 
+Commande &Form1::creerCommande()
+{
+    if (!commande_) {
+        commande_ = std::make_unique<Commande>();
+        connect(commande_.get(), &Commande::guideDemande, this, [this] { ouvrirGuide(QStringLiteral("pas.html")); });
+    }
+    return *commande_;
+}
+
 void Form1::Command1_Click()
 {
-    if (!commande_)
-        commande_ = std::make_unique<Commande>();
-    commande_->afficherFenetre();
+    creerCommande().afficherFenetre();
+}
+
+void Form1::ouvrirGuide(const QString &page)
+{
+    if (!guide_) {
+        guide_ = std::make_unique<Guide>();
+        connect(guide_.get(), &Guide::remplirDemande, this, &Form1::remplirSequence);
+        const QRect banc = banc_ && banc_->isVisible() && !banc_->isMinimized() ? banc_->geometry() : QRect();
+        if (const QScreen *ecran = screen()) {
+            const QRect place = placeGuide(ecran->availableGeometry(), geometry(), banc, Guide::tailleClient(),
+                                           Guide::ECHELLE_MIN);
+            if (place.isValid())
+                placerZoneClient(guide_.get(), place);
+        }
+    }
+    guide_->afficherPage(page);
+}
+
+void Form1::remplirSequence(const QString &cle)
+{
+    const ModePas *mode = modePas(cle.toStdString());
+    if (!mode || (commande_ && commande_->executionEnCours()))
+        return;
+    Commande &commande = creerCommande();
+    commande.afficherFenetre();
+    commande.remplir(mode->pas, mode->delaiMs, mode->cycles);
 }
 
 void Form1::Command4_Click()
@@ -225,6 +282,8 @@ void Form1::ouvrirChronogramme()
 {
     if (!chronogramme_) {
         chronogramme_ = std::make_unique<FenetreChronogramme>(journalEcritures(), reveil_, portSimule_, origineNs_);
+        connect(chronogramme_.get(), &FenetreChronogramme::guideDemande, this,
+                [this] { ouvrirGuide(QStringLiteral("observer.html")); });
         // Below the main window when the screen has room, else where the
         // window manager puts it.
         const QRect principale = geometry();

@@ -3,6 +3,7 @@
 // the bench schematic. Its state lives in its controls: the caption "0" or
 // "1" of each toggle is the state of its line.
 
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -19,6 +20,7 @@ class BoutonGraphique;
 class Commande;
 class Dispositif;
 class FenetreChronogramme;
+class Guide;
 class ReveilJournal;
 
 class Form1 : public QWidget
@@ -39,12 +41,21 @@ public:
     Commande *commande() const { return commande_.get(); }
     Dispositif *dispositif() const { return dispositif_.get(); }
     FenetreChronogramme *chronogramme() const { return chronogramme_.get(); }
+    Guide *guide() const { return guide_.get(); }
 
     // What the timing diagram needs before it opens: the journal's waker,
     // whether the port is the simulated register and the time axis's zero.
     void preparerChronogramme(ReveilJournal *reveil, bool portSimule, std::int64_t origineNs);
     // "Chronogramme": opens the timing diagram or brings it to the front.
     void ouvrirChronogramme();
+    // F1 in any window, "?": opens the guide or brings it to the front, at
+    // `page` or where it was; beside the main window and clear of the bench
+    // view `banc` when the screen has room.
+    void ouvrirGuide(const QString &page = QString());
+    void associerBanc(QWidget *banc) { banc_ = banc; }
+    // "Remplir la séquence" in the guide: the sequence window opened with
+    // the mode `cle` (see modePas()); nothing written, nothing during a run.
+    void remplirSequence(const QString &cle);
 
 private:
     void construireControles();
@@ -57,6 +68,7 @@ private:
     void affichage();
     void montrerSchemaAuRepos();
     void decrireEtat();
+    Commande &creerCommande();
 
     std::array<BoutonGraphique *, 4> D{};
     std::array<QLineEdit *, 4> Text1{};
@@ -72,6 +84,8 @@ private:
     std::unique_ptr<Commande> commande_;
     std::unique_ptr<Dispositif> dispositif_;
     std::unique_ptr<FenetreChronogramme> chronogramme_;
+    std::unique_ptr<Guide> guide_;
+    QPointer<QWidget> banc_;
     ReveilJournal *reveil_ = nullptr;
     bool portSimule_ = true;
     std::int64_t origineNs_ = 0;

@@ -9,6 +9,7 @@
 #include "fenetres/dispositif/dispositif.h"
 #include "fenetres/form1/form1.h"
 #include "fenetres/lancement.h"
+#include "fenetres/guide/guide.h"
 #include "port/journal.h"
 
 #include <QApplication>
@@ -207,6 +208,24 @@ std::map<QString, std::function<Vue()>> fenetres()
                  ExportEnFond::nouvelleProgression(&c.fenetre, QStringLiteral("/tmp/chronogramme.png")));
              d->setValue(40);
              return saisir(*d);
+         }},
+        {QStringLiteral("Guide"),
+         [] {
+             Guide g;
+             g.afficherPage(QStringLiteral("une-phase.html"));
+             return saisir(g);
+         }},
+        {QStringLiteral("Guide, fiche impossible"),
+         [] {
+             Guide g;
+             g.show();
+             return dialogue([&] { g.enregistrerFiche(false, QStringLiteral("/dossier-absent/fiche.pdf")); });
+         }},
+        {QStringLiteral("Guide, dialogue de la fiche"),
+         [] {
+             Guide g;
+             g.show();
+             return dialogue([&] { g.suivreLien(QUrl(QStringLiteral("action:fiche-pdf/eleve"))); }, false);
          }},
         {QStringLiteral("Chronogramme, dialogue d'export"),
          [] {

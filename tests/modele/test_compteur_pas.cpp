@@ -1,4 +1,6 @@
 #include "modele/compteur_pas.h"
+#include "modele/modes_pas.h"
+#include "modele/phases.h"
 
 #include <QtTest>
 
@@ -57,6 +59,7 @@ class TestCompteurPas : public QObject
 private slots:
     void modes_data();
     void modes();
+    void modesDuGuide();
     void champInchangeNEnvoiePas();
     void premierChampNEstPasUnPas_data();
     void premierChampNEstPasUnPas();
@@ -106,6 +109,32 @@ void TestCompteurPas::modes()
         QVERIFY2(b.perdus > 0, qPrintable(QStringLiteral("%1 effectués").arg(b.effectues)));
     else
         QCOMPARE(b.perdus, std::uint64_t(0));
+}
+
+// What the guide and the worksheet say of each mode: the field turns
+// clockwise by 360/N each step, the run it proposes loses nothing, and the
+// limits are where the bench model puts them.
+void TestCompteurPas::modesDuGuide()
+{
+    const QStringList points{"N", "NE", "E", "SE", "S", "SO", "O", "NO"};
+    for (const ModePas &m : modesPas()) {
+        const std::vector<LignePhase> lignes = lignesPhases(m.pas);
+        QCOMPARE(int(lignes.size()), m.pasParTour());
+        const int huitiemes = int(m.angleParPas() / 45.0);
+        for (std::size_t i = 1; i <= lignes.size(); ++i) {
+            const int avant = int(points.indexOf(QString::fromStdString(lignes[i - 1].champ)));
+            const int apres = int(points.indexOf(QString::fromStdString(lignes[i % lignes.size()].champ)));
+            QVERIFY2(avant >= 0 && apres == (avant + huitiemes) % 8, m.cle.c_str());
+        }
+        QCOMPARE(jouer(m.pas, m.delaiMs, m.cycles).perdus, std::uint64_t(0));
+        QCOMPARE(jouer(m.pas, m.suitMs, 5).perdus, std::uint64_t(0));
+        QVERIFY2(jouer(m.pas, m.perdMs, 5).perdus > 0, m.cle.c_str());
+        QCOMPARE(m.perdMs, m.suitMs - 10);
+    }
+    QCOMPARE(modePas("demi-pas")->pas, DEMI_PAS);
+    QCOMPARE(modePas("une-phase")->pas, ONDE);
+    QCOMPARE(modePas("deux-phases")->pas, DEUX_PHASES);
+    QVERIFY(!modePas("quart"));
 }
 
 void TestCompteurPas::champInchangeNEnvoiePas()

@@ -250,6 +250,9 @@ void TestCommande::controles_data()
     QTest::newRow("Command2") << "Command2"
                               << "QPushButton"
                               << "Fin" << QRect(2040, 4680, 1092, 372) << true << false << 11 << 0;
+    QTest::newRow("aide") << "aide"
+                          << "QPushButton"
+                          << "?" << QRect(3252, 4680, 372, 372) << true << false << 11 << 0;
 }
 
 void TestCommande::controles()
@@ -341,7 +344,7 @@ void TestCommande::ordreTabulation()
     c.afficherFenetre();
     const QStringList attendu = {"Text1_0",   "Text1_1",   "Text1_2",  "Text1_3", "Text1_4",  "Text1_5",
                                  "Text1_6",   "Text1_7",   "Command1", "Arreter", "Command2", "Command3",
-                                 "Option1_0", "Option1_1", "Text2",    "Text3"};
+                                 "Option1_0", "Option1_1", "Text2",    "Text3",   "aide"};
     QStringList chaine;
     QWidget *w = entree(c, 0);
     do {

@@ -130,6 +130,7 @@ void TestForm1::controles_data()
     ligne("Command2", "QPushButton", "Remise à zéro", {8, 336, 97, 33});
     ligne("Command4", "QPushButton", "Dispositif", {8, 392, 65, 25});
     ligne("Command5", "QPushButton", "Chronogramme", {680, 496, 96, 25});
+    ligne("aide", "QPushButton", "?", {768, 8, 25, 25});
     ligne("Command1", "QPushButton", "Enregistrer une séquence", {8, 432, 137, 33});
     ligne("Command3", "QPushButton", "Quitter", {8, 480, 65, 25});
     ligne("D3", "QPushButton", "0", {16, 216, 33, 25});
@@ -251,10 +252,10 @@ void TestForm1::empilement()
     for (QObject *o : b.fenetre->children())
         if (o->isWidgetType())
             duBasEnHaut.prepend(o->objectName());
-    const QStringList attendu = {"Command5", "Command4", "Command3", "Command2", "Text1_3",  "Text1_2",  "Text1_1",
-                                 "Text1_0",  "Command1", "D1",       "D0",       "D2",       "D3",       "Label5",
-                                 "Label4",   "Label3",   "Label2",   "Label1_3", "Label1_2", "Label1_1", "Label1_0",
-                                 "Image4",   "Image3",   "Image2",   "Image1"};
+    const QStringList attendu = {"aide",     "Command5", "Command4", "Command3", "Command2", "Text1_3",  "Text1_2",
+                                 "Text1_1",  "Text1_0",  "Command1", "D1",       "D0",       "D2",       "D3",
+                                 "Label5",   "Label4",   "Label3",   "Label2",   "Label1_3", "Label1_2", "Label1_1",
+                                 "Label1_0", "Image4",   "Image3",   "Image2",   "Image1"};
     QCOMPARE(duBasEnHaut, attendu);
 }
 
@@ -273,7 +274,8 @@ void TestForm1::ordreTabulation()
             ordre << w->objectName();
         w = w->nextInFocusChain();
     } while (w != b.bouton("D3"));
-    QCOMPARE(ordre, (QStringList{"D3", "Command2", "D2", "D0", "D1", "Command1", "Command3", "Command4", "Command5"}));
+    QCOMPARE(ordre,
+             (QStringList{"D3", "Command2", "D2", "D0", "D1", "Command1", "Command3", "Command4", "Command5", "aide"}));
 
     // The display boxes and the labels never take the focus.
     for (QWidget *enfant : b.fenetre->findChildren<QWidget *>())

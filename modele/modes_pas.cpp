@@ -1,0 +1,26 @@
+#include "modele/modes_pas.h"
+
+namespace moteur {
+
+const std::vector<ModePas> &modesPas()
+{
+    // The delays to watch are three to four times the limit: each step is
+    // seen to settle. The limits are those the bench model gives with five
+    // cycles (see the tests of the step counter).
+    static const std::vector<ModePas> modes{
+        {"une-phase", "Pas entier, une phase", false, {2, 4, 3, 12}, 200, 5, 60, 50},
+        {"deux-phases", "Pas entier, deux phases", false, {6, 7, 15, 14}, 200, 5, 50, 40},
+        {"demi-pas", "Demi-pas", true, {2, 6, 4, 7, 3, 15, 12, 14}, 100, 5, 30, 20},
+    };
+    return modes;
+}
+
+const ModePas *modePas(const std::string &cle)
+{
+    for (const ModePas &m : modesPas())
+        if (m.cle == cle)
+            return &m;
+    return nullptr;
+}
+
+} // namespace moteur
