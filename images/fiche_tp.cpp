@@ -40,12 +40,12 @@ QString nombre(double valeur, int decimales = 1)
     return t;
 }
 
-QString nom(const ModePas &mode)
+QString nom(const ModeLecon &mode)
 {
     return QString::fromStdString(mode.nom);
 }
 
-QString valeurs(const ModePas &mode)
+QString valeurs(const ModeLecon &mode)
 {
     QStringList v;
     for (std::uint8_t octet : mode.pas)
@@ -74,7 +74,7 @@ void texte(QPainter &p, const Zone &z, const QString &t, int taille, bool gras =
     p.drawText(rect(z), alignement, t);
 }
 
-void tableauPhases(QPainter &p, const ModePas &mode, int haut, bool corrigee)
+void tableauPhases(QPainter &p, const ModeLecon &mode, int haut, bool corrigee)
 {
     p.setPen(ENCRE);
     texte(p, {marge, haut, largeurUtile, hauteurLegendeTableau},
@@ -107,7 +107,7 @@ void tableauPhases(QPainter &p, const ModePas &mode, int haut, bool corrigee)
 }
 
 // The run the diagram asks for: two cycles of one phase, the first step again, 0.
-std::vector<std::uint8_t> octetsChronogramme(const ModePas &mode)
+std::vector<std::uint8_t> octetsChronogramme(const ModeLecon &mode)
 {
     std::vector<std::uint8_t> octets;
     for (int c = 0; c < 2; ++c)
@@ -119,7 +119,7 @@ std::vector<std::uint8_t> octetsChronogramme(const ModePas &mode)
 
 void chronogrammeACompleter(QPainter &p, bool corrigee)
 {
-    const ModePas &mode = modesPas().front();
+    const ModeLecon &mode = modesLecon().front();
     texte(p, consigneChronogramme,
           QStringLiteral("%1 : %2, temporisation %3 ms, 2 cycles. Tracez le niveau de D0 à D3 (0 ou 1) et le "
                          "courant dans chaque bobine (+1, 0 ou −1) pendant chaque pas.")
@@ -215,17 +215,17 @@ void questions(QPainter &p, bool corrigee)
 
 QList<QuestionFiche> questionsFiche()
 {
-    const std::vector<ModePas> &modes = modesPas();
-    const ModePas &une = modes[0];
-    const ModePas &demi = modes[2];
+    const std::vector<ModeLecon> &modes = modesLecon();
+    const ModeLecon &une = modes[0];
+    const ModeLecon &demi = modes[2];
 
     QStringList limites;
-    for (const ModePas &m : modes)
+    for (const ModeLecon &m : modes)
         limites << QStringLiteral("%1 : suit à %2 ms (perd des pas à %3 ms), f = %4 Hz, n = %5 tr/min")
                        .arg(nom(m).toLower())
                        .arg(m.suitMs)
                        .arg(m.perdMs)
-                       .arg(nombre(ModePas::frequence(m.suitMs)))
+                       .arg(nombre(ModeLecon::frequence(m.suitMs)))
                        .arg(nombre(m.toursParMinute(m.suitMs)));
 
     return {
@@ -246,10 +246,10 @@ QList<QuestionFiche> questionsFiche()
          QStringLiteral("f = 1/%1 s = %2 Hz ; n = 60 × %2 / %3 = %4 tr/min. Demi-pas : f = %5 Hz ; n = 60 × %5 / "
                         "%6 = %7 tr/min (la même vitesse, en pas deux fois plus petits).")
              .arg(nombre(une.delaiMs / 1000.0, 3))
-             .arg(nombre(ModePas::frequence(une.delaiMs)))
+             .arg(nombre(ModeLecon::frequence(une.delaiMs)))
              .arg(une.pasParTour())
              .arg(nombre(une.toursParMinute(une.delaiMs)))
-             .arg(nombre(ModePas::frequence(demi.delaiMs)))
+             .arg(nombre(ModeLecon::frequence(demi.delaiMs)))
              .arg(demi.pasParTour())
              .arg(nombre(demi.toursParMinute(demi.delaiMs)))},
         {QStringLiteral("Décrochage. Avec 5 cycles, diminuez la temporisation jusqu'à ce que le banc simulé "
@@ -289,8 +289,8 @@ void peindreFicheTP(QPainter &p, QPagedPaintDevice &page, bool corrigee)
           corrigee ? QStringLiteral("2. Tables des phases")
                    : QStringLiteral("2. Tables des phases : complétez chaque ligne (octet, lignes, courants, champ)"),
           texteSection, true);
-    for (std::size_t m = 0; m < modesPas().size(); ++m)
-        tableauPhases(p, modesPas()[m], hautTableaux[m], corrigee);
+    for (std::size_t m = 0; m < modesLecon().size(); ++m)
+        tableauPhases(p, modesLecon()[m], hautTableaux[m], corrigee);
 
     page.newPage();
     texte(p, sectionChronogramme, QStringLiteral("3. Chronogramme à compléter"), texteSection, true);

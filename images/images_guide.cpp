@@ -21,7 +21,7 @@ constexpr int MARGE_MS = 40;
 
 } // namespace
 
-QImage imageChronogrammeMode(const ModePas &mode, int largeur, int hauteur, qreal dpr)
+QImage imageChronogrammeMode(const ModeLecon &mode, int largeur, int hauteur, qreal dpr)
 {
     constexpr int CYCLES = 2;
     JournalEcritures journal(256);
@@ -82,7 +82,7 @@ QImage imageGuide(const QString &nom, qreal dpr)
         return ok && octet >= 0 && octet <= 15 ? imageBancAuRepos(std::uint8_t(octet), dpr) : QImage();
     }
     if (nom.startsWith(QLatin1String("chronogramme-"))) {
-        if (const ModePas *mode = modePas(nom.mid(13).toStdString()))
+        if (const ModeLecon *mode = modeLecon(nom.mid(13).toStdString()))
             return imageChronogrammeMode(*mode, 560, 400, dpr);
     }
     return QImage();

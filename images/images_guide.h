@@ -12,7 +12,7 @@ namespace moteur {
 // The timing diagram of two cycles of `mode` at its delay, closed by the
 // first step and 0 as "Exécuter" plays them, `largeur` x `hauteur` logical
 // pixels.
-QImage imageChronogrammeMode(const ModePas &mode, int largeur, int hauteur, qreal dpr = 1.0);
+QImage imageChronogrammeMode(const ModeLecon &mode, int largeur, int hauteur, qreal dpr = 1.0);
 
 // The bench view once the needle has settled on `octet`.
 QImage imageBancAuRepos(std::uint8_t octet, qreal dpr = 1.0);

@@ -16,6 +16,7 @@
 // steps after it count from 1 again, so that each run numbers its own.
 
 #include "modele/historique.h"
+#include "modele/mode_pas.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -34,8 +35,6 @@ enum class GenrePas : std::uint8_t {
 };
 
 enum class SensPas : std::int8_t { Aucun = 0, Horaire = 1, AntiHoraire = -1 };
-
-enum class ModePas : std::uint8_t { Aucun, UnePhase, DeuxPhases, DemiPas };
 
 // The decoder's words (UTF-8), one table for the diagram, the exports and
 // the tests that hold the logic analyser's decoder to them.

@@ -2,22 +2,22 @@
 
 namespace moteur {
 
-const std::vector<ModePas> &modesPas()
+const std::vector<ModeLecon> &modesLecon()
 {
     // The delays to watch are three to four times the limit: each step is
     // seen to settle. The limits are those the bench model gives with five
     // cycles (see the tests of the step counter).
-    static const std::vector<ModePas> modes{
-        {"une-phase", "Pas entier, une phase", false, {2, 4, 3, 12}, 200, 5, 60, 50},
-        {"deux-phases", "Pas entier, deux phases", false, {6, 7, 15, 14}, 200, 5, 50, 40},
-        {"demi-pas", "Demi-pas", true, {2, 6, 4, 7, 3, 15, 12, 14}, 100, 5, 30, 20},
+    static const std::vector<ModeLecon> modes{
+        {"une-phase", "Pas entier, une phase", false, {2, 4, 3, 12}, 200, 5, 80, 50},
+        {"deux-phases", "Pas entier, deux phases", false, {6, 7, 15, 14}, 200, 5, 60, 35},
+        {"demi-pas", "Demi-pas", true, {2, 6, 4, 7, 3, 15, 12, 14}, 100, 5, 50, 20},
     };
     return modes;
 }
 
-const ModePas *modePas(const std::string &cle)
+const ModeLecon *modeLecon(const std::string &cle)
 {
-    for (const ModePas &m : modesPas())
+    for (const ModeLecon &m : modesLecon())
         if (m.cle == cle)
             return &m;
     return nullptr;

@@ -10,7 +10,7 @@
 
 namespace moteur {
 
-struct ModePas
+struct ModeLecon
 {
     std::string cle;               // a page's or a link's name: "une-phase", "deux-phases", "demi-pas"
     std::string nom;               // "Pas entier, une phase"
@@ -30,8 +30,8 @@ struct ModePas
 };
 
 // One phase, two phases, half step, in the lesson's order.
-const std::vector<ModePas> &modesPas();
+const std::vector<ModeLecon> &modesLecon();
 // The mode named `cle`; nullptr for none.
-const ModePas *modePas(const std::string &cle);
+const ModeLecon *modeLecon(const std::string &cle);
 
 } // namespace moteur

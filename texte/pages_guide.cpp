@@ -1,5 +1,6 @@
 #include "texte/pages_guide.h"
 
+#include "modele/essai_vitesse.h"
 #include "modele/modes_pas.h"
 #include "modele/phases.h"
 
@@ -18,7 +19,7 @@ QString echapper(const std::string &texte)
     return QString::fromStdString(texte).toHtmlEscaped();
 }
 
-QString valeurs(const ModePas &mode)
+QString valeurs(const ModeLecon &mode)
 {
     QStringList v;
     for (std::uint8_t octet : mode.pas)
@@ -27,7 +28,7 @@ QString valeurs(const ModePas &mode)
 }
 
 // The mode's table of phases, as the timing diagram's "Phases" tab lists it.
-QString tableauPhases(const ModePas &mode)
+QString tableauPhases(const ModeLecon &mode)
 {
     QString t = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\"><tr>");
     for (const std::string &colonne : colonnesPhases())
@@ -47,18 +48,42 @@ QString nombre(double valeur)
     return QLocale(QLocale::French, QLocale::France).toString(valeur, 'f', 1).replace(QStringLiteral(",0"), QString());
 }
 
+// The model's own limit for each mode, in milliseconds: the shortest step
+// period from rest with the bench's default constants. Worked out once.
+double limiteDuModeleMs(const ModeLecon &m)
+{
+    static const std::vector<double> limites = [] {
+        std::vector<double> l;
+        for (ModePas mode : {ModePas::UnePhase, ModePas::DeuxPhases, ModePas::DemiPas})
+            l.push_back(1000.0 * periodeMinimaleDepuisRepos(mode, ParametresBanc{}));
+        return l;
+    }();
+    const auto &modes = modesLecon();
+    for (std::size_t i = 0; i < modes.size() && i < limites.size(); ++i)
+        if (modes[i].cle == m.cle)
+            return limites[i];
+    return 0.0;
+}
+
 QString tableauLimites()
 {
     QString t = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\"><tr><th>mode</th>"
-                               "<th>suit à</th><th>perd des pas à</th><th>fréquence de décrochage</th>"
-                               "<th>vitesse maximale</th></tr>");
-    for (const ModePas &m : modesPas())
-        t += QStringLiteral("<tr><td>%1</td><td>%2 ms</td><td>%3 ms</td><td>%4 Hz</td><td>%5 tr/min</td></tr>")
+                               "<th>suit à</th><th>perd des pas à</th><th>limite du modèle</th>"
+                               "<th>fréquence de décrochage</th><th>vitesse maximale</th></tr>");
+    for (const ModeLecon &m : modesLecon()) {
+        // The stall rate is the model's limit; the two delays around it keep
+        // a margin that a loaded computer cannot flip.
+        const double limite = limiteDuModeleMs(m);
+        const double frequence = limite > 0 ? 1000.0 / limite : 0.0;
+        t += QStringLiteral("<tr><td>%1</td><td>%2 ms</td><td>%3 ms</td><td>%4 ms</td><td>%5 Hz</td>"
+                            "<td>%6 tr/min</td></tr>")
                  .arg(echapper(m.nom))
                  .arg(m.suitMs)
                  .arg(m.perdMs)
-                 .arg(nombre(ModePas::frequence(m.suitMs)))
-                 .arg(nombre(m.toursParMinute(m.suitMs)));
+                 .arg(nombre(limite))
+                 .arg(nombre(frequence))
+                 .arg(nombre(60.0 * frequence / m.pasParTour()));
+    }
     return t + QStringLiteral("</table>");
 }
 
@@ -69,7 +94,7 @@ QString remplacement(const QString &nom, const QString &cle)
         return cle.isEmpty() ? QStringLiteral(MOTEUR_VERSION) : QString();
     if (nom == QLatin1String("limites"))
         return cle.isEmpty() ? tableauLimites() : QString();
-    const ModePas *mode = modePas(cle.toStdString());
+    const ModeLecon *mode = modeLecon(cle.toStdString());
     if (!mode)
         return QString();
     if (nom == QLatin1String("valeurs"))
@@ -149,7 +174,7 @@ ActionGuide actionGuide(const QUrl &lien)
     const QString &verbe = parties[0];
     const QString &argument = parties[1];
     const bool version = argument == QLatin1String("eleve") || argument == QLatin1String("corrigee");
-    if (verbe == QLatin1String("remplir") && modePas(argument.toStdString()))
+    if (verbe == QLatin1String("remplir") && modeLecon(argument.toStdString()))
         a.genre = ActionGuide::Remplir;
     else if (verbe == QLatin1String("fiche-pdf") && version)
         a.genre = ActionGuide::FichePdf;

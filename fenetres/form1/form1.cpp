@@ -256,7 +256,7 @@ void Form1::ouvrirGuide(const QString &page)
 
 void Form1::remplirSequence(const QString &cle)
 {
-    const ModePas *mode = modePas(cle.toStdString());
+    const ModeLecon *mode = modeLecon(cle.toStdString());
     if (!mode || (commande_ && commande_->executionEnCours()))
         return;
     Commande &commande = creerCommande();

@@ -53,7 +53,7 @@ public:
     void suivreLien(const QUrl &lien);
 
 signals:
-    // "Remplir la séquence" on a mode's page (the key of modePas()).
+    // "Remplir la séquence" on a mode's page (the key of modeLecon()).
     void remplirDemande(const QString &mode);
 
 protected:

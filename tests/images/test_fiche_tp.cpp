@@ -136,7 +136,7 @@ void TestFicheTP::imagesDuGuide_data()
     QTest::newRow("schéma") << "schema" << QSize(706, 448) << 1.0;
     QTest::newRow("schéma ×2") << "schema-relais1" << QSize(706, 448) << 2.0;
     QTest::newRow("banc") << "banc-6" << QSize(0, 0) << 1.5;
-    for (const ModePas &m : modesPas())
+    for (const ModeLecon &m : modesLecon())
         QTest::newRow(m.cle.c_str()) << QStringLiteral("chronogramme-") + QString::fromStdString(m.cle)
                                      << QSize(560, 400) << 2.0;
     QTest::newRow("inconnue") << "chronogramme-quart" << QSize(-1, -1) << 1.0;

@@ -1,4 +1,5 @@
 #include "modele/compteur_pas.h"
+#include "modele/essai_vitesse.h"
 #include "modele/modes_pas.h"
 #include "modele/phases.h"
 
@@ -117,7 +118,7 @@ void TestCompteurPas::modes()
 void TestCompteurPas::modesDuGuide()
 {
     const QStringList points{"N", "NE", "E", "SE", "S", "SO", "O", "NO"};
-    for (const ModePas &m : modesPas()) {
+    for (const ModeLecon &m : modesLecon()) {
         const std::vector<LignePhase> lignes = lignesPhases(m.pas);
         QCOMPARE(int(lignes.size()), m.pasParTour());
         const int huitiemes = int(m.angleParPas() / 45.0);
@@ -129,12 +130,17 @@ void TestCompteurPas::modesDuGuide()
         QCOMPARE(jouer(m.pas, m.delaiMs, m.cycles).perdus, std::uint64_t(0));
         QCOMPARE(jouer(m.pas, m.suitMs, 5).perdus, std::uint64_t(0));
         QVERIFY2(jouer(m.pas, m.perdMs, 5).perdus > 0, m.cle.c_str());
-        QCOMPARE(m.perdMs, m.suitMs - 10);
+        // The model's limit lies between the two, with a margin each side.
+        const ModePas mode = m.cle == "une-phase"     ? ModePas::UnePhase
+                             : m.cle == "deux-phases" ? ModePas::DeuxPhases
+                                                      : ModePas::DemiPas;
+        const double limiteMs = 1000.0 * periodeMinimaleDepuisRepos(mode, ParametresBanc{});
+        QVERIFY2(m.perdMs + 3 < limiteMs && limiteMs + 3 < m.suitMs, m.cle.c_str());
     }
-    QCOMPARE(modePas("demi-pas")->pas, DEMI_PAS);
-    QCOMPARE(modePas("une-phase")->pas, ONDE);
-    QCOMPARE(modePas("deux-phases")->pas, DEUX_PHASES);
-    QVERIFY(!modePas("quart"));
+    QCOMPARE(modeLecon("demi-pas")->pas, DEMI_PAS);
+    QCOMPARE(modeLecon("une-phase")->pas, ONDE);
+    QCOMPARE(modeLecon("deux-phases")->pas, DEUX_PHASES);
+    QVERIFY(!modeLecon("quart"));
 }
 
 void TestCompteurPas::champInchangeNEnvoiePas()

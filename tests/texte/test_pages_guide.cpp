@@ -54,8 +54,8 @@ void TestPagesGuide::pages()
 // "Phases" tab lists it, and the link that fills the sequence window.
 void TestPagesGuide::phasesDesModes()
 {
-    QCOMPARE(int(modesPas().size()), 3);
-    for (const ModePas &m : modesPas()) {
+    QCOMPARE(int(modesLecon().size()), 3);
+    for (const ModeLecon &m : modesLecon()) {
         const QString cle = QString::fromStdString(m.cle);
         const QString page = texteGuide(adressePage(cle + QStringLiteral(".html")));
         QStringList valeurs;
@@ -123,8 +123,8 @@ void TestPagesGuide::textesDuProgramme_data()
     QTest::newRow("manuel") << "a-propos.html"
                             << "man moteur-pas-a-pas";
     QTest::newRow("limites") << "pas-perdus.html"
-                             << "<td>Pas entier, une phase</td><td>60 ms</td><td>50 ms</td>"
-                                "<td>16,7 Hz</td><td>250 tr/min</td>";
+                             << "<td>Pas entier, une phase</td><td>80 ms</td><td>50 ms</td><td>61,5 ms</td>"
+                                "<td>16,3 Hz</td><td>243,9 tr/min</td>";
 }
 
 void TestPagesGuide::textesDuProgramme()

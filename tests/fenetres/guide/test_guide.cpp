@@ -191,7 +191,7 @@ void TestGuide::remplirLaSequence()
     QFETCH(QString, cle);
     QFETCH(bool, demiPas);
     QFETCH(QStringList, valeurs);
-    const ModePas *mode = modePas(cle.toStdString());
+    const ModeLecon *mode = modeLecon(cle.toStdString());
     QVERIFY(mode);
 
     Form1 form1;
