@@ -48,6 +48,41 @@ std::size_t premiereLacune(const HistoriqueChronogramme &h, std::int64_t debutNs
 
 } // namespace
 
+std::optional<PlageExport> plageDerniereExecution(const HistoriqueChronogramme &h)
+{
+    std::size_t fin = h.points.taille();
+    while (fin > 0 && h.points[fin - 1].pas == 0)
+        --fin;
+    if (fin == 0)
+        return std::nullopt;
+    // Back while the numbers fall: a run just before it ends on a higher one.
+    std::size_t premier = fin - 1;
+    while (premier > 0 && h.points[premier - 1].pas != 0 && h.points[premier - 1].pas < h.points[premier].pas)
+        --premier;
+    return PlageExport{h.points[premier].instantNs, h.points[fin - 1].instantNs};
+}
+
+ComptesPlage comptesPlage(const HistoriqueChronogramme &h, const PlageExport &plage)
+{
+    ComptesPlage c;
+    const std::size_t n = h.points.taille();
+    // The counts are running totals: those of the range's last write less
+    // those of the last write before it.
+    const std::size_t dernier = h.indiceA(plage.finNs);
+    if (dernier < n && h.points[dernier].instantNs >= plage.debutNs) {
+        std::size_t avant = h.points.premierNonAvant(plage.debutNs,
+                                                     [](const PointChronogramme &p) { return p.instantNs; });
+        const PointChronogramme &fin = h.points[dernier];
+        const std::uint32_t envoyes = avant > 0 ? h.points[avant - 1].envoyes : 0;
+        const std::uint32_t effectues = avant > 0 ? h.points[avant - 1].effectues : 0;
+        c.envoyes = fin.envoyes >= envoyes ? fin.envoyes - envoyes : 0;
+        c.effectues = fin.effectues >= effectues ? fin.effectues - effectues : 0;
+    }
+    const auto instant = [](std::int64_t t) { return t; };
+    c.perdus = h.pertes.premierNonAvant(plage.finNs + 1, instant) - h.pertes.premierNonAvant(plage.debutNs, instant);
+    return c;
+}
+
 std::int64_t microsecondes(std::int64_t instantNs, std::int64_t origineNs)
 {
     const std::int64_t ns = instantNs - origineNs;
@@ -113,6 +148,25 @@ std::string texteVcd(const HistoriqueChronogramme &h, const PlageExport &plage, 
     return t;
 }
 
+std::string celluleCsv(const std::string &valeur, const FormatCsv &format)
+{
+    if (valeur.find_first_of(std::string(1, format.champs) + "\"\r\n") == std::string::npos)
+        return valeur;
+    std::string t = "\"";
+    for (char c : valeur) {
+        if (c == '"')
+            t += '"';
+        t += c;
+    }
+    return t + '"';
+}
+
+std::string ligneDebutExecution(std::int64_t debutNs, std::int64_t origineNs, const FormatCsv &format)
+{
+    return celluleCsv("début de l'exécution (ms depuis le démarrage du programme)", format) + format.champs
+           + celluleCsv(decimal(double(microsecondes(debutNs, origineNs)) / 1000.0, 3, format.decimale), format);
+}
+
 std::string enteteCsv(const FormatCsv &format)
 {
     static const char *const COLONNES[] = {
@@ -122,7 +176,7 @@ std::string enteteCsv(const FormatCsv &format)
     for (const char *colonne : COLONNES) {
         if (!t.empty())
             t += format.champs;
-        t += colonne;
+        t += celluleCsv(colonne, format);
     }
     return t;
 }
@@ -132,7 +186,7 @@ std::string texteCsv(const HistoriqueChronogramme &h, const PlageExport &plage, 
 {
     std::string t = enteteCsv(format) + "\r\n";
     const auto champ = [&](const std::string &valeur, bool dernier = false) {
-        t += valeur;
+        t += celluleCsv(valeur, format);
         t += dernier ? std::string("\r\n") : std::string(1, format.champs);
     };
     // Milliseconds with three decimals, from the microseconds as in the VCD.

@@ -6,6 +6,7 @@
 #include "modele/historique.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace moteur {
@@ -17,6 +18,20 @@ struct PlageExport
     std::int64_t debutNs = 0;
     std::int64_t finNs = 0;
 };
+
+// The writes of the last run still in `h`, from the first one kept to its
+// last (its steps are numbered: they count down to 1 going back); none when
+// no run is recorded.
+std::optional<PlageExport> plageDerniereExecution(const HistoriqueChronogramme &h);
+
+// What a range holds: steps sent and made by its writes, steps found lost in it.
+struct ComptesPlage
+{
+    std::uint64_t envoyes = 0;
+    std::uint64_t effectues = 0;
+    std::uint64_t perdus = 0;
+};
+ComptesPlage comptesPlage(const HistoriqueChronogramme &h, const PlageExport &plage);
 
 // Microseconds from the axis's zero, rounded as --trace rounds its milliseconds.
 std::int64_t microsecondes(std::int64_t instantNs, std::int64_t origineNs);
@@ -30,15 +45,27 @@ std::int64_t microsecondes(std::int64_t instantNs, std::int64_t origineNs);
 std::string texteVcd(const HistoriqueChronogramme &historique, const PlageExport &plage, std::int64_t origineNs,
                      const std::string &commentaire = {}, const Avancement &avancement = {});
 
-// The separators of a CSV: ';' and the decimal comma for a French
-// spreadsheet, ',' and the point elsewhere.
+// The separators of a CSV. Spreadsheets' default imports split fields at
+// commas: a French decimal comma is then quoted.
 struct FormatCsv
 {
     char champs = ',';
     char decimale = '.';
 };
 
-// One row per write in the range, lines ending in CR LF, UTF-8. Without
+// Opens a CSV file, so that spreadsheets read its accents as UTF-8.
+inline constexpr char BOM_UTF8[] = "\xEF\xBB\xBF";
+
+// One field, quoted when it holds the separator, a quote or a line end.
+std::string celluleCsv(const std::string &valeur, const FormatCsv &format);
+
+// The line that opens the export of a run, without its line end: where it
+// started, in milliseconds since `origineNs` (the program's start), the
+// file's times counting from there.
+std::string ligneDebutExecution(std::int64_t debutNs, std::int64_t origineNs, const FormatCsv &format);
+
+// One row per write in the range, lines ending in CR LF, UTF-8 (without
+// the BOM, which the file's writer puts first). Without
 // `aiguille` (a real port) the needle's column stays empty. A gap gets a row
 // of its own before the write read after it: its start (or the range's)
 // then "écritures manquées : N", the other cells empty. Empty when
