@@ -181,6 +181,41 @@ std::string enteteCsv(const FormatCsv &format)
     return t;
 }
 
+std::string celluleLacune(std::uint64_t manquees)
+{
+    return "écritures manquées : " + std::to_string(manquees);
+}
+
+bool parcourirEcritures(const HistoriqueChronogramme &h, const PlageExport &plage, const Avancement &avancement,
+                        const std::function<void(const LigneEcritures &)> &ligne)
+{
+    // A gap: a row at its start, before the first write read after it.
+    std::size_t g = premiereLacune(h, plage.debutNs);
+    const auto lacunesAvant = [&](std::int64_t instantNs) {
+        for (; g < h.lacunes.taille() && h.lacunes[g].finNs <= instantNs && h.lacunes[g].debutNs < plage.finNs; ++g)
+            ligne({std::max(h.lacunes[g].debutNs, plage.debutNs), nullptr, h.lacunes[g].manquees});
+    };
+    const std::size_t n = h.points.taille();
+    // From the first write at or after the range's start: a run's range
+    // starts on its first write.
+    for (std::size_t i = h.points.premierNonAvant(plage.debutNs,
+                                                  [](const PointChronogramme &p) { return p.instantNs; });
+         i < n; ++i) {
+        if (avancement.point(i, n))
+            return false;
+        const PointChronogramme &p = h.points[i];
+        if (p.instantNs > plage.finNs)
+            break;
+        if (p.initial())
+            continue;
+        lacunesAvant(p.instantNs);
+        ligne({p.instantNs, &p, 0});
+    }
+    // A gap the range ends in.
+    lacunesAvant(std::numeric_limits<std::int64_t>::max());
+    return true;
+}
+
 std::string texteCsv(const HistoriqueChronogramme &h, const PlageExport &plage, std::int64_t origineNs,
                      const FormatCsv &format, bool aiguille, const Avancement &avancement)
 {
@@ -189,34 +224,19 @@ std::string texteCsv(const HistoriqueChronogramme &h, const PlageExport &plage, 
         t += celluleCsv(valeur, format);
         t += dernier ? std::string("\r\n") : std::string(1, format.champs);
     };
-    // Milliseconds with three decimals, from the microseconds as in the VCD.
-    const auto temps = [&](std::int64_t instantNs) {
-        champ(decimal(double(microsecondes(instantNs, origineNs)) / 1000.0, 3, format.decimale));
-    };
-    // A gap: a row at its start that says so, as wide as the others, before
-    // the first write read after it.
-    std::size_t g = premiereLacune(h, plage.debutNs);
-    const auto lacunesAvant = [&](std::int64_t instantNs) {
-        for (; g < h.lacunes.taille() && h.lacunes[g].finNs <= instantNs && h.lacunes[g].debutNs < plage.finNs; ++g) {
-            temps(std::max(h.lacunes[g].debutNs, plage.debutNs));
-            champ("écritures manquées : " + std::to_string(h.lacunes[g].manquees));
+    const bool fini = parcourirEcritures(h, plage, avancement, [&](const LigneEcritures &l) {
+        // Milliseconds with three decimals, from the microseconds as in the VCD.
+        champ(decimal(double(microsecondes(l.instantNs, origineNs)) / 1000.0, 3, format.decimale));
+        if (!l.ecriture) {
+            // As wide as the other rows.
+            champ(celluleLacune(l.manquees));
             for (int vide = 2; vide < 11; ++vide)
                 champ(std::string());
             champ(std::string(), true);
+            return;
         }
-    };
-    std::uint8_t inutile = 0;
-    for (std::size_t i = depart(h, plage.debutNs, &inutile); i < h.points.taille(); ++i) {
-        if (avancement.point(i, h.points.taille()))
-            return {};
-        const PointChronogramme &p = h.points[i];
-        if (p.instantNs > plage.finNs)
-            break;
-        if (p.initial())
-            continue;
-        lacunesAvant(p.instantNs);
+        const PointChronogramme &p = *l.ecriture;
         const CircuitBanc c = CircuitBanc::depuisOctet(p.octet);
-        temps(p.instantNs);
         champ(std::to_string(p.octet));
         for (int ligne = 3; ligne >= 0; --ligne)
             champ(std::to_string((p.octet >> ligne) & 1));
@@ -226,10 +246,8 @@ std::string texteCsv(const HistoriqueChronogramme &h, const PlageExport &plage, 
         champ(aiguille ? decimal(p.aiguille, 1, format.decimale) : std::string());
         champ(std::to_string(p.envoyes));
         champ(std::to_string(p.effectues), true);
-    }
-    // A gap the range ends in.
-    lacunesAvant(std::numeric_limits<std::int64_t>::max());
-    return t;
+    });
+    return fini ? t : std::string();
 }
 
 } // namespace moteur

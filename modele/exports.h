@@ -6,6 +6,7 @@
 #include "modele/historique.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -72,6 +73,22 @@ std::string ligneDebutExecution(std::int64_t debutNs, std::int64_t origineNs, co
 // `avancement` asks to stop.
 std::string texteCsv(const HistoriqueChronogramme &historique, const PlageExport &plage, std::int64_t origineNs,
                      const FormatCsv &format, bool aiguille, const Avancement &avancement = {});
+// One row of the table of writes: a write, or the writes missed before the
+// next one read.
+struct LigneEcritures
+{
+    std::int64_t instantNs = 0;
+    const PointChronogramme *ecriture = nullptr; // none: a gap
+    std::uint64_t manquees = 0;                  // a gap's count
+};
+// The rows of the writes in [debutNs, finNs] in order (not the state before
+// them), each gap before the write read after it, at its start or the
+// range's. False when `avancement` asks to stop.
+bool parcourirEcritures(const HistoriqueChronogramme &historique, const PlageExport &plage,
+                        const Avancement &avancement, const std::function<void(const LigneEcritures &)> &ligne);
+// "écritures manquées : N", the cell of a gap's row.
+std::string celluleLacune(std::uint64_t manquees);
+
 // The header row alone, without its line end.
 std::string enteteCsv(const FormatCsv &format);
 

@@ -287,6 +287,14 @@ void TestExportsChronogramme::csvPlage()
     QCOMPARE(lignes.size(), 3);
     QVERIFY(lignes.at(1).startsWith(QStringLiteral("0.300,2,")));
     QVERIFY(lignes.at(2).startsWith(QStringLiteral("0.400,4,")));
+    // A range that starts on a write (a run's) has it as its first row.
+    const QStringList surUneEcriture = QString::fromStdString(texteCsv(h, {ORIGINE + 300 * US, ORIGINE + 400 * US},
+                                                                       ORIGINE + 300 * US,
+                                                                       formatCsv(QLocale(QLocale::English)), true))
+                                           .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(surUneEcriture.size(), 3);
+    QVERIFY(surUneEcriture.at(1).startsWith(QStringLiteral("0.000,2,")));
+    QVERIFY(surUneEcriture.at(2).startsWith(QStringLiteral("0.100,4,")));
 }
 
 void TestExportsChronogramme::csvLacune_data()
