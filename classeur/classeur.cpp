@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
+#include <new>
 #include <random>
 #include <system_error>
 #include <vector>
@@ -321,7 +322,12 @@ ResultatClasseur ecrireClasseur(const std::string &chemin, const HistoriqueChron
         Composition c(temporaire);
         if (!c.pret())
             return abandonner(echec("mémoire insuffisante"));
-        const bool rempli = remplir(c, h, d, avancement);
+        bool rempli = false;
+        try {
+            rempli = remplir(c, h, d, avancement);
+        } catch (const std::bad_alloc &) {
+            return abandonner(echec("mémoire insuffisante"));
+        }
         avancement.sansMesure();
         // What was made so far is written, then dropped: the library has
         // no other way out.
