@@ -56,6 +56,18 @@ const Colonne COLONNES_AIGUILLE_SIMULEE[] = {
     {"aiguille simulée (°)", 20, "0.0"},
 };
 
+// The step table's: widths and formats, in the order of colonnesPas().
+const Colonne COLONNES_PAS[] = {
+    {"n", 6, nullptr},
+    {"temps (ms)", 12, "0.000"},
+    {"octet", 7, nullptr},
+    {"sens", 13, nullptr},
+    {"mode", 12, nullptr},
+    {"durée (ms)", 11, "0.000"},
+    {"cadence (pas/s)", 15, "0.0"},
+    {"effectué ou perdu", 17, nullptr},
+};
+
 double dixieme(float valeur)
 {
     return std::round(double(valeur) * 10.0) / 10.0;
@@ -290,6 +302,33 @@ bool remplir(Composition &c, const HistoriqueChronogramme &h, const DonneesClass
             return false;
         c.nombre(aiguille, ligne, 0, ms(h.aiguille[i].instantNs, d.origineNs), "0.000");
         c.nombre(aiguille, ligne++, 1, dixieme(h.aiguille[i].angle), "0.0");
+    }
+
+    // The step table, as its CSV: durations from the table's own times.
+    const std::vector<LignePas> pas = lignesPas(h, d.plage, avancement.partie(0.9, 0.95));
+    if (avancement.annule())
+        return false;
+    lxw_worksheet *feuillePas = c.feuille("pas", COLONNES_PAS, std::size(COLONNES_PAS), 0);
+    if (!feuillePas)
+        return true;
+    c.titres(feuillePas, COLONNES_PAS, std::size(COLONNES_PAS), 0);
+    ligne = 1;
+    for (const LignePas &l : pas) {
+        const EvenementPas &e = l.pas;
+        const std::int64_t us = microsecondes(e.instantNs, d.origineNs);
+        c.nombre(feuillePas, ligne, 0, e.numero);
+        c.nombre(feuillePas, ligne, 1, double(us) / 1000.0, "0.000");
+        c.nombre(feuillePas, ligne, 2, e.octet);
+        c.texte(feuillePas, ligne, 3, libelle(e.sens));
+        c.texte(feuillePas, ligne, 4, libelle(e.mode));
+        if (e.dureeNs >= 0)
+            c.nombre(feuillePas, ligne, 5, double(us - microsecondes(e.instantNs - e.dureeNs, d.origineNs)) / 1000.0,
+                     "0.000");
+        if (e.cadence() > 0)
+            c.nombre(feuillePas, ligne, 6, std::round(e.cadence() * 10.0) / 10.0, "0.0");
+        if (l.issue != IssuePas::Inconnue)
+            c.texte(feuillePas, ligne, 7, libelle(l.issue));
+        ++ligne;
     }
     return true;
 }

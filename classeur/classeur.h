@@ -1,7 +1,7 @@
 #pragma once
 // The timing diagram's history as a workbook (.xlsx) for a spreadsheet:
 // "écritures" (the rows of the CSV), "aiguille" (the needle every 2 ms),
-// numbers as numbers, French headers. Apart from the model so that the model
+// "pas" (the step table), numbers as numbers, French headers. Apart from the model so that the model
 // needs no workbook library; no Qt.
 
 #include "modele/avancement.h"
@@ -16,6 +16,7 @@ namespace moteur {
 
 struct DonneesClasseur
 {
+    // The history given holds the steps' start (see debutDecodagePas()).
     PlageExport plage;
     std::int64_t origineNs = 0; // the file's times count from there
     // A run's export: its first write, in ms since the program's start,

@@ -112,12 +112,15 @@ ResultatExport ProducteurExport::produire(FormatExport format, const DonneesExpo
 {
     try {
         switch (format) {
-        case FormatExport::Csv: {
+        case FormatExport::Csv:
+        case FormatExport::Pas: {
             // Spreadsheets read the accents as UTF-8 only after the mark.
             std::string t = BOM_UTF8;
             if (d.debutExecutionNs)
                 t += ligneDebutExecution(*d.debutExecutionNs, d.origineProgrammeNs, d.csv) + "\r\n";
-            t += texteCsv(d.historique, d.plage, d.peinture.origineNs, d.csv, d.aiguilleCsv, avancement);
+            t += format == FormatExport::Csv
+                     ? texteCsv(d.historique, d.plage, d.peinture.origineNs, d.csv, d.aiguilleCsv, avancement)
+                     : texteCsvPas(d.historique, d.plage, d.peinture.origineNs, d.csv, avancement);
             return avancement.annule() ? annule() : octets(QByteArray::fromStdString(t));
         }
         case FormatExport::Vcd: {

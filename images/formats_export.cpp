@@ -10,6 +10,7 @@ const std::vector<DescriptionFormat> &formatsExport()
         {FormatExport::Png, QStringLiteral("Image PNG (*.png)"), QStringLiteral("png")},
         {FormatExport::Svg, QStringLiteral("Image vectorielle SVG (*.svg)"), QStringLiteral("svg")},
         {FormatExport::Csv, QStringLiteral("Tableau CSV (*.csv)"), QStringLiteral("csv")},
+        {FormatExport::Pas, QStringLiteral("Table des pas CSV (*.csv)"), QStringLiteral("csv")},
         {FormatExport::Vcd, QStringLiteral("Chronogramme VCD (*.vcd)"), QStringLiteral("vcd")},
         {FormatExport::Xlsx, QStringLiteral("Classeur XLSX (*.xlsx)"), QStringLiteral("xlsx")},
     };

@@ -11,7 +11,7 @@
 
 namespace moteur {
 
-enum class FormatExport { Png, Svg, Csv, Vcd, Xlsx };
+enum class FormatExport { Png, Svg, Csv, Vcd, Xlsx, Pas };
 
 struct DescriptionFormat
 {

@@ -389,6 +389,16 @@ std::vector<LignePas> lignesPas(const HistoriqueChronogramme &h, const PlageExpo
     return lignes;
 }
 
+std::int64_t debutDecodagePas(const HistoriqueChronogramme &h, std::int64_t debutNs)
+{
+    std::size_t i = h.indiceA(debutNs);
+    if (i >= h.points.taille())
+        return debutNs;
+    while (i > 0 && !h.points[i].initial() && directionChamp(h.points[i].octet) >= 0)
+        --i;
+    return std::min(h.points[i].instantNs, debutNs);
+}
+
 std::vector<std::string> colonnesPas()
 {
     return {"n", "temps (ms)", "octet", "sens", "mode", "durée (ms)", "cadence (pas/s)", "effectué ou perdu"};

@@ -121,5 +121,11 @@ std::string texteCsvPas(const HistoriqueChronogramme &historique, const PlageExp
 // Its header row alone, without its line end, and its columns.
 std::string enteteCsvPas(const FormatCsv &format);
 std::vector<std::string> colonnesPas();
+// Where the steps of a range starting at `debutNs` must be decoded from to
+// bear the diagram's numbers and outcomes: the last write before it with
+// no current (or the recording's start), where the count starts again and
+// no step is on its way. A copy of the history for the step table starts
+// there.
+std::int64_t debutDecodagePas(const HistoriqueChronogramme &historique, std::int64_t debutNs);
 
 } // namespace moteur

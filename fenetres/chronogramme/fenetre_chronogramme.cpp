@@ -342,7 +342,8 @@ DonneesExport FenetreChronogramme::donneesExport(Plage plage) const
         montre = d.plage;
         break;
     }
-    d.historique = extraitHistorique(h, montre.debutNs, montre.finNs);
+    // The step table decodes from where the steps' count starts again.
+    d.historique = extraitHistorique(h, std::min(montre.debutNs, debutDecodagePas(h, d.plage.debutNs)), montre.finNs);
     d.taille = vue_->size();
     // Twice the screen's resolution, so that it prints sharp.
     d.echellePng = 2.0 * vue_->devicePixelRatioF();

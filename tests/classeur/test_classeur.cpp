@@ -138,6 +138,8 @@ private slots:
     void initTestCase();
     void feuilles_data();
     void feuilles();
+    void feuillePas_data();
+    void feuillePas();
     void remplacement();
     void echecs_data();
     void echecs();
@@ -191,7 +193,7 @@ void TestClasseur::feuilles()
     QStringList noms;
     for (const QJsonValue &f : feuilles)
         noms << f.toObject().value(QStringLiteral("nom")).toString();
-    QCOMPARE(noms, QStringList({"écritures", "aiguille"}));
+    QCOMPARE(noms, QStringList({"écritures", "aiguille", "pas"}));
 
     const QJsonObject ecritures = feuilles.at(0).toObject();
     const int titres = execution ? 1 : 0;
@@ -238,6 +240,71 @@ void TestClasseur::feuilles()
     }
 }
 
+void TestClasseur::feuillePas_data()
+{
+    QTest::addColumn<bool>("execution");
+    QTest::newRow("tout l'historique") << false;
+    QTest::newRow("une exécution") << true;
+}
+
+// The steps, as the step table gives them: numbers as numbers, words as
+// words, durations from the sheet's own times.
+void TestClasseur::feuillePas()
+{
+    QFETCH(bool, execution);
+    // Wave drive at 10 ms a step from 10 ms, the needle following, then cut.
+    HistoriqueChronogramme h;
+    h.debutNs = ORIGINE;
+    PointChronogramme p;
+    p.instantNs = ORIGINE;
+    p.drapeaux = PointChronogramme::INITIAL;
+    h.points.ajouter(p);
+    const std::uint8_t octets[] = {2, 4, 3, 12, 2, 4, 0};
+    for (std::uint32_t i = 0; i < std::size(octets); ++i) {
+        PointChronogramme q;
+        q.instantNs = ORIGINE + std::int64_t(10 + 10 * i) * 1'000'000;
+        q.octet = octets[i];
+        q.envoyes = q.effectues = i < 6 ? i : 5;
+        h.points.ajouter(q);
+    }
+    h.finNs = ORIGINE + 100'000'000;
+    DonneesClasseur d = toutLHistorique(h);
+    if (execution) {
+        d.plage = {ORIGINE + 10'000'000, ORIGINE + 70'000'000};
+        d.origineNs = d.plage.debutNs;
+        d.debutExecutionNs = d.plage.debutNs;
+    }
+    const std::vector<LignePas> attendu = lignesPas(h, d.plage);
+    QCOMPARE(attendu.size(), std::size_t(5));
+
+    QTemporaryDir dossier;
+    const QString chemin = dossier.filePath(QStringLiteral("pas.xlsx"));
+    const ResultatClasseur r = ecrireClasseur(chemin.toStdString(), h, d);
+    QVERIFY2(r.ecrit(), r.raison.c_str());
+    QString erreur;
+    const QJsonArray feuilles = relire(chemin, &erreur);
+    QVERIFY2(feuilles.size() == 3, qPrintable(erreur));
+    const QJsonObject pas = feuilles.at(2).toObject();
+    QCOMPARE(pas.value(QStringLiteral("nom")).toString(), QStringLiteral("pas"));
+    QStringList titres;
+    for (const std::string &t : colonnesPas())
+        titres << QString::fromStdString(t);
+    QCOMPARE(ligneDeTextes(pas, 0), titres);
+    QCOMPARE(pas.value(QStringLiteral("lignes")).toArray().size(), int(attendu.size()) + 1);
+    const double decalage = execution ? 10.0 : 0.0;
+    for (int i = 0; i < int(attendu.size()); ++i) {
+        const EvenementPas &e = attendu[std::size_t(i)].pas;
+        QVERIFY(nombre(cellule(pas, i + 1, 0), e.numero));
+        QVERIFY(nombre(cellule(pas, i + 1, 1), 20.0 + 10.0 * i - decalage));
+        QVERIFY(nombre(cellule(pas, i + 1, 2), e.octet));
+        QCOMPARE(texte(cellule(pas, i + 1, 3)), QStringLiteral("horaire"));
+        QCOMPARE(texte(cellule(pas, i + 1, 4)), QStringLiteral("une phase"));
+        QVERIFY(nombre(cellule(pas, i + 1, 5), 10.0));
+        QVERIFY(nombre(cellule(pas, i + 1, 6), 100.0));
+        QCOMPARE(texte(cellule(pas, i + 1, 7)), QString::fromUtf8(libelle(attendu[std::size_t(i)].issue)));
+    }
+}
+
 // A file in place is replaced whole and keeps its permissions.
 void TestClasseur::remplacement()
 {
@@ -253,7 +320,7 @@ void TestClasseur::remplacement()
     QVERIFY(::stat(QFile::encodeName(chemin).constData(), &etat) == 0);
     QCOMPARE(int(etat.st_mode & 0777), 0640);
     QString erreur;
-    QCOMPARE(relire(chemin, &erreur).size(), 2);
+    QCOMPARE(relire(chemin, &erreur).size(), 3);
     QCOMPARE(QDir(dossier.path()).entryList(QDir::Files), QStringList{"c.xlsx"});
 }
 

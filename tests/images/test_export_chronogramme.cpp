@@ -194,9 +194,10 @@ void TestExportChronogramme::annuleSansOctets()
 // format, with its suffix.
 void TestExportChronogramme::formats()
 {
-    QCOMPARE(filtresExport(), (QStringList{"Image PNG (*.png)", "Image vectorielle SVG (*.svg)", "Tableau CSV (*.csv)",
-                                           "Chronogramme VCD (*.vcd)", "Classeur XLSX (*.xlsx)"}));
-    const QStringList suffixes{"png", "svg", "csv", "vcd", "xlsx"};
+    QCOMPARE(filtresExport(),
+             (QStringList{"Image PNG (*.png)", "Image vectorielle SVG (*.svg)", "Tableau CSV (*.csv)",
+                          "Table des pas CSV (*.csv)", "Chronogramme VCD (*.vcd)", "Classeur XLSX (*.xlsx)"}));
+    const QStringList suffixes{"png", "svg", "csv", "vcd", "xlsx", "csv"};
     for (const DescriptionFormat &f : formatsExport()) {
         QCOMPARE(formatDuFiltre(f.filtre), f.format);
         QVERIFY(f.filtre.contains(QStringLiteral("*.") + suffixeExport(f.format)));
@@ -220,6 +221,10 @@ void TestExportChronogramme::cheminSaisi_data()
                                      << int(FormatExport::Csv);
     QTest::newRow("point dans le nom") << "/d/v1.2" << int(FormatExport::Vcd) << "/d/v1.2.vcd"
                                        << int(FormatExport::Vcd);
+    // Two formats write .csv: the filter's own first.
+    QTest::newRow("csv sous le filtre des pas")
+        << "/d/pas.csv" << int(FormatExport::Pas) << "/d/pas.csv" << int(FormatExport::Pas);
+    QTest::newRow("csv sous un autre filtre") << "/d/essai.csv" << png << "/d/essai.csv" << int(FormatExport::Csv);
     QTest::newRow("point dans le dossier") << "/d.svg/essai" << png << "/d.svg/essai.png" << png;
 }
 
@@ -239,7 +244,7 @@ void TestExportChronogramme::cheminSaisi()
 namespace {
 
 // The CSV of the whole history, or of a run from its first write.
-QByteArray csv(const HistoriqueChronogramme &h, char decimale, bool execution)
+QByteArray csv(const HistoriqueChronogramme &h, char decimale, bool execution, FormatExport format = FormatExport::Csv)
 {
     DonneesExport d = donnees(h, QSize(900, 400));
     d.csv = {',', decimale};
@@ -249,7 +254,7 @@ QByteArray csv(const HistoriqueChronogramme &h, char decimale, bool execution)
         d.debutExecutionNs = d.plage.debutNs;
         d.origineProgrammeNs = ORIGINE;
     }
-    return ProducteurExport().produire(FormatExport::Csv, d).octets;
+    return ProducteurExport().produire(format, d).octets;
 }
 
 const QStringList TITRES = {
@@ -262,25 +267,38 @@ const QString DEBUT = QStringLiteral("début de l'exécution (ms depuis le déma
 
 void TestExportChronogramme::csvCommenceParLaMarque_data()
 {
+    QTest::addColumn<int>("format");
     QTest::addColumn<bool>("execution");
-    QTest::newRow("tout l'historique") << false;
-    QTest::newRow("une exécution") << true;
+    QTest::newRow("écritures, tout l'historique") << int(FormatExport::Csv) << false;
+    QTest::newRow("écritures, une exécution") << int(FormatExport::Csv) << true;
+    QTest::newRow("pas, tout l'historique") << int(FormatExport::Pas) << false;
+    QTest::newRow("pas, une exécution") << int(FormatExport::Pas) << true;
 }
 
 // The UTF-8 mark, then the titles, or the run's start then the titles;
 // the run's times count from its first write.
 void TestExportChronogramme::csvCommenceParLaMarque()
 {
+    QFETCH(int, format);
     QFETCH(bool, execution);
     const Enregistrement e;
-    const QByteArray octets = csv(e.h(), ',', execution);
+    const QByteArray octets = csv(e.h(), ',', execution, FormatExport(format));
     QVERIFY(octets.startsWith("\xEF\xBB\xBF"));
     const QStringList lignes = QString::fromUtf8(octets.mid(3)).split(QStringLiteral("\r\n"));
     const int titres = execution ? 1 : 0;
     if (execution)
         QCOMPARE(champsCsv(lignes.at(0), QLatin1Char(',')), QStringList({DEBUT, "10,000"}));
-    QCOMPARE(champsCsv(lignes.at(titres), QLatin1Char(',')), TITRES);
-    QCOMPARE(champsCsv(lignes.at(titres + 1), QLatin1Char(',')).at(0), execution ? "0,000" : "10,000");
+    if (FormatExport(format) == FormatExport::Csv) {
+        QCOMPARE(champsCsv(lignes.at(titres), QLatin1Char(',')), TITRES);
+        QCOMPARE(champsCsv(lignes.at(titres + 1), QLatin1Char(',')).at(0), execution ? "0,000" : "10,000");
+        return;
+    }
+    QCOMPARE(champsCsv(lignes.at(titres), QLatin1Char(',')).at(0), QStringLiteral("n"));
+    // The first step, 4 after 2, 30 ms after the first write.
+    const QStringList premier = champsCsv(lignes.at(titres + 1), QLatin1Char(','));
+    QCOMPARE(premier.at(0), QStringLiteral("1"));
+    QCOMPARE(premier.at(1), execution ? "30,000" : "40,000");
+    QCOMPARE(premier.at(2), QStringLiteral("4"));
 }
 
 void TestExportChronogramme::csvOuvertParUnTableur_data()

@@ -106,6 +106,8 @@ private slots:
     void derniereExecution();
     void comptes_data();
     void comptes();
+    void tablePasDUneCopie_data();
+    void tablePasDUneCopie();
 };
 
 void TestExportsChronogramme::vcdForme()
@@ -635,6 +637,37 @@ void TestExportsChronogramme::comptes()
     QCOMPARE(int(c.envoyes), envoyes);
     QCOMPARE(int(c.effectues), effectues);
     QCOMPARE(int(c.perdus), perdus);
+}
+
+void TestExportsChronogramme::tablePasDUneCopie_data()
+{
+    QTest::addColumn<qint64>("debutUs");
+    QTest::addColumn<qint64>("finUs");
+    // Two runs: wave drive from 300 us, cut at 900; two-phase from 1000.
+    QTest::newRow("tout") << qint64(100) << qint64(2000);
+    QTest::newRow("au milieu de la première") << qint64(550) << qint64(750);
+    QTest::newRow("sur une écriture") << qint64(600) << qint64(1300);
+    QTest::newRow("au milieu de la seconde") << qint64(1250) << qint64(1500);
+    QTest::newRow("après une lacune") << qint64(1650) << qint64(2000);
+}
+
+// The step table of a copy taken from debutDecodagePas() numbers the steps
+// as the whole history does.
+void TestExportsChronogramme::tablePasDUneCopie()
+{
+    QFETCH(qint64, debutUs);
+    QFETCH(qint64, finUs);
+    std::vector<Ecrit> ecritures;
+    std::int64_t us = 200;
+    for (std::uint8_t octet : {0, 2, 4, 3, 12, 2, 4, 0, 6, 7, 15, 14, 6, 7, 15, 14})
+        ecritures.push_back({us += 100, octet});
+    HistoriqueChronogramme h = historique(0, ecritures, {{1500, 1600, 9}});
+    const PlageExport plage{ORIGINE + debutUs * US, ORIGINE + finUs * US};
+    const HistoriqueChronogramme copie = extraitHistorique(h, debutDecodagePas(h, plage.debutNs), plage.finNs);
+    const FormatCsv csv = formatCsv(QLocale(QLocale::English));
+    const std::string attendu = texteCsvPas(h, plage, ORIGINE, csv);
+    QVERIFY(QByteArray::fromStdString(attendu).count('\n') > 1);
+    QCOMPARE(QString::fromStdString(texteCsvPas(copie, plage, ORIGINE, csv)), QString::fromStdString(attendu));
 }
 
 QTEST_APPLESS_MAIN(TestExportsChronogramme)

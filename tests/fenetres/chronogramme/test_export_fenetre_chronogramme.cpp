@@ -81,12 +81,13 @@ std::vector<std::pair<std::int64_t, std::uint8_t>> ecrire(JournalEcritures &jour
     return ecrits;
 }
 
-// A toggle, a wave-drive run of two cycles at 10 ms a step from 100 ms
-// (nine writes, the closing 0 included), a toggle at 500 ms: recorded, the
-// run known to the program's runs as the sequence window makes them known.
+// A toggle (a relay, no current), a wave-drive run of two cycles at 10 ms a
+// step from 100 ms (nine writes, the closing 0 included), a toggle at 500 ms:
+// recorded, the run known to the program's runs as the sequence window makes
+// them known.
 void ecrireExecution(JournalEcritures &journal, FenetreChronogramme &f, std::int64_t t0)
 {
-    journal.consigner(6, t0);
+    journal.consigner(1, t0);
     registreExecutions().debut(journal.total(), {2, 4, 3, 12});
     const std::uint8_t octets[9] = {2, 4, 3, 12, 2, 4, 3, 12, 0};
     for (int i = 0; i < 9; ++i)
@@ -171,6 +172,7 @@ void TestExportFenetreChronogramme::exportsEcrits_data()
     QTest::newRow("csv tout") << int(FormatExport::Csv) << Plage::ToutLHistorique;
     QTest::newRow("vcd visible") << int(FormatExport::Vcd) << Plage::PartieVisible;
     QTest::newRow("xlsx tout") << int(FormatExport::Xlsx) << Plage::ToutLHistorique;
+    QTest::newRow("pas visible") << int(FormatExport::Pas) << Plage::PartieVisible;
 }
 
 void TestExportFenetreChronogramme::exportsEcrits()
@@ -210,6 +212,9 @@ void TestExportFenetreChronogramme::exportsEcrits()
     case FormatExport::Vcd:
         QVERIFY(contenu.contains("$timescale 1 us $end"));
         QVERIFY(contenu.contains("$comment pas envoyes"));
+        break;
+    case FormatExport::Pas:
+        QVERIFY(contenu.contains("effectué ou perdu"));
         break;
     case FormatExport::Xlsx:
         // A zip archive, as a workbook is; its content is the workbook's test's.
@@ -526,6 +531,7 @@ void TestExportFenetreChronogramme::derniereExecution_data()
     QTest::newRow("csv") << int(FormatExport::Csv);
     QTest::newRow("vcd") << int(FormatExport::Vcd);
     QTest::newRow("svg") << int(FormatExport::Svg);
+    QTest::newRow("pas") << int(FormatExport::Pas);
 }
 
 // The last run alone, its times from its first write, its absolute start
@@ -545,7 +551,7 @@ void TestExportFenetreChronogramme::derniereExecution()
     QCOMPARE(execution->debutNs, t0 + 100'000'000);
     QCOMPARE(execution->finNs, t0 + 180'000'000);
     const ComptesPlage c = comptesPlage(f.enregistreur().historique(), *execution);
-    QVERIFY(c.envoyes >= 8);
+    QVERIFY(c.envoyes >= 7);
     const double debutMs = millisecondesDepuis(execution->debutNs, ORIGINE);
 
     QTemporaryDir dossier;
@@ -575,6 +581,21 @@ void TestExportFenetreChronogramme::derniereExecution()
         QVERIFY(contenu.contains("derniere execution, commencee a " + QByteArray::number(debutMs, 'f', 3)
                                  + " ms du demarrage du programme"));
         break;
+    case FormatExport::Pas: {
+        // After the run's start, its seven steps (2 is the current coming
+        // on, the closing 0 its cut), from 10 ms.
+        const QStringList lignes = QString::fromUtf8(contenu.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(lignes.size(), 2 + 7);
+        const QChar separateur = QLatin1Char(formatCsv(QLocale()).champs);
+        QCOMPARE(champsCsv(lignes.at(0), separateur).at(0),
+                 QStringLiteral("début de l'exécution (ms depuis le démarrage du programme)"));
+        for (int i = 0; i < 7; ++i) {
+            const QStringList champs = champsCsv(lignes.at(2 + i), separateur);
+            QCOMPARE(champs.at(0).toInt(), i + 1);
+            QCOMPARE(QLocale().toDouble(champs.at(1)), 10.0 * (i + 1));
+        }
+        break;
+    }
     case FormatExport::Svg:
         QVERIFY(contenu.contains(QStringLiteral("dernière exécution, commencée à %1 ms du démarrage · pas envoyés : %2")
                                      .arg(QString::number(debutMs, 'f', 3).replace(QLatin1Char('.'), QLatin1Char(',')))
