@@ -325,7 +325,7 @@ DonneesExport FenetreChronogramme::donneesExport(Plage plage) const
         // A little room on each side, so that the first and last writes
         // are not on the picture's edges.
         const double duree = millisecondesDepuis(execution->finNs, origine);
-        const double marge = std::max(duree * 0.02, 1.0);
+        const double marge = std::max(duree * 0.05, 1.0);
         d.vue = VueTemps::ajustee(-marge, duree + marge, largeur);
         montre = {instantDe(-marge, origine), instantDe(duree + marge, origine)};
         break;
