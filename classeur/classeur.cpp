@@ -17,6 +17,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#ifndef O_CLOEXEC
+#define O_CLOEXEC 0 // where descriptors are not inherited across exec anyway
+#endif
+
 namespace moteur {
 
 namespace {
@@ -81,7 +85,9 @@ std::string raisonErrno(int erreur)
     case EROFS:
         return "permission refusée";
     case ENOSPC:
+#ifdef EDQUOT
     case EDQUOT:
+#endif
         return "disque plein";
     case ENOENT:
     case ENOTDIR:
