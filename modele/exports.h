@@ -107,9 +107,11 @@ struct LignePas
     IssuePas issue = IssuePas::Inconnue;
 };
 
-// The steps of the writes in [debutNs, finNs] (as texteCsv), decoded from the history's first write so that they
-// bear the numbers the diagram gives them, each with its outcome on the
-// bench model. Empty when `avancement` asks to stop.
+// The steps of the writes in [debutNs, finNs] (as texteCsv), each with its
+// outcome on the bench model. Decoded from the first write `historique`
+// holds: on the diagram's own history they bear the numbers the diagram
+// gives them, and so does an export's copy that starts at
+// debutDecodagePas(). Empty when `avancement` asks to stop.
 std::vector<LignePas> lignesPas(const HistoriqueChronogramme &historique, const PlageExport &plage,
                                 const Avancement &avancement = {});
 
