@@ -287,8 +287,8 @@ bool remplir(Composition &c, const HistoriqueChronogramme &h, const DonneesClass
         c.nombre(ecritures, ligne, 8, dixieme(p.champ), "0.0");
         if (d.aiguille)
             c.nombre(ecritures, ligne, 9, dixieme(p.aiguille), "0.0");
-        c.nombre(ecritures, ligne, 10, p.envoyes);
-        c.nombre(ecritures, ligne++, 11, p.effectues);
+        c.nombre(ecritures, ligne, 10, l.envoyes);
+        c.nombre(ecritures, ligne++, 11, l.effectues);
     });
     if (!fini)
         return false;

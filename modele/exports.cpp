@@ -310,9 +310,11 @@ bool parcourirEcritures(const HistoriqueChronogramme &h, const PlageExport &plag
     const std::size_t n = h.points.taille();
     // From the first write at or after the range's start: a run's range
     // starts on its first write.
-    for (std::size_t i = h.points.premierNonAvant(plage.debutNs,
-                                                  [](const PointChronogramme &p) { return p.instantNs; });
-         i < n; ++i) {
+    const std::size_t premier = h.points.premierNonAvant(plage.debutNs,
+                                                         [](const PointChronogramme &p) { return p.instantNs; });
+    const std::uint32_t envoyesAvant = premier > 0 ? h.points[premier - 1].envoyes : 0;
+    const std::uint32_t effectuesAvant = premier > 0 ? h.points[premier - 1].effectues : 0;
+    for (std::size_t i = premier; i < n; ++i) {
         if (avancement.point(i, n))
             return false;
         const PointChronogramme &p = h.points[i];
@@ -321,7 +323,8 @@ bool parcourirEcritures(const HistoriqueChronogramme &h, const PlageExport &plag
         if (p.initial())
             continue;
         lacunesAvant(p.instantNs);
-        ligne({p.instantNs, &p, 0});
+        ligne({p.instantNs, &p, 0, p.envoyes >= envoyesAvant ? p.envoyes - envoyesAvant : 0,
+               p.effectues >= effectuesAvant ? p.effectues - effectuesAvant : 0});
     }
     // A gap the range ends in.
     lacunesAvant(std::numeric_limits<std::int64_t>::max());
@@ -356,8 +359,8 @@ std::string texteCsv(const HistoriqueChronogramme &h, const PlageExport &plage, 
         champ(std::to_string(c.courant2));
         champ(decimal(p.champ, 1, format.decimale));
         champ(aiguille ? decimal(p.aiguille, 1, format.decimale) : std::string());
-        champ(std::to_string(p.envoyes));
-        champ(std::to_string(p.effectues), true);
+        champ(std::to_string(l.envoyes));
+        champ(std::to_string(l.effectues), true);
     });
     return fini ? t : std::string();
 }

@@ -82,6 +82,10 @@ struct LigneEcritures
     std::int64_t instantNs = 0;
     const PointChronogramme *ecriture = nullptr; // none: a gap
     std::uint64_t manquees = 0;                  // a gap's count
+    // A write's steps sent and made since the range's start (those of the
+    // write before it taken off), the counts of its own export.
+    std::uint32_t envoyes = 0;
+    std::uint32_t effectues = 0;
 };
 // The rows of the writes in [debutNs, finNs] in order (not the state before
 // them), each gap before the write read after it, at its start or the

@@ -342,8 +342,10 @@ DonneesExport FenetreChronogramme::donneesExport(Plage plage) const
         montre = d.plage;
         break;
     }
-    // The step table decodes from where the steps' count starts again.
-    d.historique = extraitHistorique(h, std::min(montre.debutNs, debutDecodagePas(h, d.plage.debutNs)), montre.finNs);
+    // The step table decodes from where the steps' count starts again; the
+    // write before the range gives the counts it starts from.
+    d.historique = extraitHistorique(h, std::min(montre.debutNs, debutDecodagePas(h, d.plage.debutNs)) - 1,
+                                     montre.finNs);
     d.taille = vue_->size();
     // Twice the screen's resolution, so that it prints sharp.
     d.echellePng = 2.0 * vue_->devicePixelRatioF();

@@ -297,6 +297,10 @@ void TestExportsChronogramme::csvPlage()
     QCOMPARE(surUneEcriture.size(), 3);
     QVERIFY(surUneEcriture.at(1).startsWith(QStringLiteral("0.000,2,")));
     QVERIFY(surUneEcriture.at(2).startsWith(QStringLiteral("0.100,4,")));
+    // Its steps counted from its start: the history's fixture sends one a
+    // write and makes the one before.
+    QVERIFY(surUneEcriture.at(1).endsWith(QStringLiteral(",1,1")));
+    QVERIFY(surUneEcriture.at(2).endsWith(QStringLiteral(",2,2")));
 }
 
 void TestExportsChronogramme::csvLacune_data()
