@@ -112,9 +112,15 @@ ResultatExport ProducteurExport::produire(FormatExport format, const DonneesExpo
 {
     try {
         switch (format) {
-        case FormatExport::Csv: {
-            const std::string t = texteCsv(d.historique, d.plage, d.peinture.origineNs, d.csv, d.aiguilleCsv,
-                                           avancement);
+        case FormatExport::Csv:
+        case FormatExport::Pas: {
+            // Spreadsheets read the accents as UTF-8 only after the mark.
+            std::string t = BOM_UTF8;
+            if (d.debutExecutionNs)
+                t += ligneDebutExecution(*d.debutExecutionNs, d.origineProgrammeNs, d.csv) + "\r\n";
+            t += format == FormatExport::Csv
+                     ? texteCsv(d.historique, d.plage, d.peinture.origineNs, d.csv, d.aiguilleCsv, avancement)
+                     : texteCsvPas(d.historique, d.plage, d.peinture.origineNs, d.csv, avancement);
             return avancement.annule() ? annule() : octets(QByteArray::fromStdString(t));
         }
         case FormatExport::Vcd: {
@@ -125,6 +131,8 @@ ResultatExport ProducteurExport::produire(FormatExport format, const DonneesExpo
             return png(d, avancement);
         case FormatExport::Svg:
             return svg(d, avancement);
+        case FormatExport::Xlsx:
+            break;
         }
     } catch (const std::bad_alloc &) {
         return avancement.annule() ? annule() : echec(memoireManquante());

@@ -18,6 +18,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 class QIODevice;
@@ -36,6 +37,10 @@ struct DonneesExport
     FormatCsv csv;
     bool aiguilleCsv = true;    // false on a real port: the needle's column stays empty
     std::string commentaireVcd; // ASCII
+    // A run's export, whose times count from its first write: that write's
+    // time, said in the CSV's first line, and the program's start.
+    std::optional<std::int64_t> debutExecutionNs;
+    std::int64_t origineProgrammeNs = 0;
 };
 
 // A PNG's longest side at most: 256 MiB of image, whatever the view's size.
@@ -76,6 +81,8 @@ public:
     explicit ProducteurExport(OutilsExport outils = {});
 
     // The file's content in `format`; `avancement` is asked in the loops.
+    // A CSV opens with the UTF-8 byte order mark. Not the workbook, which
+    // ecrireClasseur() writes to its file itself.
     ResultatExport produire(FormatExport format, const DonneesExport &donnees, const Avancement &avancement = {}) const;
 
     static QImage allouerImageRgb32(const QSize &pixels);

@@ -32,16 +32,17 @@ std::string decimal(double valeur, int decimales, char point)
     return valeur < 0 && entier != 0 ? '-' + t : t;
 }
 
-// A row's cells with the separator between them, without its line end.
+// A row's cells with the separator between them, each quoted if need be,
+// without its line end.
 template <typename Cellules>
-std::string joindre(const Cellules &cellules, char separateur)
+std::string joindre(const Cellules &cellules, const FormatCsv &format)
 {
     std::string t;
     bool premiere = true;
     for (const auto &cellule : cellules) {
         if (!premiere)
-            t += separateur;
-        t += cellule;
+            t += format.champs;
+        t += celluleCsv(cellule, format);
         premiere = false;
     }
     return t;
@@ -165,6 +166,41 @@ private:
 
 } // namespace
 
+std::optional<PlageExport> plageDerniereExecution(const HistoriqueChronogramme &h)
+{
+    std::size_t fin = h.points.taille();
+    while (fin > 0 && h.points[fin - 1].pas == 0)
+        --fin;
+    if (fin == 0)
+        return std::nullopt;
+    // Back while the numbers fall: a run just before it ends on a higher one.
+    std::size_t premier = fin - 1;
+    while (premier > 0 && h.points[premier - 1].pas != 0 && h.points[premier - 1].pas < h.points[premier].pas)
+        --premier;
+    return PlageExport{h.points[premier].instantNs, h.points[fin - 1].instantNs};
+}
+
+ComptesPlage comptesPlage(const HistoriqueChronogramme &h, const PlageExport &plage)
+{
+    ComptesPlage c;
+    const std::size_t n = h.points.taille();
+    // The counts are running totals: those of the range's last write less
+    // those of the last write before it.
+    const std::size_t dernier = h.indiceA(plage.finNs);
+    if (dernier < n && h.points[dernier].instantNs >= plage.debutNs) {
+        std::size_t avant = h.points.premierNonAvant(plage.debutNs,
+                                                     [](const PointChronogramme &p) { return p.instantNs; });
+        const PointChronogramme &fin = h.points[dernier];
+        const std::uint32_t envoyes = avant > 0 ? h.points[avant - 1].envoyes : 0;
+        const std::uint32_t effectues = avant > 0 ? h.points[avant - 1].effectues : 0;
+        c.envoyes = fin.envoyes >= envoyes ? fin.envoyes - envoyes : 0;
+        c.effectues = fin.effectues >= effectues ? fin.effectues - effectues : 0;
+    }
+    const auto instant = [](std::int64_t t) { return t; };
+    c.perdus = h.pertes.premierNonAvant(plage.finNs + 1, instant) - h.pertes.premierNonAvant(plage.debutNs, instant);
+    return c;
+}
+
 std::int64_t microsecondes(std::int64_t instantNs, std::int64_t origineNs)
 {
     const std::int64_t ns = instantNs - origineNs;
@@ -230,6 +266,25 @@ std::string texteVcd(const HistoriqueChronogramme &h, const PlageExport &plage, 
     return t;
 }
 
+std::string celluleCsv(const std::string &valeur, const FormatCsv &format)
+{
+    if (valeur.find_first_of(std::string(1, format.champs) + "\"\r\n") == std::string::npos)
+        return valeur;
+    std::string t = "\"";
+    for (char c : valeur) {
+        if (c == '"')
+            t += '"';
+        t += c;
+    }
+    return t + '"';
+}
+
+std::string ligneDebutExecution(std::int64_t debutNs, std::int64_t origineNs, const FormatCsv &format)
+{
+    return celluleCsv("début de l'exécution (ms depuis le démarrage du programme)", format) + format.champs
+           + celluleCsv(decimal(double(microsecondes(debutNs, origineNs)) / 1000.0, 3, format.decimale), format);
+}
+
 std::string enteteCsv(const FormatCsv &format, bool simule)
 {
     static const char *const COLONNES[] = {
@@ -239,12 +294,51 @@ std::string enteteCsv(const FormatCsv &format, bool simule)
     for (const char *colonne : COLONNES) {
         if (!t.empty())
             t += format.champs;
-        t += colonne;
+        std::string nom = colonne;
         // On a real port the currents are the model's, like the needle.
-        if (!simule && std::string(colonne).rfind("courant", 0) == 0)
-            t += " (simulé)";
+        if (!simule && nom.rfind("courant", 0) == 0)
+            nom += " (simulé)";
+        t += celluleCsv(nom, format);
     }
     return t;
+}
+
+std::string celluleLacune(std::uint64_t manquees)
+{
+    return "écritures manquées : " + std::to_string(manquees);
+}
+
+bool parcourirEcritures(const HistoriqueChronogramme &h, const PlageExport &plage, const Avancement &avancement,
+                        const std::function<void(const LigneEcritures &)> &ligne)
+{
+    // A gap: a row at its start, before the first write read after it.
+    std::size_t g = premiereLacune(h, plage.debutNs);
+    const auto lacunesAvant = [&](std::int64_t instantNs) {
+        for (; g < h.lacunes.taille() && h.lacunes[g].finNs <= instantNs && h.lacunes[g].debutNs < plage.finNs; ++g)
+            ligne({std::max(h.lacunes[g].debutNs, plage.debutNs), nullptr, h.lacunes[g].manquees});
+    };
+    const std::size_t n = h.points.taille();
+    // From the first write at or after the range's start: a run's range
+    // starts on its first write.
+    const std::size_t premier = h.points.premierNonAvant(plage.debutNs,
+                                                         [](const PointChronogramme &p) { return p.instantNs; });
+    const std::uint32_t envoyesAvant = premier > 0 ? h.points[premier - 1].envoyes : 0;
+    const std::uint32_t effectuesAvant = premier > 0 ? h.points[premier - 1].effectues : 0;
+    for (std::size_t i = premier; i < n; ++i) {
+        if (avancement.point(i, n))
+            return false;
+        const PointChronogramme &p = h.points[i];
+        if (p.instantNs > plage.finNs)
+            break;
+        if (p.initial())
+            continue;
+        lacunesAvant(p.instantNs);
+        ligne({p.instantNs, &p, 0, p.envoyes >= envoyesAvant ? p.envoyes - envoyesAvant : 0,
+               p.effectues >= effectuesAvant ? p.effectues - effectuesAvant : 0});
+    }
+    // A gap the range ends in.
+    lacunesAvant(std::numeric_limits<std::int64_t>::max());
+    return true;
 }
 
 std::string texteCsv(const HistoriqueChronogramme &h, const PlageExport &plage, std::int64_t origineNs,
@@ -252,36 +346,21 @@ std::string texteCsv(const HistoriqueChronogramme &h, const PlageExport &plage, 
 {
     std::string t = enteteCsv(format, aiguille) + "\r\n";
     const auto champ = [&](const std::string &valeur, bool dernier = false) {
-        t += valeur;
+        t += celluleCsv(valeur, format);
         t += dernier ? std::string("\r\n") : std::string(1, format.champs);
     };
-    // Milliseconds with three decimals, from the microseconds as in the VCD.
-    const auto temps = [&](std::int64_t instantNs) {
-        champ(decimal(double(microsecondes(instantNs, origineNs)) / 1000.0, 3, format.decimale));
-    };
-    // A gap: a row at its start that says so, as wide as the others, before
-    // the first write read after it.
-    std::size_t g = premiereLacune(h, plage.debutNs);
-    const auto lacunesAvant = [&](std::int64_t instantNs) {
-        for (; g < h.lacunes.taille() && h.lacunes[g].finNs <= instantNs && h.lacunes[g].debutNs < plage.finNs; ++g) {
-            temps(std::max(h.lacunes[g].debutNs, plage.debutNs));
-            champ("écritures manquées : " + std::to_string(h.lacunes[g].manquees));
+    const bool fini = parcourirEcritures(h, plage, avancement, [&](const LigneEcritures &l) {
+        // Milliseconds with three decimals, from the microseconds as in the VCD.
+        champ(decimal(double(microsecondes(l.instantNs, origineNs)) / 1000.0, 3, format.decimale));
+        if (!l.ecriture) {
+            // As wide as the other rows.
+            champ(celluleLacune(l.manquees));
             for (int vide = 2; vide < 11; ++vide)
                 champ(std::string());
             champ(std::string(), true);
+            return;
         }
-    };
-    std::uint8_t inutile = 0;
-    for (std::size_t i = depart(h, plage.debutNs, &inutile); i < h.points.taille(); ++i) {
-        if (avancement.point(i, h.points.taille()))
-            return {};
-        const PointChronogramme &p = h.points[i];
-        if (p.instantNs > plage.finNs)
-            break;
-        if (p.initial())
-            continue;
-        lacunesAvant(p.instantNs);
-        temps(p.instantNs);
+        const PointChronogramme &p = *l.ecriture;
         champ(std::to_string(p.octet));
         for (int ligne = 3; ligne >= 0; --ligne)
             champ(std::to_string((p.octet >> ligne) & 1));
@@ -289,12 +368,10 @@ std::string texteCsv(const HistoriqueChronogramme &h, const PlageExport &plage, 
         champ(decimal(p.courant2(), 2, format.decimale));
         champ(decimal(capArrondi(p.champ, 1), 1, format.decimale));
         champ(aiguille ? decimal(capArrondi(p.aiguille, 1), 1, format.decimale) : std::string());
-        champ(std::to_string(p.envoyes));
-        champ(std::to_string(p.effectues), true);
-    }
-    // A gap the range ends in.
-    lacunesAvant(std::numeric_limits<std::int64_t>::max());
-    return t;
+        champ(std::to_string(l.envoyes));
+        champ(std::to_string(l.effectues), true);
+    });
+    return fini ? t : std::string();
 }
 
 const char *libelle(IssuePas issue)
@@ -305,8 +382,9 @@ const char *libelle(IssuePas issue)
 std::vector<LignePas> lignesPas(const HistoriqueChronogramme &h, const PlageExport &plage, const Avancement &avancement)
 {
     std::vector<LignePas> lignes;
-    std::uint8_t inutile = 0;
-    const std::size_t premier = depart(h, plage.debutNs, &inutile);
+    // From the first write at or after the range's start, as texteCsv.
+    const std::size_t premier = h.points.premierNonAvant(plage.debutNs,
+                                                         [](const PointChronogramme &p) { return p.instantNs; });
     const std::vector<EvenementPas> evenements = decoderPas(h, 0, h.points.taille());
     if (avancement.annule())
         return {};
@@ -323,6 +401,16 @@ std::vector<LignePas> lignesPas(const HistoriqueChronogramme &h, const PlageExpo
     return lignes;
 }
 
+std::int64_t debutDecodagePas(const HistoriqueChronogramme &h, std::int64_t debutNs)
+{
+    std::size_t i = h.indiceA(debutNs);
+    if (i >= h.points.taille())
+        return debutNs;
+    while (i > 0 && !h.points[i].initial() && directionChamp(h.points[i].octet) >= 0)
+        --i;
+    return std::min(h.points[i].instantNs, debutNs);
+}
+
 std::vector<std::string> colonnesPas()
 {
     return {"n", "temps (ms)", "octet", "sens", "mode", "durée (ms)", "cadence (pas/s)", "effectué ou perdu"};
@@ -330,7 +418,7 @@ std::vector<std::string> colonnesPas()
 
 std::string enteteCsvPas(const FormatCsv &format)
 {
-    return joindre(colonnesPas(), format.champs);
+    return joindre(colonnesPas(), format);
 }
 
 std::string texteCsvPas(const HistoriqueChronogramme &h, const PlageExport &plage, std::int64_t origineNs,
@@ -356,7 +444,7 @@ std::string texteCsvPas(const HistoriqueChronogramme &h, const PlageExport &plag
             e.cadence() > 0 ? decimal(e.cadence(), 1, format.decimale) : std::string(),
             libelle(l.issue),
         };
-        t += joindre(cellules, format.champs) + "\r\n";
+        t += joindre(cellules, format) + "\r\n";
     }
     return t;
 }

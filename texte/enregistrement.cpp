@@ -9,7 +9,7 @@ namespace moteur {
 FormatCsv formatCsv(const QLocale &locale)
 {
     if (locale.language() == QLocale::French)
-        return {';', ','};
+        return {',', ','};
     return {',', '.'};
 }
 

@@ -23,8 +23,9 @@ bool destinationPossible(const QString &chemin, QString *erreur);
 // The message for a file that could not be written.
 QString messageEchecEnregistrement(const QString &chemin, const QString &raison);
 
-// The CSV separators a spreadsheet expects in `locale`: ';' and the decimal
-// comma in French, ',' and the point elsewhere.
+// The CSV format for a spreadsheet in `locale`: fields separated by commas
+// (what the default imports read), the decimal comma in French (those
+// fields then quoted), the point elsewhere.
 FormatCsv formatCsv(const QLocale &locale);
 
 } // namespace moteur

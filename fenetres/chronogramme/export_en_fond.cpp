@@ -1,10 +1,13 @@
 #include "fenetres/chronogramme/export_en_fond.h"
 
+#include "classeur/classeur.h"
+
 #include "fenetres/commun.h"
 #include "port_serie/passage.h"
 #include "texte/enregistrement.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProgressDialog>
 #include <QWidget>
@@ -20,6 +23,17 @@ namespace {
 constexpr int DELAI_PROGRESSION_MS = 400;
 // The bytes made take this share of the bar, the file's writing the rest.
 constexpr double PART_PRODUCTION = 0.9;
+
+DonneesClasseur donneesClasseur(const DonneesExport &d)
+{
+    DonneesClasseur c;
+    c.plage = d.plage;
+    c.origineNs = d.peinture.origineNs;
+    c.debutExecutionNs = d.debutExecutionNs;
+    c.origineProgrammeNs = d.origineProgrammeNs;
+    c.aiguille = d.aiguilleCsv;
+    return c;
+}
 
 } // namespace
 
@@ -64,7 +78,18 @@ bool ExportEnFond::demarrer(const QString &chemin, FormatExport format, DonneesE
         });
         Fin fin = Fin::Ecrit;
         QString message;
-        {
+        if (format == FormatExport::Xlsx) {
+            // The workbook's library writes its file itself, whole or not at all.
+            const ResultatClasseur r = ecrireClasseur(QFile::encodeName(chemin).toStdString(), donnees.historique,
+                                                      donneesClasseur(donnees), avancement);
+            donnees = DonneesExport();
+            if (r.annule) {
+                fin = Fin::Annule;
+            } else if (!r.ecrit()) {
+                fin = Fin::Echec;
+                message = messageEchecEnregistrement(chemin, QString::fromStdString(r.raison));
+            }
+        } else {
             ResultatExport r;
             try {
                 r = ProducteurExport(std::move(outils))

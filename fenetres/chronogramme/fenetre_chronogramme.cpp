@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -26,10 +27,12 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -288,39 +291,104 @@ void FenetreChronogramme::copierPhases()
     effacementConfirmation_.start();
 }
 
-QString FenetreChronogramme::entete() const
+namespace {
+
+// Milliseconds with three decimals and a comma, as the diagram's times.
+QString texteMs(double ms)
 {
-    const CompteurPas &c = enregistreur_.compteur();
-    return QStringLiteral("Moteur pas à pas — chronogramme · pas envoyés : %1 · effectués : %2 · pas perdus : %3")
-        .arg(c.envoyes())
-        .arg(c.effectues())
-        .arg(c.perdus());
+    return QString::number(ms, 'f', 3).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
-DonneesExport FenetreChronogramme::donneesExport(bool toutLHistorique) const
+} // namespace
+
+std::optional<PlageExport> FenetreChronogramme::derniereExecution() const
+{
+    if (!registreExecutions().derniere())
+        return std::nullopt;
+    return plageDerniereExecution(enregistreur_.historique());
+}
+
+QString FenetreChronogramme::entete(Plage plage, const PlageExport &etendue, const ComptesPlage &c) const
+{
+    QString titre;
+    switch (plage) {
+    case Plage::DerniereExecution:
+        titre = QStringLiteral("dernière exécution, commencée à %1 ms du démarrage")
+                    .arg(texteMs(millisecondesDepuis(etendue.debutNs, origineNs_)));
+        break;
+    case Plage::PartieVisible:
+        titre = QStringLiteral("chronogramme, de %1 à %2 ms")
+                    .arg(texteMs(millisecondesDepuis(etendue.debutNs, origineNs_)),
+                         texteMs(millisecondesDepuis(etendue.finNs, origineNs_)));
+        break;
+    case Plage::ToutLHistorique:
+        titre = QStringLiteral("chronogramme, tout l'historique");
+        break;
+    }
+    return QStringLiteral("Moteur pas à pas — %1 · pas envoyés : %2 · effectués : %3 · pas perdus : %4")
+        .arg(titre)
+        .arg(c.envoyes)
+        .arg(c.effectues)
+        .arg(c.perdus);
+}
+
+DonneesExport FenetreChronogramme::donneesExport(Plage plage) const
 {
     const HistoriqueChronogramme &h = enregistreur_.historique();
-    const CompteurPas &c = enregistreur_.compteur();
+    const double largeur = vue_->largeurTraces();
     DonneesExport d;
-    if (toutLHistorique) {
+    std::int64_t origine = origineNs_;
+    // The span the picture shows and the copy holds: the range's, or more.
+    PlageExport montre;
+    const std::optional<PlageExport> execution = plage == Plage::DerniereExecution ? derniereExecution() : std::nullopt;
+    if (plage == Plage::DerniereExecution && !execution)
+        plage = Plage::ToutLHistorique;
+    switch (plage) {
+    case Plage::DerniereExecution: {
+        d.plage = *execution;
+        origine = execution->debutNs;
+        d.debutExecutionNs = execution->debutNs;
+        // A little room on each side, so that the first and last writes
+        // are not on the picture's edges.
+        const double duree = millisecondesDepuis(execution->finNs, origine);
+        const double marge = std::max(duree * 0.05, 1.0);
+        d.vue = VueTemps::ajustee(-marge, duree + marge, largeur);
+        montre = {instantDe(-marge, origine), instantDe(duree + marge, origine)};
+        break;
+    }
+    case Plage::PartieVisible:
+        d.vue = vue_->vue();
+        d.plage = {instantDe(d.vue.debutMs, origineNs_), instantDe(d.vue.finMs(largeur), origineNs_)};
+        montre = d.plage;
+        break;
+    case Plage::ToutLHistorique:
         d.plage = {h.debutNs, h.finNs};
         d.vue = VueTemps::ajustee(millisecondesDepuis(h.debutNs, origineNs_), millisecondesDepuis(h.finNs, origineNs_),
-                                  vue_->largeurTraces());
-    } else {
-        d.vue = vue_->vue();
-        d.plage = {instantDe(d.vue.debutMs, origineNs_), instantDe(d.vue.finMs(vue_->largeurTraces()), origineNs_)};
+                                  largeur);
+        montre = d.plage;
+        break;
     }
-    d.historique = extraitHistorique(h, d.plage.debutNs, d.plage.finNs);
+    // The step table decodes from where the steps' count starts again; the
+    // write before the range gives the counts it starts from.
+    d.historique = extraitHistorique(h, std::min(montre.debutNs, debutDecodagePas(h, d.plage.debutNs)) - 1,
+                                     montre.finNs);
     d.taille = vue_->size();
     // Twice the screen's resolution, so that it prints sharp.
     d.echellePng = 2.0 * vue_->devicePixelRatioF();
+    const ComptesPlage c = comptesPlage(h, d.plage);
     d.peinture.aiguilleSimulee = !portSimule_;
-    d.peinture.entete = entete();
-    d.peinture.origineNs = origineNs_;
+    d.peinture.entete = entete(plage, d.plage, c);
+    d.peinture.origineNs = origine;
+    d.origineProgrammeNs = origineNs_;
     d.csv = formatCsv(QLocale());
     d.aiguilleCsv = portSimule_;
-    d.commentaireVcd = "pas envoyes " + std::to_string(c.envoyes()) + ", effectues " + std::to_string(c.effectues())
-                       + ", perdus " + std::to_string(c.perdus());
+    d.commentaireVcd = "pas envoyes " + std::to_string(c.envoyes) + ", effectues " + std::to_string(c.effectues)
+                       + ", perdus " + std::to_string(c.perdus);
+    if (d.debutExecutionNs)
+        d.commentaireVcd
+            += "; derniere execution, commencee a "
+               + QString::number(millisecondesDepuis(*d.debutExecutionNs, origineNs_), 'f', 3).toStdString()
+               + " ms du demarrage du programme, les temps comptent depuis sa premiere ecriture";
     return d;
 }
 
@@ -334,7 +402,7 @@ bool FenetreChronogramme::exportEnCours() const
     return export_->enCours();
 }
 
-bool FenetreChronogramme::exporterVers(const QString &chemin, FormatExport format, bool toutLHistorique)
+bool FenetreChronogramme::exporterVers(const QString &chemin, FormatExport format, Plage plage)
 {
     if (export_->enCours())
         return false;
@@ -346,7 +414,7 @@ bool FenetreChronogramme::exporterVers(const QString &chemin, FormatExport forma
         signalerErreur(erreur);
         return false;
     }
-    if (!export_->demarrer(chemin, format, donneesExport(toutLHistorique)))
+    if (!export_->demarrer(chemin, format, donneesExport(plage)))
         return false;
     exporter_->setEnabled(false);
     return true;
@@ -369,10 +437,20 @@ void FenetreChronogramme::exporter()
     dialogue.setOption(QFileDialog::DontUseNativeDialog);
     dialogue.setOption(QFileDialog::DontConfirmOverwrite);
     dialogue.setNameFilters(filtresExport());
+    if (dossierExport_.isEmpty()) {
+        dossierExport_ = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (dossierExport_.isEmpty() || !QFileInfo(dossierExport_).isDir())
+            dossierExport_ = QDir::homePath();
+    }
+    dialogue.setDirectory(dossierExport_);
     auto *choixPlage = new QComboBox(&dialogue);
     choixPlage->setObjectName(QStringLiteral("plage"));
     choixPlage->setAccessibleName(QStringLiteral("Partie à exporter"));
-    choixPlage->addItems({QStringLiteral("la partie visible"), QStringLiteral("tout l'historique")});
+    // The last run first, when there is one: what a student hands in.
+    if (derniereExecution())
+        choixPlage->addItem(QStringLiteral("la dernière exécution"), int(Plage::DerniereExecution));
+    choixPlage->addItem(QStringLiteral("la partie visible"), int(Plage::PartieVisible));
+    choixPlage->addItem(QStringLiteral("tout l'historique"), int(Plage::ToutLHistorique));
     // A view larger than the PNG's bound gives a smaller image: said before
     // the file is chosen, for the PNG filter only.
     const TaillePng png = taillePngExport();
@@ -400,11 +478,10 @@ void FenetreChronogramme::exporter()
     fixerApparenceControles(&dialogue);
     if (dialogue.exec() != QDialog::Accepted || dialogue.selectedFiles().isEmpty())
         return;
-    const FormatExport format = formatDuFiltre(dialogue.selectedNameFilter()).value_or(FormatExport::Png);
-    QString chemin = dialogue.selectedFiles().constFirst();
-    if (QFileInfo(chemin).suffix().compare(suffixeExport(format), Qt::CaseInsensitive) != 0)
-        chemin += QLatin1Char('.') + suffixeExport(format);
-    exporterVers(chemin, format, choixPlage->currentIndex() == 1);
+    const CheminExport choisi = cheminExport(dialogue.selectedFiles().constFirst(),
+                                             formatDuFiltre(dialogue.selectedNameFilter()).value_or(FormatExport::Png));
+    dossierExport_ = QFileInfo(choisi.chemin).absolutePath();
+    exporterVers(choisi.chemin, choisi.format, Plage(choixPlage->currentData().toInt()));
 }
 
 void FenetreChronogramme::signalerErreur(const QString &message)

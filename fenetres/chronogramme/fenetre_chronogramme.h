@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -56,16 +57,25 @@ public:
     VueChronogramme *vue() const { return vue_; }
     bool suiviActif() const;
 
-    // Starts writing the visible part or the whole history to `chemin`, off
-    // the interface thread, after asking before replacing a file;
-    // `exportTermine` follows, and a failure or a cancel is said. False when
-    // nothing was started (not replaced, a destination known to be
-    // impossible, said at once, or an export already in progress).
-    bool exporterVers(const QString &chemin, FormatExport format, bool toutLHistorique);
+    // What an export holds. The last run's times count from its first write;
+    // the others', as the axis's, from the program's start.
+    enum class Plage { DerniereExecution, PartieVisible, ToutLHistorique };
+    // The last run's writes, when the history still holds any.
+    std::optional<PlageExport> derniereExecution() const;
+
+    // Starts writing `plage` to `chemin`, off the interface thread, after
+    // asking before replacing a file; `exportTermine` follows, and a failure
+    // or a cancel is said. False when nothing was started (not replaced, a
+    // destination known to be impossible, said at once, or an export
+    // already in progress). Without a run, the last run is the whole history.
+    bool exporterVers(const QString &chemin, FormatExport format, Plage plage);
     bool exportEnCours() const;
     ExportEnFond *exportEnFond() const { return export_; }
     // What is exported, copied: the recording goes on meanwhile.
-    DonneesExport donneesExport(bool toutLHistorique) const;
+    DonneesExport donneesExport(Plage plage) const;
+    // Where the export dialog opens: the user's documents, then the folder
+    // of the last file chosen.
+    QString dossierExport() const { return dossierExport_; }
     // The PNG of the view: twice the screen's resolution, less when its
     // longest side would pass COTE_MAX_PNG.
     TaillePng taillePngExport() const;
@@ -92,7 +102,7 @@ private:
     void copierPhases();
     void actualiserTextes();
     void actualiserPhases();
-    QString entete() const;
+    QString entete(Plage plage, const PlageExport &etendue, const ComptesPlage &comptes) const;
 
     EnregistreurChronogramme enregistreur_;
     const JournalEcritures &journal_;
@@ -115,6 +125,7 @@ private:
     QElapsedTimer horlogeTextes_;
     std::uint64_t generationPhases_ = 0;
     int lignePhaseAllumee_ = -1;
+    QString dossierExport_;
 };
 
 } // namespace moteur

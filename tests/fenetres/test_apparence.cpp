@@ -198,8 +198,10 @@ std::map<QString, std::function<Vue()>> fenetres()
         {QStringLiteral("Chronogramme, export impossible"),
          [] {
              Chronogramme c;
-             return dialogue(
-                 [&] { c.fenetre.exporterVers(QStringLiteral("/dossier-absent/essai.csv"), FormatExport::Csv, true); });
+             return dialogue([&] {
+                 c.fenetre.exporterVers(QStringLiteral("/dossier-absent/essai.csv"), FormatExport::Csv,
+                                        FenetreChronogramme::Plage::ToutLHistorique);
+             });
          }},
         {QStringLiteral("Chronogramme, progression de l'export"),
          [] {

@@ -1,3 +1,4 @@
+#include "commun/relecture_csv.h"
 #include "commun/relecture_vcd.h"
 #include "modele/exports.h"
 #include "texte/enregistrement.h"
@@ -99,6 +100,16 @@ private slots:
     void extraitPareil_data();
     void extraitPareil();
     void arretSurDemande();
+    void cellules_data();
+    void cellules();
+    void ligneDebut_data();
+    void ligneDebut();
+    void derniereExecution_data();
+    void derniereExecution();
+    void comptes_data();
+    void comptes();
+    void tablePasDUneCopie_data();
+    void tablePasDUneCopie();
 };
 
 void TestExportsChronogramme::vcdForme()
@@ -219,9 +230,9 @@ void TestExportsChronogramme::csvRelu_data()
     QTest::addColumn<QChar>("separateur");
     QTest::addColumn<bool>("aiguille");
 
-    QTest::newRow("français") << QLocale(QLocale::French, QLocale::France) << QChar(';') << true;
+    QTest::newRow("français") << QLocale(QLocale::French, QLocale::France) << QChar(',') << true;
     QTest::newRow("anglais") << QLocale(QLocale::English, QLocale::UnitedStates) << QChar(',') << true;
-    QTest::newRow("français, port réel") << QLocale(QLocale::French, QLocale::Canada) << QChar(';') << false;
+    QTest::newRow("français, port réel") << QLocale(QLocale::French, QLocale::Canada) << QChar(',') << false;
 }
 
 void TestExportsChronogramme::csvRelu()
@@ -239,11 +250,9 @@ void TestExportsChronogramme::csvRelu()
                                    .split(QStringLiteral("\r\n"));
     // On a real port the currents are simulated, and say so.
     const QString courant = aiguille ? QString() : QStringLiteral(" (simulé)");
-    QCOMPARE(lignes.at(0),
-             QStringLiteral("temps (ms);octet;D3;D2;D1;D0;courant bobine 1%1;courant bobine 2%1;champ (°);"
-                            "aiguille (°);pas envoyés;pas effectués")
-                 .arg(courant)
-                 .replace(QLatin1Char(';'), separateur));
+    QCOMPARE(lignes.at(0), QStringLiteral("temps (ms),octet,D3,D2,D1,D0,courant bobine 1%1,courant bobine 2%1,champ (°),"
+                                          "aiguille (°),pas envoyés,pas effectués")
+                               .arg(courant));
     // One row a write (not the state at the start), and the last line ends.
     QCOMPARE(lignes.size(), 4);
     QCOMPARE(lignes.at(3), QString());
@@ -256,7 +265,7 @@ void TestExportsChronogramme::csvRelu()
         double c1, c2;
     } attendu[2] = {{1.234, 6, 0, 1, 1, 0, 0.63, 1.0}, {2234.567, 47, 1, 1, 1, 1, -0.86, -1.0}};
     for (int r = 0; r < 2; ++r) {
-        const QStringList champs = lignes.at(r + 1).split(separateur);
+        const QStringList champs = champsCsv(lignes.at(r + 1), separateur);
         QCOMPARE(champs.size(), 12);
         bool ok = false;
         QCOMPARE(locale.toDouble(champs.at(0), &ok), attendu[r].temps);
@@ -325,13 +334,25 @@ void TestExportsChronogramme::csvPlage()
     QCOMPARE(lignes.size(), 3);
     QVERIFY(lignes.at(1).startsWith(QStringLiteral("0.300,2,")));
     QVERIFY(lignes.at(2).startsWith(QStringLiteral("0.400,4,")));
+    // A range that starts on a write (a run's) has it as its first row.
+    const QStringList surUneEcriture = QString::fromStdString(texteCsv(h, {ORIGINE + 300 * US, ORIGINE + 400 * US},
+                                                                       ORIGINE + 300 * US,
+                                                                       formatCsv(QLocale(QLocale::English)), true))
+                                           .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(surUneEcriture.size(), 3);
+    QVERIFY(surUneEcriture.at(1).startsWith(QStringLiteral("0.000,2,")));
+    QVERIFY(surUneEcriture.at(2).startsWith(QStringLiteral("0.100,4,")));
+    // Its steps counted from its start: the history's fixture sends one a
+    // write and makes the one before.
+    QVERIFY(surUneEcriture.at(1).endsWith(QStringLiteral(",1,1")));
+    QVERIFY(surUneEcriture.at(2).endsWith(QStringLiteral(",2,2")));
 }
 
 void TestExportsChronogramme::csvLacune_data()
 {
     QTest::addColumn<QLocale>("locale");
     QTest::addColumn<QChar>("separateur");
-    QTest::newRow("français") << QLocale(QLocale::French, QLocale::France) << QChar(';');
+    QTest::newRow("français") << QLocale(QLocale::French, QLocale::France) << QChar(',');
     QTest::newRow("anglais") << QLocale(QLocale::English, QLocale::UnitedStates) << QChar(',');
 }
 
@@ -349,21 +370,21 @@ void TestExportsChronogramme::csvLacune()
     };
     const QStringList lignes = lire(h.debutNs);
     QCOMPARE(lignes.size(), 5);
-    QVERIFY(lignes.at(1).startsWith(locale.toString(1.234, 'f', 3) + separateur + QStringLiteral("6")));
-    const QStringList champs = lignes.at(2).split(separateur);
-    QCOMPARE(champs.size(), 12);
-    bool ok = false;
-    QCOMPARE(locale.toDouble(champs.at(0), &ok), 1.234);
-    QVERIFY(ok);
-    QCOMPARE(champs.at(1), QStringLiteral("écritures manquées : 340000"));
+    const auto debutLigne = [&](const QString &ligne, double temps, const QString &second) {
+        const QStringList champs = champsCsv(ligne, separateur);
+        bool ok = false;
+        return champs.size() == 12 && locale.toDouble(champs.at(0), &ok) == temps && ok && champs.at(1) == second;
+    };
+    QVERIFY(debutLigne(lignes.at(1), 1.234, QStringLiteral("6")));
+    QVERIFY(debutLigne(lignes.at(2), 1.234, QStringLiteral("écritures manquées : 340000")));
+    const QStringList champs = champsCsv(lignes.at(2), separateur);
     for (int c = 2; c < 12; ++c)
         QCOMPARE(champs.at(c), QString());
-    QVERIFY(lignes.at(3).startsWith(locale.toString(351.234, 'f', 3) + separateur + QStringLiteral("15")));
+    QVERIFY(debutLigne(lignes.at(3), 351.234, QStringLiteral("15")));
 
     const QStringList dedans = lire(ORIGINE + 100'000 * US);
     QCOMPARE(dedans.size(), 4);
-    QVERIFY(dedans.at(1).startsWith(locale.toString(100.0, 'f', 3) + separateur
-                                    + QStringLiteral("écritures manquées : 340000")));
+    QVERIFY(debutLigne(dedans.at(1), 100.0, QStringLiteral("écritures manquées : 340000")));
     // After the gap: no row for it.
     QCOMPARE(lire(ORIGINE + 351'500 * US).size(), 2);
 }
@@ -540,6 +561,162 @@ void TestExportsChronogramme::arretSurDemande()
     annule = true;
     QCOMPARE(texteCsv(h, plage, ORIGINE, csv, true, suivi), std::string());
     QCOMPARE(texteVcd(h, plage, ORIGINE, {}, suivi), std::string());
+}
+
+void TestExportsChronogramme::cellules_data()
+{
+    QTest::addColumn<QString>("valeur");
+    QTest::addColumn<QString>("attendu");
+    QTest::newRow("simple") << "pas effectués"
+                            << "pas effectués";
+    QTest::newRow("virgule décimale") << "1234,567"
+                                      << "\"1234,567\"";
+    QTest::newRow("guillemet") << "un \"mot\""
+                               << "\"un \"\"mot\"\"\"";
+    QTest::newRow("fin de ligne") << "a\nb"
+                                  << "\"a\nb\"";
+    QTest::newRow("vide") << ""
+                          << "";
+}
+
+// What a spreadsheet splits at the commas reads back whole.
+void TestExportsChronogramme::cellules()
+{
+    QFETCH(QString, valeur);
+    QFETCH(QString, attendu);
+    const FormatCsv format = formatCsv(QLocale(QLocale::French));
+    const QString cellule = QString::fromStdString(celluleCsv(valeur.toStdString(), format));
+    QCOMPARE(cellule, attendu);
+    QCOMPARE(champsCsv(cellule + QLatin1Char(',') + cellule, QLatin1Char(',')), QStringList({valeur, valeur}));
+}
+
+void TestExportsChronogramme::ligneDebut_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("attendu");
+    QTest::newRow("français") << QLocale(QLocale::French)
+                              << "début de l'exécution (ms depuis le démarrage du programme),\"1234,568\"";
+    QTest::newRow("anglais") << QLocale(QLocale::English)
+                             << "début de l'exécution (ms depuis le démarrage du programme),1234.568";
+}
+
+// The run's absolute start, to the microsecond, as --trace gives its times.
+void TestExportsChronogramme::ligneDebut()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, attendu);
+    QCOMPARE(QString::fromStdString(ligneDebutExecution(ORIGINE + 1'234'567'600, ORIGINE, formatCsv(locale))), attendu);
+}
+
+namespace {
+
+// Writes at 100 us apart from 200 us, numbered as the runs number them.
+HistoriqueChronogramme numerotees(const std::vector<std::uint32_t> &pas)
+{
+    std::vector<Ecrit> ecritures;
+    for (std::size_t i = 0; i < pas.size(); ++i)
+        ecritures.push_back({200 + 100 * std::int64_t(i), std::uint8_t(i % 16)});
+    HistoriqueChronogramme h = historique(0, ecritures);
+    for (std::size_t i = 0; i < pas.size(); ++i)
+        h.points[i + 1].pas = pas[i];
+    return h;
+}
+
+} // namespace
+
+void TestExportsChronogramme::derniereExecution_data()
+{
+    QTest::addColumn<std::vector<std::uint32_t>>("pas");
+    QTest::addColumn<int>("premiere"); // index of its first write, -1: none
+    QTest::addColumn<int>("derniere");
+    using P = std::vector<std::uint32_t>;
+    QTest::newRow("aucune") << P{0, 0, 0} << -1 << -1;
+    QTest::newRow("rien d'écrit") << P{} << -1 << -1;
+    QTest::newRow("une seule") << P{1, 2, 3, 4} << 0 << 3;
+    QTest::newRow("suivie de bascules") << P{0, 1, 2, 3, 0, 0} << 1 << 3;
+    QTest::newRow("deux à la suite") << P{1, 2, 3, 1, 2} << 3 << 4;
+    QTest::newRow("deux, la seconde d'une écriture") << P{1, 2, 3, 1} << 3 << 3;
+    // Writes missed inside it, or its start gone from the history.
+    QTest::newRow("lacune dedans") << P{0, 1, 2, 40, 41} << 1 << 4;
+    QTest::newRow("début perdu") << P{7, 8, 9, 0} << 0 << 2;
+}
+
+void TestExportsChronogramme::derniereExecution()
+{
+    QFETCH(std::vector<std::uint32_t>, pas);
+    QFETCH(int, premiere);
+    QFETCH(int, derniere);
+    const HistoriqueChronogramme h = numerotees(pas);
+    const std::optional<PlageExport> plage = plageDerniereExecution(h);
+    QCOMPARE(plage.has_value(), premiere >= 0);
+    if (!plage)
+        return;
+    QCOMPARE(plage->debutNs, ORIGINE + (200 + 100 * premiere) * US);
+    QCOMPARE(plage->finNs, ORIGINE + (200 + 100 * derniere) * US);
+}
+
+void TestExportsChronogramme::comptes_data()
+{
+    QTest::addColumn<qint64>("debutUs");
+    QTest::addColumn<qint64>("finUs");
+    QTest::addColumn<int>("envoyes");
+    QTest::addColumn<int>("effectues");
+    QTest::addColumn<int>("perdus");
+    // Writes at 200, 300, ... 900 us; steps lost found at 450 and 800 us.
+    QTest::newRow("tout") << qint64(100) << qint64(1000) << 8 << 7 << 2;
+    QTest::newRow("bornes sur des écritures") << qint64(300) << qint64(500) << 3 << 3 << 1;
+    QTest::newRow("entre deux écritures") << qint64(310) << qint64(390) << 0 << 0 << 0;
+    QTest::newRow("une perte à la borne") << qint64(800) << qint64(900) << 2 << 2 << 1;
+    QTest::newRow("avant tout") << qint64(0) << qint64(150) << 0 << 0 << 0;
+}
+
+// The counts of a range are those of its own writes and losses, not of
+// the whole history.
+void TestExportsChronogramme::comptes()
+{
+    QFETCH(qint64, debutUs);
+    QFETCH(qint64, finUs);
+    QFETCH(int, envoyes);
+    QFETCH(int, effectues);
+    QFETCH(int, perdus);
+    HistoriqueChronogramme h = numerotees(std::vector<std::uint32_t>(8, 0));
+    for (std::int64_t t : {450, 800})
+        h.pertes.ajouter(ORIGINE + t * US);
+    const ComptesPlage c = comptesPlage(h, {ORIGINE + debutUs * US, ORIGINE + finUs * US});
+    QCOMPARE(int(c.envoyes), envoyes);
+    QCOMPARE(int(c.effectues), effectues);
+    QCOMPARE(int(c.perdus), perdus);
+}
+
+void TestExportsChronogramme::tablePasDUneCopie_data()
+{
+    QTest::addColumn<qint64>("debutUs");
+    QTest::addColumn<qint64>("finUs");
+    // Two runs: wave drive from 300 us, cut at 900; two-phase from 1000.
+    QTest::newRow("tout") << qint64(100) << qint64(2000);
+    QTest::newRow("au milieu de la première") << qint64(550) << qint64(750);
+    QTest::newRow("sur une écriture") << qint64(600) << qint64(1300);
+    QTest::newRow("au milieu de la seconde") << qint64(1250) << qint64(1500);
+    QTest::newRow("après une lacune") << qint64(1650) << qint64(2000);
+}
+
+// The step table of a copy taken from debutDecodagePas() numbers the steps
+// as the whole history does.
+void TestExportsChronogramme::tablePasDUneCopie()
+{
+    QFETCH(qint64, debutUs);
+    QFETCH(qint64, finUs);
+    std::vector<Ecrit> ecritures;
+    std::int64_t us = 200;
+    for (std::uint8_t octet : {0, 2, 4, 3, 12, 2, 4, 0, 6, 7, 15, 14, 6, 7, 15, 14})
+        ecritures.push_back({us += 100, octet});
+    HistoriqueChronogramme h = historique(0, ecritures, {{1500, 1600, 9}});
+    const PlageExport plage{ORIGINE + debutUs * US, ORIGINE + finUs * US};
+    const HistoriqueChronogramme copie = extraitHistorique(h, debutDecodagePas(h, plage.debutNs), plage.finNs);
+    const FormatCsv csv = formatCsv(QLocale(QLocale::English));
+    const std::string attendu = texteCsvPas(h, plage, ORIGINE, csv);
+    QVERIFY(QByteArray::fromStdString(attendu).count('\n') > 1);
+    QCOMPARE(QString::fromStdString(texteCsvPas(copie, plage, ORIGINE, csv)), QString::fromStdString(attendu));
 }
 
 QTEST_APPLESS_MAIN(TestExportsChronogramme)

@@ -192,18 +192,28 @@ void TestTablePas::issuesNonConnues()
 
 void TestTablePas::csv_data()
 {
-    QTest::addColumn<char>("champs");
     QTest::addColumn<char>("decimale");
-    QTest::newRow("français") << ';' << ',';
-    QTest::newRow("anglais") << ',' << '.';
+    QTest::addColumn<QString>("attendu");
+    // Fields separated by commas: a decimal comma is quoted.
+    QTest::newRow("français") << ','
+                              << "n,temps (ms),octet,sens,mode,durée (ms),cadence (pas/s),effectué ou perdu\r\n"
+                                 "1,\"1,234\",3,horaire,une phase,,,effectué\r\n"
+                                 "2,\"4,234\",12,horaire,une phase,\"3,000\",\"333,3\",effectué\r\n"
+                                 "3,\"7,235\",14,horaire,demi-pas,\"3,001\",\"333,2\",perdu\r\n";
+    QTest::newRow("anglais") << '.'
+                             << "n,temps (ms),octet,sens,mode,durée (ms),cadence (pas/s),effectué ou perdu\r\n"
+                                "1,1.234,3,horaire,une phase,,,effectué\r\n"
+                                "2,4.234,12,horaire,une phase,3.000,333.3,effectué\r\n"
+                                "3,7.235,14,horaire,demi-pas,3.001,333.2,perdu\r\n";
 }
 
 // One row a step, as the other CSV: its separators, CR LF, times from the
 // axis's zero in milliseconds; durations and rates empty when not known.
 void TestTablePas::csv()
 {
-    QFETCH(char, champs);
     QFETCH(char, decimale);
+    QFETCH(QString, attendu);
+    const FormatCsv format{',', decimale};
     HistoriqueChronogramme h;
     const std::int64_t origine = 1000 * MS;
     const auto point = [&](std::int64_t us, std::uint8_t octet, std::uint32_t envoyes, std::uint32_t effectues,
@@ -225,30 +235,27 @@ void TestTablePas::csv()
     h.pertes.ajouter(origine + 7236 * 1000);
     h.finNs = origine + 8000 * 1000;
 
-    const std::string t = texteCsvPas(h, {h.debutNs, h.finNs}, origine, {champs, decimale});
-    QString attendu = QStringLiteral("n;temps (ms);octet;sens;mode;durée (ms);cadence (pas/s);effectué ou perdu\r\n"
-                                     "1;1,234;3;horaire;une phase;;;effectué\r\n"
-                                     "2;4,234;12;horaire;une phase;3,000;333,3;effectué\r\n"
-                                     "3;7,235;14;horaire;demi-pas;3,001;333,2;perdu\r\n");
-    attendu.replace(QLatin1Char(','), QLatin1Char(decimale)).replace(QLatin1Char(';'), QLatin1Char(champs));
+    const std::string t = texteCsvPas(h, {h.debutNs, h.finNs}, origine, format);
     QCOMPARE(QString::fromStdString(t), attendu);
-    QCOMPARE(QString::fromStdString(enteteCsvPas({champs, decimale})), attendu.section(QStringLiteral("\r\n"), 0, 0));
+    QCOMPARE(QString::fromStdString(enteteCsvPas(format)), attendu.section(QStringLiteral("\r\n"), 0, 0));
 }
 
-// The steps of a range keep the numbers of the whole history; writes at the
-// range's start are the state in effect, as in the other CSV.
+// The steps of a range keep the numbers of the whole history; a write at
+// the range's start is in it, as in the other CSV (a run's range starts on
+// its first write).
 void TestTablePas::plage()
 {
     const HistoriqueChronogramme h = aLaMain(
         {{2, 0, 0}, {4, 1, 0}, {3, 2, 1}, {12, 3, 2}, {2, 4, 3}, {0, 4, 4}, {6, 4, 4}, {7, 5, 4}, {0, 5, 5}}, {});
     const std::vector<LignePas> lignes = lignesPas(h, {3 * MS, 8 * MS});
-    QCOMPARE(lignes.size(), std::size_t(3));
-    QCOMPARE(lignes[0].pas.numero, 3u);
-    QCOMPARE(lignes[0].pas.instantNs, 4 * MS);
-    QCOMPARE(lignes[1].pas.numero, 4u);
-    QCOMPARE(lignes[2].pas.numero, 1u);
-    QCOMPARE(lignes[2].pas.instantNs, 8 * MS);
-    QCOMPARE(issues(lignes), (QStringList{"effectué", "effectué", "effectué"}));
+    QCOMPARE(lignes.size(), std::size_t(4));
+    QCOMPARE(lignes[0].pas.numero, 2u);
+    QCOMPARE(lignes[0].pas.instantNs, 3 * MS);
+    QCOMPARE(lignes[1].pas.numero, 3u);
+    QCOMPARE(lignes[2].pas.numero, 4u);
+    QCOMPARE(lignes[3].pas.numero, 1u);
+    QCOMPARE(lignes[3].pas.instantNs, 8 * MS);
+    QCOMPARE(issues(lignes), (QStringList{"effectué", "effectué", "effectué", "effectué"}));
     QVERIFY(lignesPas(h, {9 * MS, 10 * MS}).empty());
 }
 

@@ -1,11 +1,14 @@
 #include "commun/faux_dorsal.h"
+#include "commun/relecture_csv.h"
 #include "commun/relecture_vcd.h"
 #include "fenetres/chronogramme/export_en_fond.h"
 #include "fenetres/chronogramme/fenetre_chronogramme.h"
 #include "fenetres/chronogramme/vue_chronogramme.h"
 #include "fenetres/commun.h"
+#include "modele/registre_executions.h"
 #include "texte/enregistrement.h"
 
+#include <QComboBox>
 #include <QFileDialog>
 #include <QImage>
 #include <QLabel>
@@ -51,10 +54,12 @@ QByteArray lire(const QString &chemin)
 }
 
 // Starts the export and waits for its end; true when written.
-bool exporter(FenetreChronogramme &f, const QString &chemin, FormatExport format, bool tout)
+using Plage = FenetreChronogramme::Plage;
+
+bool exporter(FenetreChronogramme &f, const QString &chemin, FormatExport format, Plage plage)
 {
     QSignalSpy fin(&f, &FenetreChronogramme::exportTermine);
-    if (!f.exporterVers(chemin, format, tout))
+    if (!f.exporterVers(chemin, format, plage))
         return false;
     if (!fin.wait(120000))
         return false;
@@ -74,6 +79,22 @@ std::vector<std::pair<std::int64_t, std::uint8_t>> ecrire(JournalEcritures &jour
     }
     f.avancerJusqua(depuisNs + std::int64_t(n) * 1'000'000);
     return ecrits;
+}
+
+// A toggle (a relay, no current), a wave-drive run of two cycles at 10 ms a
+// step from 100 ms (nine writes, the closing 0 included), a toggle at 500 ms:
+// recorded, the run known to the program's runs as the sequence window makes
+// them known.
+void ecrireExecution(JournalEcritures &journal, FenetreChronogramme &f, std::int64_t t0)
+{
+    journal.consigner(1, t0);
+    registreExecutions().debut(journal.total(), {2, 4, 3, 12});
+    const std::uint8_t octets[9] = {2, 4, 3, 12, 2, 4, 3, 12, 0};
+    for (int i = 0; i < 9; ++i)
+        journal.consigner(octets[i], t0 + 100'000'000 + std::int64_t(i) * 10'000'000);
+    registreExecutions().fin(journal.total());
+    journal.consigner(1, t0 + 500'000'000);
+    f.avancerJusqua(t0 + 600'000'000);
 }
 
 // An encoder that waits, once it is reached, for the export to be
@@ -116,6 +137,9 @@ private slots:
     void pngBorne();
     void exportImpossible();
     void remplacementDemande();
+    void derniereExecution_data();
+    void derniereExecution();
+    void dialogue();
 
 private:
     FauxDorsal *dorsal = nullptr;
@@ -142,17 +166,19 @@ void TestExportFenetreChronogramme::cleanup()
 void TestExportFenetreChronogramme::exportsEcrits_data()
 {
     QTest::addColumn<int>("format");
-    QTest::addColumn<bool>("tout");
-    QTest::newRow("png visible") << int(FormatExport::Png) << false;
-    QTest::newRow("svg tout") << int(FormatExport::Svg) << true;
-    QTest::newRow("csv tout") << int(FormatExport::Csv) << true;
-    QTest::newRow("vcd visible") << int(FormatExport::Vcd) << false;
+    QTest::addColumn<Plage>("plage");
+    QTest::newRow("png visible") << int(FormatExport::Png) << Plage::PartieVisible;
+    QTest::newRow("svg tout") << int(FormatExport::Svg) << Plage::ToutLHistorique;
+    QTest::newRow("csv tout") << int(FormatExport::Csv) << Plage::ToutLHistorique;
+    QTest::newRow("vcd visible") << int(FormatExport::Vcd) << Plage::PartieVisible;
+    QTest::newRow("xlsx tout") << int(FormatExport::Xlsx) << Plage::ToutLHistorique;
+    QTest::newRow("pas visible") << int(FormatExport::Pas) << Plage::PartieVisible;
 }
 
 void TestExportFenetreChronogramme::exportsEcrits()
 {
     QFETCH(int, format);
-    QFETCH(bool, tout);
+    QFETCH(Plage, plage);
     FenetreEssai f(journalEcritures(), nullptr, true, ORIGINE);
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
@@ -162,7 +188,7 @@ void TestExportFenetreChronogramme::exportsEcrits()
     QTemporaryDir dossier;
     const FormatExport fmt = FormatExport(format);
     const QString chemin = dossier.filePath(QStringLiteral("chronogramme.") + suffixeExport(fmt));
-    QVERIFY(exporter(f, chemin, fmt, tout));
+    QVERIFY(exporter(f, chemin, fmt, plage));
     QVERIFY(f.erreurs.isEmpty());
     QVERIFY(f.questions.isEmpty());
     const QByteArray contenu = lire(chemin);
@@ -186,6 +212,13 @@ void TestExportFenetreChronogramme::exportsEcrits()
     case FormatExport::Vcd:
         QVERIFY(contenu.contains("$timescale 1 us $end"));
         QVERIFY(contenu.contains("$comment pas envoyes"));
+        break;
+    case FormatExport::Pas:
+        QVERIFY(contenu.contains("effectué ou perdu"));
+        break;
+    case FormatExport::Xlsx:
+        // A zip archive, as a workbook is; its content is the workbook's test's.
+        QVERIFY(contenu.startsWith("PK\x03\x04"));
         break;
     }
     QVERIFY(f.findChild<QPushButton *>(QStringLiteral("exporter"))->isEnabled());
@@ -216,7 +249,7 @@ void TestExportFenetreChronogramme::copiePriseAvantLeFil()
     const CompteurPas &c = f.enregistreur().compteur();
     const QByteArray attendu = QByteArray::fromStdString(
         fmt == FormatExport::Csv
-            ? texteCsv(h, plage, ORIGINE, formatCsv(QLocale()), true)
+            ? BOM_UTF8 + texteCsv(h, plage, ORIGINE, formatCsv(QLocale()), true)
             : texteVcd(h, plage, ORIGINE,
                        "pas envoyes " + std::to_string(c.envoyes()) + ", effectues " + std::to_string(c.effectues())
                            + ", perdus " + std::to_string(c.perdus())));
@@ -224,7 +257,7 @@ void TestExportFenetreChronogramme::copiePriseAvantLeFil()
     QTemporaryDir dossier;
     const QString chemin = dossier.filePath(QStringLiteral("tout.") + suffixeExport(fmt));
     QSignalSpy fin(&f, &FenetreChronogramme::exportTermine);
-    QVERIFY(f.exporterVers(chemin, fmt, true));
+    QVERIFY(f.exporterVers(chemin, fmt, Plage::ToutLHistorique));
     ecrire(journal, f, 3000, t0 + 10'000'000'000LL);
     f.findChild<QPushButton *>(QStringLiteral("effacer"))->click();
     QVERIFY(fin.wait(120000));
@@ -310,7 +343,7 @@ void TestExportFenetreChronogramme::echecs()
     f.exportEnFond()->definirOutils(outils);
 
     QSignalSpy fin(&f, &FenetreChronogramme::exportTermine);
-    QVERIFY(f.exporterVers(chemin, FormatExport(format), true));
+    QVERIFY(f.exporterVers(chemin, FormatExport(format), Plage::ToutLHistorique));
     QCOMPARE(f.questions, QStringList{chemin});
     if (Cas(cas) == Cas::Annule) {
         retenu.atteint.acquire();
@@ -352,7 +385,7 @@ void TestExportFenetreChronogramme::fermerAnnule()
     EncodeurRetenu retenu;
     f.exportEnFond()->definirOutils(retenu.outils());
     QSignalSpy fin(&f, &FenetreChronogramme::exportTermine);
-    QVERIFY(f.exporterVers(chemin, FormatExport::Png, false));
+    QVERIFY(f.exporterVers(chemin, FormatExport::Png, Plage::PartieVisible));
     retenu.atteint.acquire();
     QVERIFY(f.close());
     QVERIFY(!f.exportEnCours());
@@ -379,7 +412,7 @@ void TestExportFenetreChronogramme::progression()
     EncodeurRetenu retenu;
     f.exportEnFond()->definirOutils(retenu.outils());
     QSignalSpy fin(&f, &FenetreChronogramme::exportTermine);
-    QVERIFY(f.exporterVers(dossier.filePath(QStringLiteral("vue.png")), FormatExport::Png, false));
+    QVERIFY(f.exporterVers(dossier.filePath(QStringLiteral("vue.png")), FormatExport::Png, Plage::PartieVisible));
     retenu.atteint.acquire();
     // What the thread reported before the compression, queued already: its
     // share is not known.
@@ -415,7 +448,7 @@ void TestExportFenetreChronogramme::pngBorne()
 
     QTemporaryDir dossier;
     const QString chemin = dossier.filePath(QStringLiteral("large.png"));
-    QVERIFY(exporter(f, chemin, FormatExport::Png, false));
+    QVERIFY(exporter(f, chemin, FormatExport::Png, Plage::PartieVisible));
     const QImage image = QImage::fromData(lire(chemin), "PNG");
     QVERIFY(!image.isNull());
     QCOMPARE(std::max(image.width(), image.height()), COTE_MAX_PNG);
@@ -459,14 +492,14 @@ void TestExportFenetreChronogramme::exportImpossible()
 {
     FenetreEssai f(journalEcritures(), nullptr, true, ORIGINE);
     const QString chemin = QStringLiteral("/proc/chronogramme.csv");
-    QVERIFY(!exporter(f, chemin, FormatExport::Csv, true));
+    QVERIFY(!exporter(f, chemin, FormatExport::Csv, Plage::ToutLHistorique));
     QCOMPARE(f.erreurs.size(), 1);
     QVERIFY(f.erreurs.at(0).contains(chemin));
     QVERIFY(!QFile::exists(chemin));
 
     // A folder that does not exist is said at once, before any work.
     const QString absent = QStringLiteral("/dossier-absent/essai.vcd");
-    QVERIFY(!f.exporterVers(absent, FormatExport::Vcd, true));
+    QVERIFY(!f.exporterVers(absent, FormatExport::Vcd, Plage::ToutLHistorique));
     QVERIFY(!f.exportEnCours());
     QCOMPARE(f.erreurs.size(), 2);
     QVERIFY2(f.erreurs.at(1).contains(QStringLiteral("n'existe pas")), qPrintable(f.erreurs.at(1)));
@@ -477,19 +510,172 @@ void TestExportFenetreChronogramme::remplacementDemande()
     FenetreEssai f(journalEcritures(), nullptr, true, ORIGINE);
     QTemporaryDir dossier;
     const QString chemin = dossier.filePath(QStringLiteral("a.vcd"));
-    QVERIFY(exporter(f, chemin, FormatExport::Vcd, true));
+    QVERIFY(exporter(f, chemin, FormatExport::Vcd, Plage::ToutLHistorique));
     QFile::resize(chemin, 3);
     const QByteArray avant = lire(chemin);
 
     f.remplacer = false;
-    QVERIFY(!f.exporterVers(chemin, FormatExport::Vcd, true));
+    QVERIFY(!f.exporterVers(chemin, FormatExport::Vcd, Plage::ToutLHistorique));
     QVERIFY(!f.exportEnCours());
     QCOMPARE(f.questions, QStringList{chemin});
     QCOMPARE(lire(chemin), avant);
 
     f.remplacer = true;
-    QVERIFY(exporter(f, chemin, FormatExport::Vcd, true));
+    QVERIFY(exporter(f, chemin, FormatExport::Vcd, Plage::ToutLHistorique));
     QVERIFY(lire(chemin).startsWith("$version"));
+}
+
+void TestExportFenetreChronogramme::derniereExecution_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::newRow("csv") << int(FormatExport::Csv);
+    QTest::newRow("vcd") << int(FormatExport::Vcd);
+    QTest::newRow("svg") << int(FormatExport::Svg);
+    QTest::newRow("pas") << int(FormatExport::Pas);
+}
+
+// The last run alone, its times from its first write, its absolute start
+// said, its own counts: not the writes before or after it.
+void TestExportFenetreChronogramme::derniereExecution()
+{
+    QFETCH(int, format);
+    const FormatExport fmt = FormatExport(format);
+    JournalEcritures journal(1 << 12);
+    FenetreEssai f(journal, nullptr, true, ORIGINE);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    const std::int64_t t0 = JournalEcritures::maintenantNs() + 1'000'000'000;
+    ecrireExecution(journal, f, t0);
+    const std::optional<PlageExport> execution = f.derniereExecution();
+    QVERIFY(execution);
+    QCOMPARE(execution->debutNs, t0 + 100'000'000);
+    QCOMPARE(execution->finNs, t0 + 180'000'000);
+    const ComptesPlage c = comptesPlage(f.enregistreur().historique(), *execution);
+    QVERIFY(c.envoyes >= 7);
+    const double debutMs = millisecondesDepuis(execution->debutNs, ORIGINE);
+
+    QTemporaryDir dossier;
+    const QString chemin = dossier.filePath(QStringLiteral("execution.") + suffixeExport(fmt));
+    QVERIFY(exporter(f, chemin, fmt, Plage::DerniereExecution));
+    QVERIFY(f.erreurs.isEmpty());
+    const QByteArray contenu = lire(chemin);
+    switch (fmt) {
+    case FormatExport::Csv: {
+        QVERIFY(contenu.startsWith("\xEF\xBB\xBF"));
+        const QStringList lignes = QString::fromUtf8(contenu.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(lignes.size(), 2 + 9);
+        const QChar separateur = QLatin1Char(formatCsv(QLocale()).champs);
+        const QStringList debut = champsCsv(lignes.at(0), separateur);
+        QCOMPARE(debut.at(0), QStringLiteral("début de l'exécution (ms depuis le démarrage du programme)"));
+        QVERIFY(std::abs(QLocale().toDouble(debut.at(1)) - debutMs) < 0.001);
+        for (int i = 0; i < 9; ++i)
+            QCOMPARE(QLocale().toDouble(champsCsv(lignes.at(2 + i), separateur).at(0)), 10.0 * i);
+        break;
+    }
+    case FormatExport::Vcd:
+        // At 0 the run's first byte, 2; the toggles around it are not there.
+        QVERIFY(contenu.contains("#0\n$dumpvars\n0a\n1b\n0c\n0d\n$end\n#10000\n"));
+        QVERIFY(contenu.endsWith("#80000\n0c\n0d\n#80001\n"));
+        QVERIFY(contenu.contains(QByteArray("$comment pas envoyes ") + QByteArray::number(qulonglong(c.envoyes))
+                                 + ", effectues " + QByteArray::number(qulonglong(c.effectues))));
+        QVERIFY(contenu.contains("derniere execution, commencee a " + QByteArray::number(debutMs, 'f', 3)
+                                 + " ms du demarrage du programme"));
+        break;
+    case FormatExport::Pas: {
+        // After the run's start, its seven steps (2 is the current coming
+        // on, the closing 0 its cut), from 10 ms.
+        const QStringList lignes = QString::fromUtf8(contenu.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(lignes.size(), 2 + 7);
+        const QChar separateur = QLatin1Char(formatCsv(QLocale()).champs);
+        QCOMPARE(champsCsv(lignes.at(0), separateur).at(0),
+                 QStringLiteral("début de l'exécution (ms depuis le démarrage du programme)"));
+        for (int i = 0; i < 7; ++i) {
+            const QStringList champs = champsCsv(lignes.at(2 + i), separateur);
+            QCOMPARE(champs.at(0).toInt(), i + 1);
+            QCOMPARE(QLocale().toDouble(champs.at(1)), 10.0 * (i + 1));
+        }
+        break;
+    }
+    case FormatExport::Svg:
+        QVERIFY(contenu.contains(QStringLiteral("dernière exécution, commencée à %1 ms du démarrage · pas envoyés : %2")
+                                     .arg(QString::number(debutMs, 'f', 3).replace(QLatin1Char('.'), QLatin1Char(',')))
+                                     .arg(c.envoyes)
+                                     .toUtf8()));
+        break;
+    default:
+        break;
+    }
+}
+
+// The dialog offers the last run first when there is one, opens in the
+// documents folder then in the last one used, and takes the format a typed
+// suffix names.
+void TestExportFenetreChronogramme::dialogue()
+{
+    QTemporaryDir maison;
+    const QByteArray home = qgetenv("HOME"), xdg = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(maison.path()));
+    qunsetenv("XDG_CONFIG_HOME");
+    QVERIFY(QDir(maison.path()).mkpath(QStringLiteral("Documents")));
+    QVERIFY(QDir(maison.path()).mkpath(QStringLiteral("autre")));
+
+    struct Vu
+    {
+        QStringList plages;
+        QString choisie;
+        QString dossier;
+    };
+    // Opens the dialog; `choisir` saves under the PNG filter, else cancels.
+    const auto ouvrir = [&](FenetreChronogramme &f, const QString &choisir) {
+        Vu vu;
+        QTimer::singleShot(0, [&] {
+            auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            QVERIFY(d);
+            auto *plage = d->findChild<QComboBox *>(QStringLiteral("plage"));
+            QVERIFY(plage);
+            for (int i = 0; i < plage->count(); ++i)
+                vu.plages << plage->itemText(i);
+            vu.choisie = plage->currentText();
+            vu.dossier = d->directory().absolutePath();
+            if (choisir.isEmpty()) {
+                d->reject();
+                return;
+            }
+            d->selectNameFilter(filtresExport().at(0));
+            d->selectFile(choisir);
+            // As the "Enregistrer" button does.
+            QMetaObject::invokeMethod(d, "accept");
+        });
+        f.findChild<QPushButton *>(QStringLiteral("exporter"))->click();
+        return vu;
+    };
+
+    JournalEcritures journal(1 << 12);
+    FenetreEssai f(journal, nullptr, true, ORIGINE);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    const Vu sansExecution = ouvrir(f, QString());
+    QCOMPARE(sansExecution.plages, QStringList({"la partie visible", "tout l'historique"}));
+    QCOMPARE(sansExecution.choisie, QStringLiteral("la partie visible"));
+    QCOMPARE(sansExecution.dossier, QDir(maison.filePath(QStringLiteral("Documents"))).absolutePath());
+
+    ecrireExecution(journal, f, JournalEcritures::maintenantNs() + 1'000'000'000);
+    QSignalSpy fin(&f, &FenetreChronogramme::exportTermine);
+    const QString essai = maison.filePath(QStringLiteral("autre/essai.svg"));
+    const Vu avecExecution = ouvrir(f, essai);
+    QCOMPARE(avecExecution.plages, QStringList({"la dernière exécution", "la partie visible", "tout l'historique"}));
+    QCOMPARE(avecExecution.choisie, QStringLiteral("la dernière exécution"));
+    QVERIFY(fin.wait(60000));
+    QVERIFY(fin.at(0).at(0).toBool());
+    // An SVG, not essai.svg.png.
+    QVERIFY(lire(essai).startsWith("<?xml"));
+    QCOMPARE(QDir(maison.filePath(QStringLiteral("autre"))).entryList(QDir::Files), QStringList{"essai.svg"});
+
+    QCOMPARE(ouvrir(f, QString()).dossier, QDir(maison.filePath(QStringLiteral("autre"))).absolutePath());
+
+    qputenv("HOME", home);
+    if (!xdg.isNull())
+        qputenv("XDG_CONFIG_HOME", xdg);
 }
 
 QTEST_MAIN(TestExportFenetreChronogramme)
