@@ -205,7 +205,13 @@ struct Cadre
     std::size_t n;
     std::size_t i0;
     std::size_t i1;
-    bool avantTout;                    // the view starts before the first write
+    bool avantTout; // the view starts before the first write
+    // What is painted: the label column, the columns right of it, and
+    // whether the columns are a tile of the window's (see ToileChronogramme):
+    // a tile's texts are drawn whole or not at all, whatever its edges.
+    bool etiquettes = true;
+    bool colonnes = true;
+    bool tuile = false;
     Avancement avancement;             // an export's, for the trace being painted
     std::vector<ResumeColonne> resume; // the writes after the one at i0, by column
 };
@@ -276,7 +282,10 @@ void peindreAxeEtGrille(QPainter &p, const Cadre &c)
 {
     const Disposition &d = c.d;
     p.setFont(policeChrono());
-    for (const Graduation &g : graduations(c.vue, c.largeur, ecartMinGraduations)) {
+    // A tile also draws the times of the ticks just outside it, which run
+    // over its edges; the next tile draws the rest of them.
+    const double debord = c.tuile ? largeurTexteGraduation / 2 : 0.0;
+    for (const Graduation &g : graduations(c.vue.deplacee(debord), c.largeur + 2 * debord, ecartMinGraduations)) {
         const double x = c.gauche + c.vue.xDe(g.tempsMs);
         if (g.majeure) {
             p.setPen(palette::grille);
@@ -286,7 +295,7 @@ void peindreAxeEtGrille(QPainter &p, const Cadre &c)
             const QRectF zone = boiteGraduation(x, d);
             const QString texte = QString::fromStdString(g.texte);
             // A label cut by the right edge is left out.
-            if (zone.center().x() + QFontMetricsF(p.font()).horizontalAdvance(texte) / 2 <= c.droite())
+            if (c.tuile || zone.center().x() + QFontMetricsF(p.font()).horizontalAdvance(texte) / 2 <= c.droite())
                 p.drawText(zone, Qt::AlignCenter, texte);
         } else {
             p.setPen(palette::trait);
@@ -295,8 +304,14 @@ void peindreAxeEtGrille(QPainter &p, const Cadre &c)
     }
     p.setPen(palette::trait);
     p.drawLine(QPointF(c.gauche, d.basAxe()), QPointF(c.droite(), d.basAxe()));
-    p.drawText(boiteTitreAxe(d), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("temps (ms)"));
-    p.drawText(boiteTitrePas(d), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("pas"));
+}
+
+void peindreTitres(QPainter &p, const Cadre &c)
+{
+    p.setFont(policeChrono());
+    p.setPen(palette::trait);
+    p.drawText(boiteTitreAxe(c.d), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("temps (ms)"));
+    p.drawText(boiteTitrePas(c.d), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("pas"));
 }
 
 // The step number of each write of a run, where there is room for it.
@@ -315,6 +330,8 @@ void peindreNumerosPas(QPainter &p, const Cadre &c)
             continue;
         const QString texte = QString::number(q.pas);
         const double w = mesure.horizontalAdvance(texte);
+        if (c.tuile && boiteNumero(x, w, c.d).right() > c.droite())
+            break;
         p.drawText(boiteNumero(x, w, c.d), Qt::AlignLeft | Qt::AlignVCenter, texte);
         p.drawLine(traitPas(x, c.d));
         xLibre = x + w + ecartNumeros;
@@ -427,16 +444,21 @@ void peindreEtiquette(QPainter &p, const Cadre &c, std::size_t k, const QString 
             alignement |= Qt::TextWordWrap;
         }
     }
-    p.setPen(palette::trait);
-    p.setFont(policeChrono(true));
-    p.drawText(boite, alignement, etiquette);
+    if (c.etiquettes) {
+        p.setPen(palette::trait);
+        p.setFont(policeChrono(true));
+        p.drawText(boite, alignement, etiquette);
+    }
     p.setFont(policeChrono());
-    if (t.genre == Genre::Cap && !echelle.empty()) {
+    if (c.colonnes && t.genre == Genre::Cap && !echelle.empty()) {
         p.setPen(palette::grille);
         for (int v : {0, 90, 180, 270, 360})
             p.drawLine(QPointF(c.gauche, yDe(t, v, r)), QPointF(c.droite(), yDe(t, v, r)));
         p.setPen(palette::trait);
     }
+    if (!c.etiquettes)
+        return;
+    p.setPen(palette::trait);
     for (const auto &[v, texte] : echelle)
         p.drawText(boiteEchelle(t.genre, yDe(t, v, r)), Qt::AlignRight | Qt::AlignVCenter, texte);
 }
@@ -647,20 +669,26 @@ QStringList etiquettesTraces(bool aiguilleSimulee)
             aiguilleSimulee ? QStringLiteral("aiguille simulée (°)") : QStringLiteral("aiguille (°)")};
 }
 
-void peindreChronogramme(QPainter &p, const QSizeF &taille, const HistoriqueChronogramme &h, const VueTemps &vue,
-                         const OptionsPeinture &options)
+namespace {
+
+// The parts `c` asks for, in the order of the whole picture.
+void peindreParties(QPainter &p, Cadre &c, const OptionsPeinture &options)
 {
-    p.save();
-    Cadre c(taille, h, vue, options);
-    p.fillRect(QRectF(QPointF(0, 0), taille), palette::fondTraces);
-    peindreEntete(p, c, options.entete);
-    peindreAxeEtGrille(p, c);
-    peindreNumerosPas(p, c);
-    peindreRetards(p, c);
+    p.fillRect(QRectF(QPointF(0, 0), c.taille), palette::fondTraces);
+    if (c.etiquettes) {
+        peindreEntete(p, c, options.entete);
+        peindreTitres(p, c);
+    }
+    if (c.colonnes) {
+        peindreAxeEtGrille(p, c);
+        peindreNumerosPas(p, c);
+        peindreRetards(p, c);
+    }
     peindreBandes(p, c);
-    peindrePertes(p, c);
+    if (c.colonnes)
+        peindrePertes(p, c);
     const QStringList etiquettes = etiquettesTraces(options.aiguilleSimulee);
-    const bool resumee = resumerColonnes(c);
+    const bool resumee = !c.colonnes || resumerColonnes(c);
     for (std::size_t k = 0; resumee && k < traces.size(); ++k) {
         if (options.avancement) {
             if (options.avancement->annule())
@@ -669,17 +697,66 @@ void peindreChronogramme(QPainter &p, const QSizeF &taille, const HistoriqueChro
                                                       double(k + 1) / double(traces.size()));
         }
         peindreEtiquette(p, c, k, etiquettes.at(int(k)));
+        if (!c.colonnes)
+            continue;
         if (c.aiguille(traces[k]))
             peindreAiguille(p, c, k);
         else
             peindreTraceEtagee(p, c, k);
     }
+}
+
+// What goes over the traces: the gaps, the cursor and the label column's edge.
+void peindreSurLesTraces(QPainter &p, const Cadre &c, const OptionsPeinture &options)
+{
     peindreLacunes(p, c);
     if (options.curseurMs)
         peindreCurseur(p, c, *options.curseurMs);
-    // The edge of the label column, over the traces.
     p.setPen(palette::trait);
     p.drawLine(QPointF(c.gauche, c.d.yAxe), QPointF(c.gauche, c.d.basTraces()));
+}
+
+} // namespace
+
+void peindreChronogramme(QPainter &p, const QSizeF &taille, const HistoriqueChronogramme &h, const VueTemps &vue,
+                         const OptionsPeinture &options)
+{
+    p.save();
+    Cadre c(taille, h, vue, options);
+    peindreParties(p, c, options);
+    peindreSurLesTraces(p, c, options);
+    p.restore();
+}
+
+void peindreColonneEtiquettes(QPainter &p, const QSizeF &taille, const OptionsPeinture &options)
+{
+    p.save();
+    p.setClipRect(QRectF(0, 0, largeurEtiquettes, taille.height()));
+    const HistoriqueChronogramme vide(CapacitesHistorique{1, 1, 1, 1, 1});
+    Cadre c(taille, vide, VueTemps{}, options);
+    c.colonnes = false;
+    peindreParties(p, c, options);
+    p.restore();
+}
+
+void peindreTuile(QPainter &p, const QSizeF &taille, const HistoriqueChronogramme &h, const VueTemps &vue,
+                  const OptionsPeinture &options)
+{
+    p.save();
+    p.setClipRect(QRectF(largeurEtiquettes, 0, taille.width() - largeurEtiquettes, taille.height()));
+    Cadre c(taille, h, vue, options);
+    c.etiquettes = false;
+    c.tuile = true;
+    peindreParties(p, c, options);
+    p.restore();
+}
+
+void peindreSurTuiles(QPainter &p, const QSizeF &taille, const HistoriqueChronogramme &h, const VueTemps &vue,
+                      const OptionsPeinture &options)
+{
+    p.save();
+    const Cadre c(taille, h, vue, options);
+    peindreSurLesTraces(p, c, options);
     p.restore();
 }
 

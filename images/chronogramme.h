@@ -38,4 +38,16 @@ QStringList etiquettesTraces(bool aiguilleSimulee);
 void peindreChronogramme(QPainter &p, const QSizeF &taille, const HistoriqueChronogramme &h, const VueTemps &vue,
                          const OptionsPeinture &options);
 
+// The same picture in the parts the window keeps between frames (see
+// ToileChronogramme): the label column alone (it does not change with the
+// writes nor the view); the columns right of it for the span of `vue` over
+// `taille`, as a tile, whose texts are drawn whole or not at all and whose
+// ticks' times run over its edges; and what goes over them at each frame
+// (the gaps, the cursor, the column's edge).
+void peindreColonneEtiquettes(QPainter &p, const QSizeF &taille, const OptionsPeinture &options);
+void peindreTuile(QPainter &p, const QSizeF &taille, const HistoriqueChronogramme &h, const VueTemps &vue,
+                  const OptionsPeinture &options);
+void peindreSurTuiles(QPainter &p, const QSizeF &taille, const HistoriqueChronogramme &h, const VueTemps &vue,
+                      const OptionsPeinture &options);
+
 } // namespace moteur

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -38,7 +39,8 @@ namespace moteur {
 FenetreChronogramme::FenetreChronogramme(const JournalEcritures &journal, ReveilJournal *reveil, bool portSimule,
                                          std::int64_t origineNs, QWidget *parent)
     : QWidget(parent),
-      enregistreur_(journal, &registreExecutions()),
+      // Every write since the start, as far as the journal still holds them.
+      enregistreur_(journal, &registreExecutions(), {}, origineNs, EnregistreurChronogramme::Depart::Debut),
       journal_(journal),
       origineNs_(origineNs),
       portSimule_(portSimule)
@@ -60,6 +62,9 @@ FenetreChronogramme::FenetreChronogramme(const JournalEcritures &journal, Reveil
         taille = taille.boundedTo(ecran->availableGeometry().size() - QSize(40, 60));
     resize(taille.expandedTo(minimumSizeHint()));
 
+    // What was written before it opened, at once and whole: a frame's
+    // budget would skip the oldest as a gap.
+    enregistreur_.avancerJusqua(JournalEcritures::maintenantNs());
     suivi_ = new SuiviAffichage(this, journal_, reveil,
                                 {[this](std::int64_t t, const BudgetLecture &budget) {
                                      const std::uint64_t avant = enregistreur_.suivi().ecrituresLues();
@@ -69,7 +74,7 @@ FenetreChronogramme::FenetreChronogramme(const JournalEcritures &journal, Reveil
                                  [this] { return enregistreur_.auRepos(); },
                                  [this] { return enregistreur_.prochaine(); }},
                                 PERIODE_MS);
-    vue_->suivreJusqua(millisecondesDepuis(enregistreur_.historique().finNs, origineNs_));
+    vue_->suivreJusqua(finSuivieMs());
     actualiserTextes();
     actualiserPhases();
 }
@@ -106,12 +111,23 @@ void FenetreChronogramme::construire()
     compteurs_ = new QLabel;
     compteurs_->setObjectName(QStringLiteral("compteurs"));
     compteurs_->setTextFormat(Qt::PlainText);
+    cadrer_ = new QPushButton(QStringLiteral("Dernière exécution"));
+    cadrer_->setObjectName(QStringLiteral("cadrerExecution"));
+    cadrer_->setAccessibleName(QStringLiteral("Cadrer la dernière exécution (touche F)"));
+    cadrer_->setToolTip(QStringLiteral("Cadrer la dernière exécution (F)"));
     barre->addWidget(suivre_);
+    barre->addWidget(cadrer_);
     barre->addWidget(effacer_);
     barre->addWidget(exporter_);
     barre->addSpacing(12);
     barre->addWidget(compteurs_, 1);
     colonne->addLayout(barre);
+    anciennes_ = new QLabel;
+    anciennes_->setObjectName(QStringLiteral("anciennes"));
+    anciennes_->setTextFormat(Qt::PlainText);
+    anciennes_->setWordWrap(true);
+    anciennes_->hide();
+    colonne->addWidget(anciennes_);
 
     vue_ = new VueChronogramme(enregistreur_.historique(), origineNs_);
     vue_->definirAiguilleSimulee(!portSimule_);
@@ -152,6 +168,8 @@ void FenetreChronogramme::construire()
     connect(vue_, &VueChronogramme::suiviChange, suivre_, &QCheckBox::setChecked);
     // The switch acts during a run too: it changes nothing but the view.
     PiloteExecution::laisserPasserPendantExecution(suivre_);
+    connect(cadrer_, &QPushButton::clicked, this, &FenetreChronogramme::cadrerDerniereExecution);
+    PiloteExecution::laisserPasserPendantExecution(cadrer_);
     connect(vue_, &VueChronogramme::curseurChange, this, [this](const QString &lecture) {
         if (!lecture.isEmpty())
             curseur_->setText(lecture);
@@ -182,10 +200,13 @@ void FenetreChronogramme::afficherFenetre()
 
 void FenetreChronogramme::avancerJusqua(std::int64_t instantNs, const BudgetLecture &budget)
 {
+    // The held levels grow up to the present where it is in view.
+    const bool finVisible = vue_->vue().xDe(millisecondesDepuis(enregistreur_.historique().finNs, origineNs_))
+                            <= vue_->largeurTraces();
     const bool nouveau = enregistreur_.avancerJusqua(instantNs, budget);
     if (vue_->suit())
-        vue_->suivreJusqua(millisecondesDepuis(enregistreur_.historique().finNs, origineNs_));
-    else if (nouveau)
+        vue_->suivreJusqua(finSuivieMs());
+    if (nouveau || finVisible)
         vue_->demanderImage();
     // Texts four times a second at most: read by people, and each change
     // lays the bar out again.
@@ -200,9 +221,40 @@ void FenetreChronogramme::effacer()
 {
     enregistreur_.effacer();
     horlogeTextes_.invalidate();
-    vue_->suivreJusqua(millisecondesDepuis(enregistreur_.historique().finNs, origineNs_));
+    vue_->suivreJusqua(finSuivieMs());
     vue_->demanderImage();
     actualiserTextes();
+}
+
+double FenetreChronogramme::finSuivieMs() const
+{
+    // The last write, not the present: once a run ends the view stays on it.
+    return millisecondesDepuis(enregistreur_.historique().points.dernier().instantNs, origineNs_);
+}
+
+bool FenetreChronogramme::cadrerDerniereExecution()
+{
+    const ExecutionJournal *x = registreExecutions().derniere();
+    const std::optional<PlageExecution> plage = x ? enregistreur_.plageExecution(x->generation) : std::nullopt;
+    if (!plage) {
+        curseur_->setText(QStringLiteral("Aucune exécution dans l'historique à cadrer."));
+        return false;
+    }
+    vue_->definirSuivi(false);
+    vue_->definirVue(VueTemps::cadree(millisecondesDepuis(plage->debutNs, origineNs_),
+                                      millisecondesDepuis(plage->finNs, origineNs_), vue_->largeurTraces(),
+                                      MARGE_CADRAGE));
+    return true;
+}
+
+void FenetreChronogramme::keyPressEvent(QKeyEvent *evenement)
+{
+    if (evenement->key() == Qt::Key_F && !(evenement->modifiers() & ~Qt::KeypadModifier)) {
+        cadrerDerniereExecution();
+        evenement->accept();
+        return;
+    }
+    QWidget::keyPressEvent(evenement);
 }
 
 void FenetreChronogramme::actualiserTextes()
@@ -214,6 +266,15 @@ void FenetreChronogramme::actualiserTextes()
                               .arg(c.perdus());
     if (compteurs_->text() != texte)
         compteurs_->setText(texte);
+    const std::uint64_t anciennes = enregistreur_.ecrituresAnciennesPerdues();
+    if (anciennes > 0) {
+        const QString note = QStringLiteral("Les %1 écritures les plus anciennes n'étaient plus dans le journal : le "
+                                            "chronogramme et ses comptes commencent après elles.")
+                                 .arg(QLocale().toString(qulonglong(anciennes)));
+        if (anciennes_->text() != note)
+            anciennes_->setText(note);
+    }
+    anciennes_->setVisible(anciennes > 0);
 }
 
 void FenetreChronogramme::actualiserPhases()

@@ -68,6 +68,12 @@ public:
     // longest side would pass COTE_MAX_PNG.
     TaillePng taillePngExport() const;
 
+    // Frames the last run (F, "Dernière exécution") and stops following;
+    // false, and said under the diagram, when none is in the history.
+    bool cadrerDerniereExecution();
+    // Pixels left free on each side of a framed run.
+    static constexpr double MARGE_CADRAGE = 16.0;
+
     // The table of phases as tab-separated text (what "Copier" puts on the clipboard).
     QString textePhases() const;
 
@@ -80,6 +86,7 @@ protected:
     virtual bool confirmerRemplacement(const QString &chemin);
     // Closing cancels an export in progress and waits for its thread.
     void closeEvent(QCloseEvent *evenement) override;
+    void keyPressEvent(QKeyEvent *evenement) override;
 
 private:
     void construire();
@@ -89,6 +96,7 @@ private:
     void actualiserTextes();
     void actualiserPhases();
     QString entete() const;
+    double finSuivieMs() const;
 
     EnregistreurChronogramme enregistreur_;
     const JournalEcritures &journal_;
@@ -99,9 +107,11 @@ private:
     QTabWidget *onglets_ = nullptr;
     VueChronogramme *vue_ = nullptr;
     QCheckBox *suivre_ = nullptr;
+    QPushButton *cadrer_ = nullptr;
     QPushButton *effacer_ = nullptr;
     QPushButton *exporter_ = nullptr;
     QLabel *compteurs_ = nullptr;
+    QLabel *anciennes_ = nullptr;
     QLabel *curseur_ = nullptr;
     QTableWidget *phases_ = nullptr;
     QPushButton *copier_ = nullptr;
