@@ -178,6 +178,29 @@ QString texteCap(double degres)
     return QStringLiteral("%1°").arg(QString::number(degres, 'f', 0));
 }
 
+} // namespace
+
+const TexteCache &TextesChronogramme::nombre(std::uint32_t n, const QFontMetricsF &mesure)
+{
+    auto it = nombres_.find(n);
+    if (it == nombres_.end()) {
+        // Bounded: a long run numbers hundreds of thousands of steps.
+        if (nombres_.size() >= 4096)
+            nombres_.clear();
+        TexteCache t;
+        const QString texte = QString::number(n);
+        t.texte = QStaticText(texte);
+        t.texte.setTextFormat(Qt::PlainText);
+        t.texte.prepare(QTransform(), policeChrono());
+        t.largeur = mesure.horizontalAdvance(texte);
+        t.hauteur = mesure.height();
+        it = nombres_.emplace(n, std::move(t)).first;
+    }
+    return it->second;
+}
+
+namespace {
+
 // What the pieces of the painting share: the canvas's bands, the visible
 // span and the writes in view.
 struct Cadre
@@ -211,7 +234,8 @@ struct Cadre
     // a tile's texts are drawn whole or not at all, whatever its edges.
     bool etiquettes = true;
     bool colonnes = true;
-    bool tuile = false;
+    bool tuile = false; // without the step numbers and late steps, painted over the tiles
+    TextesChronogramme *textes = nullptr;
     Avancement avancement;             // an export's, for the trace being painted
     std::vector<ResumeColonne> resume; // the writes after the one at i0, by column
 };
@@ -328,11 +352,17 @@ void peindreNumerosPas(QPainter &p, const Cadre &c)
         const double x = c.xDeNs(q.instantNs);
         if (x < xLibre)
             continue;
-        const QString texte = QString::number(q.pas);
-        const double w = mesure.horizontalAdvance(texte);
-        if (c.tuile && boiteNumero(x, w, c.d).right() > c.droite())
-            break;
-        p.drawText(boiteNumero(x, w, c.d), Qt::AlignLeft | Qt::AlignVCenter, texte);
+        double w;
+        if (c.textes) {
+            const TexteCache &t = c.textes->nombre(q.pas, mesure);
+            w = t.largeur;
+            const QRectF boite = boiteNumero(x, w, c.d);
+            p.drawStaticText(QPointF(boite.left(), boite.top() + (boite.height() - t.hauteur) / 2), t.texte);
+        } else {
+            const QString texte = QString::number(q.pas);
+            w = mesure.horizontalAdvance(texte);
+            p.drawText(boiteNumero(x, w, c.d), Qt::AlignLeft | Qt::AlignVCenter, texte);
+        }
         p.drawLine(traitPas(x, c.d));
         xLibre = x + w + ecartNumeros;
     }
@@ -681,8 +711,10 @@ void peindreParties(QPainter &p, Cadre &c, const OptionsPeinture &options)
     }
     if (c.colonnes) {
         peindreAxeEtGrille(p, c);
-        peindreNumerosPas(p, c);
-        peindreRetards(p, c);
+        if (!c.tuile) {
+            peindreNumerosPas(p, c);
+            peindreRetards(p, c);
+        }
     }
     peindreBandes(p, c);
     if (c.colonnes)
@@ -752,10 +784,15 @@ void peindreTuile(QPainter &p, const QSizeF &taille, const HistoriqueChronogramm
 }
 
 void peindreSurTuiles(QPainter &p, const QSizeF &taille, const HistoriqueChronogramme &h, const VueTemps &vue,
-                      const OptionsPeinture &options)
+                      const OptionsPeinture &options, TextesChronogramme &textes)
 {
     p.save();
-    const Cadre c(taille, h, vue, options);
+    Cadre c(taille, h, vue, options);
+    c.textes = &textes;
+    p.setClipRect(QRectF(c.gauche, 0, c.largeur, taille.height()));
+    peindreNumerosPas(p, c);
+    peindreRetards(p, c);
+    p.setClipping(false);
     peindreSurLesTraces(p, c, options);
     p.restore();
 }

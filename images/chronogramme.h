@@ -11,12 +11,15 @@
 #include "modele/historique.h"
 
 #include <QSizeF>
+#include <QStaticText>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 
+class QFontMetricsF;
 class QPainter;
 
 namespace moteur {
@@ -32,6 +35,22 @@ struct OptionsPeinture
     const Avancement *avancement = nullptr;
 };
 
+// The step numbers laid out once each, for the window's frames.
+struct TexteCache
+{
+    QStaticText texte;
+    double largeur = 0;
+    double hauteur = 0;
+};
+class TextesChronogramme
+{
+public:
+    const TexteCache &nombre(std::uint32_t n, const QFontMetricsF &mesure);
+
+private:
+    std::unordered_map<std::uint32_t, TexteCache> nombres_;
+};
+
 // The labels of the traces, top to bottom.
 QStringList etiquettesTraces(bool aiguilleSimulee);
 
@@ -43,11 +62,12 @@ void peindreChronogramme(QPainter &p, const QSizeF &taille, const HistoriqueChro
 // writes nor the view); the columns right of it for the span of `vue` over
 // `taille`, as a tile, whose texts are drawn whole or not at all and whose
 // ticks' times run over its edges; and what goes over them at each frame
-// (the gaps, the cursor, the column's edge).
+// (the step numbers and late steps, the gaps, the cursor, the column's
+// edge), the numbers from `textes`.
 void peindreColonneEtiquettes(QPainter &p, const QSizeF &taille, const OptionsPeinture &options);
 void peindreTuile(QPainter &p, const QSizeF &taille, const HistoriqueChronogramme &h, const VueTemps &vue,
                   const OptionsPeinture &options);
 void peindreSurTuiles(QPainter &p, const QSizeF &taille, const HistoriqueChronogramme &h, const VueTemps &vue,
-                      const OptionsPeinture &options);
+                      const OptionsPeinture &options, TextesChronogramme &textes);
 
 } // namespace moteur

@@ -125,7 +125,7 @@ void ToileChronogramme::peindre(QPainter &p, const QSizeF &taille, double ratio,
     }
     p.restore();
     p.drawImage(QPointF(0, 0), etiquettes_);
-    peindreSurTuiles(p, taille, h, vue, options);
+    peindreSurTuiles(p, taille, h, vue, options, textes_);
 }
 
 } // namespace moteur

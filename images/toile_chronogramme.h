@@ -3,7 +3,8 @@
 // columns right of the labels in tiles of a fixed width on the axis's
 // pixels, each painted once and again only when the writes it shows change
 // (following a run, the last tile or two); the label column painted once;
-// the gaps, the cursor and the column's edge over them at each frame. A view
+// the step numbers (laid out once each), the late steps, the gaps, the
+// cursor and the column's edge over them at each frame. A view
 // moved by whole pixels (VueTemps::alignee) only places the tiles again,
 // and a frame costs about a tile's painting whatever the span in view.
 
@@ -27,7 +28,7 @@ public:
 
     // Paints the diagram of `h` through `vue` (aligned first) over `taille`
     // at `ratio` device pixels a pixel, as peindreChronogramme() would but
-    // for the texts at the tiles' edges.
+    // for the axis's texts and arrowheads at the tiles' edges.
     void peindre(QPainter &p, const QSizeF &taille, double ratio, const HistoriqueChronogramme &h, const VueTemps &vue,
                  const OptionsPeinture &options);
     // Forgets every tile: the next frame paints them all.
@@ -78,6 +79,7 @@ private:
 
     Cle cle_;
     QImage etiquettes_;
+    TextesChronogramme textes_;
     std::vector<Tuile> tuiles_;
     int tuilesPeintes_ = 0;
 };
