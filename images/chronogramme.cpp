@@ -180,21 +180,43 @@ QString texteCap(double degres)
 
 } // namespace
 
-const TexteCache &TextesChronogramme::nombre(std::uint32_t n, const QFontMetricsF &mesure)
+const TextesChronogramme::Nombre &TextesChronogramme::nombre(std::uint32_t n)
 {
+    if (!pret_) {
+        // The digits' glyphs and advances once: a number is then placed
+        // without laying out text, as drawText() would place it.
+        const QFont police = policeChrono();
+        const QFontMetricsF mesure(police);
+        police_ = QRawFont::fromFont(police);
+        const QList<quint32> chiffres = police_.glyphIndexesForString(QStringLiteral("0123456789"));
+        for (int k = 0; k < 10; ++k) {
+            chiffres_[k] = k < chiffres.size() ? chiffres[k] : 0;
+            avances_[k] = mesure.horizontalAdvance(QChar(u'0' + k));
+        }
+        hauteur_ = mesure.height();
+        ascendante_ = mesure.ascent();
+        pret_ = true;
+    }
     auto it = nombres_.find(n);
     if (it == nombres_.end()) {
         // Bounded: a long run numbers hundreds of thousands of steps.
         if (nombres_.size() >= 4096)
             nombres_.clear();
-        TexteCache t;
-        const QString texte = QString::number(n);
-        t.texte = QStaticText(texte);
-        t.texte.setTextFormat(Qt::PlainText);
-        t.texte.prepare(QTransform(), policeChrono());
-        t.largeur = mesure.horizontalAdvance(texte);
-        t.hauteur = mesure.height();
-        it = nombres_.emplace(n, std::move(t)).first;
+        const std::string chiffres = std::to_string(n);
+        QList<quint32> glyphes;
+        QList<QPointF> positions;
+        double x = 0;
+        for (const char chiffre : chiffres) {
+            glyphes << chiffres_[chiffre - '0'];
+            positions << QPointF(x, 0);
+            x += avances_[chiffre - '0'];
+        }
+        Nombre nombre;
+        nombre.glyphes.setRawFont(police_);
+        nombre.glyphes.setGlyphIndexes(glyphes);
+        nombre.glyphes.setPositions(positions);
+        nombre.largeur = x;
+        it = nombres_.emplace(n, std::move(nombre)).first;
     }
     return it->second;
 }
@@ -234,7 +256,7 @@ struct Cadre
     // a tile's texts are drawn whole or not at all, whatever its edges.
     bool etiquettes = true;
     bool colonnes = true;
-    bool tuile = false; // without the step numbers and late steps, painted over the tiles
+    bool tuile = false; // without the step numbers, painted over the tiles
     TextesChronogramme *textes = nullptr;
     Avancement avancement;             // an export's, for the trace being painted
     std::vector<ResumeColonne> resume; // the writes after the one at i0, by column
@@ -354,10 +376,12 @@ void peindreNumerosPas(QPainter &p, const Cadre &c)
             continue;
         double w;
         if (c.textes) {
-            const TexteCache &t = c.textes->nombre(q.pas, mesure);
+            const TextesChronogramme::Nombre &t = c.textes->nombre(q.pas);
             w = t.largeur;
             const QRectF boite = boiteNumero(x, w, c.d);
-            p.drawStaticText(QPointF(boite.left(), boite.top() + (boite.height() - t.hauteur) / 2), t.texte);
+            p.drawGlyphRun(QPointF(boite.left(),
+                                   boite.top() + (boite.height() - c.textes->hauteur()) / 2 + c.textes->ascendante()),
+                           t.glyphes);
         } else {
             const QString texte = QString::number(q.pas);
             w = mesure.horizontalAdvance(texte);
@@ -365,6 +389,13 @@ void peindreNumerosPas(QPainter &p, const Cadre &c)
         }
         p.drawLine(traitPas(x, c.d));
         xLibre = x + w + ecartNumeros;
+        // On to the writes from there: a run of 1 ms steps puts ten
+        // thousand in a 10 s view, a few dozen of them numbered.
+        const std::size_t j = c.h.points.premierNonAvant(
+            instantBorne(c.vue.tempsA(xLibre - c.gauche), c.origine),
+            [](const PointChronogramme &point) { return point.instantNs; });
+        if (j >= 2)
+            i = std::max(i, j - 2);
     }
 }
 
@@ -711,10 +742,9 @@ void peindreParties(QPainter &p, Cadre &c, const OptionsPeinture &options)
     }
     if (c.colonnes) {
         peindreAxeEtGrille(p, c);
-        if (!c.tuile) {
+        if (!c.tuile)
             peindreNumerosPas(p, c);
-            peindreRetards(p, c);
-        }
+        peindreRetards(p, c);
     }
     peindreBandes(p, c);
     if (c.colonnes)
@@ -791,7 +821,6 @@ void peindreSurTuiles(QPainter &p, const QSizeF &taille, const HistoriqueChronog
     c.textes = &textes;
     p.setClipRect(QRectF(c.gauche, 0, c.largeur, taille.height()));
     peindreNumerosPas(p, c);
-    peindreRetards(p, c);
     p.setClipping(false);
     peindreSurLesTraces(p, c, options);
     p.restore();

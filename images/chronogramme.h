@@ -11,7 +11,8 @@
 #include "modele/historique.h"
 
 #include <QSizeF>
-#include <QStaticText>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QString>
 #include <QStringList>
 
@@ -19,7 +20,6 @@
 #include <optional>
 #include <unordered_map>
 
-class QFontMetricsF;
 class QPainter;
 
 namespace moteur {
@@ -35,20 +35,28 @@ struct OptionsPeinture
     const Avancement *avancement = nullptr;
 };
 
-// The step numbers laid out once each, for the window's frames.
-struct TexteCache
-{
-    QStaticText texte;
-    double largeur = 0;
-    double hauteur = 0;
-};
+// The step numbers for the window's frames, from the digits' glyphs taken
+// once: a frame following a run draws dozens of numbers it never drew.
 class TextesChronogramme
 {
 public:
-    const TexteCache &nombre(std::uint32_t n, const QFontMetricsF &mesure);
+    struct Nombre
+    {
+        QGlyphRun glyphes; // from x = 0 on the baseline
+        double largeur = 0;
+    };
+    const Nombre &nombre(std::uint32_t n);
+    // Of the diagram's font (valid once a number was asked).
+    double hauteur() const { return hauteur_; }
+    double ascendante() const { return ascendante_; }
 
 private:
-    std::unordered_map<std::uint32_t, TexteCache> nombres_;
+    bool pret_ = false;
+    QRawFont police_;
+    quint32 chiffres_[10] = {};
+    double avances_[10] = {};
+    double hauteur_ = 0, ascendante_ = 0;
+    std::unordered_map<std::uint32_t, Nombre> nombres_;
 };
 
 // The labels of the traces, top to bottom.
@@ -62,8 +70,8 @@ void peindreChronogramme(QPainter &p, const QSizeF &taille, const HistoriqueChro
 // writes nor the view); the columns right of it for the span of `vue` over
 // `taille`, as a tile, whose texts are drawn whole or not at all and whose
 // ticks' times run over its edges; and what goes over them at each frame
-// (the step numbers and late steps, the gaps, the cursor, the column's
-// edge), the numbers from `textes`.
+// (the step numbers, from `textes`, the gaps, the cursor, the column's
+// edge).
 void peindreColonneEtiquettes(QPainter &p, const QSizeF &taille, const OptionsPeinture &options);
 void peindreTuile(QPainter &p, const QSizeF &taille, const HistoriqueChronogramme &h, const VueTemps &vue,
                   const OptionsPeinture &options);

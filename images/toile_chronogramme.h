@@ -3,8 +3,8 @@
 // columns right of the labels in tiles of a fixed width on the axis's
 // pixels, each painted once and again only when the writes it shows change
 // (following a run, the last tile or two); the label column painted once;
-// the step numbers (laid out once each), the late steps, the gaps, the
-// cursor and the column's edge over them at each frame. A view
+// the step numbers (laid out once each), the gaps, the cursor and the
+// column's edge over them at each frame. A view
 // moved by whole pixels (VueTemps::alignee) only places the tiles again,
 // and a frame costs about a tile's painting whatever the span in view.
 
@@ -24,7 +24,7 @@ class ToileChronogramme
 {
 public:
     // Columns of a tile, in pixels of the canvas.
-    static constexpr int LARGEUR_TUILE = 128;
+    static constexpr int LARGEUR_TUILE = 64;
 
     // Paints the diagram of `h` through `vue` (aligned first) over `taille`
     // at `ratio` device pixels a pixel, as peindreChronogramme() would but

@@ -117,9 +117,10 @@ void TestToileChronogramme::repeintureIncrementale()
     const QImage entiere = peindre(neuve, x.h(), vue, ratio);
     // Only what changed was painted again: the tiles at the last write, or
     // those the view moved onto.
-    QVERIFY(neuve.tuilesPeintes() >= 5);
+    QVERIFY(neuve.tuilesPeintes() >= (TAILLE.width() - largeurEtiquettes) / ToileChronogramme::LARGEUR_TUILE);
     if (!effacer)
-        QVERIFY2(suivie.tuilesPeintes() <= (decalage < 0 ? 3 : 2), qPrintable(QString::number(suivie.tuilesPeintes())));
+        QVERIFY2(suivie.tuilesPeintes() <= (decalage < 0 ? -decalage / ToileChronogramme::LARGEUR_TUILE + 2 : 2),
+                 qPrintable(QString::number(suivie.tuilesPeintes())));
     QCOMPARE(pixelsDifferents(apres, entiere), 0);
 }
 
