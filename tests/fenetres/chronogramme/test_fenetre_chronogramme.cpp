@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
@@ -54,6 +55,7 @@ private slots:
     void ecrituresDavantLOuverture_data();
     void ecrituresDavantLOuverture();
     void cadrerLaDerniereExecution();
+    void surcoucheParDessus();
 
 private:
     FauxDorsal *dorsal = nullptr;
@@ -423,6 +425,22 @@ void TestFenetreChronogramme::cadrerLaDerniereExecution()
         QVERIFY2(std::abs(xDebut - FenetreChronogramme::MARGE_CADRAGE) <= 1, qPrintable(QString::number(xDebut)));
         QVERIFY(std::abs(xFin - (f.vue()->largeurTraces() - FenetreChronogramme::MARGE_CADRAGE)) <= 1);
     }
+}
+
+// What another part of the window paints goes over the traces kept.
+void TestFenetreChronogramme::surcoucheParDessus()
+{
+    FenetreChronogramme f(journalEcritures(), nullptr, true, ORIGINE);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    int appels = 0;
+    f.vue()->definirSurcouche([&appels](QPainter &p, const QSizeF &taille) {
+        ++appels;
+        p.fillRect(QRectF(taille.width() / 2, taille.height() / 2, 5, 5), Qt::magenta);
+    });
+    const QImage image = f.vue()->grab().toImage();
+    QVERIFY(appels > 0);
+    QCOMPARE(image.pixelColor(f.vue()->width() / 2 + 2, f.vue()->height() / 2 + 2), QColor(Qt::magenta));
 }
 
 QTEST_MAIN(TestFenetreChronogramme)
