@@ -16,6 +16,7 @@ EnregistreurChronogramme::EnregistreurChronogramme(const JournalEcritures &journ
 {
     suivi_.ajouterObservateur(this);
     effacer();
+    avantPremiereEcriture_ = depart == Depart::Debut;
 }
 
 EnregistreurChronogramme::~EnregistreurChronogramme()
@@ -28,6 +29,7 @@ void EnregistreurChronogramme::effacer()
     historique_.vider();
     plages_.clear();
     anciennesPerdues_ = 0;
+    avantPremiereEcriture_ = false;
     apresLacune_ = false;
     suivi_.remettreAZero();
     historique_.debutNs = historique_.finNs = suivi_.instantNs();
@@ -47,8 +49,9 @@ void EnregistreurChronogramme::lacune(std::uint64_t manquees, const Ecriture &e)
     // From the last write recorded to the one that comes next; two reports
     // before one write make one gap.
     const std::int64_t debut = historique_.points.dernier().instantNs;
-    // Before the first write read, only writes the ring no longer held.
-    if (historique_.points.taille() == 1 && historique_.points[0].initial())
+    // Before the first write read from the journal's start, only writes
+    // the ring no longer held.
+    if (avantPremiereEcriture_)
         anciennesPerdues_ += manquees;
     const std::int64_t fin = std::max(e.instantNs, debut);
     if (apresLacune_ && !historique_.lacunes.vide()) {
@@ -79,6 +82,7 @@ void EnregistreurChronogramme::ecriture(const Ecriture &e)
             noterExecution(x->generation, p.instantNs);
         }
     }
+    avantPremiereEcriture_ = false;
     if (apresLacune_)
         p.drapeaux |= PointChronogramme::LACUNE;
     if (e.enRetard()) {

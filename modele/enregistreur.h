@@ -85,6 +85,7 @@ private:
     HistoriqueChronogramme historique_;
     std::vector<PlageExecution> plages_;
     std::uint64_t anciennesPerdues_ = 0;
+    bool avantPremiereEcriture_ = false;
     bool apresLacune_ = false;
 };
 

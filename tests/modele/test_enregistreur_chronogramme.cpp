@@ -124,6 +124,13 @@ void TestEnregistreurChronogramme::depuisLeDebutDuJournal()
     }
     e.effacer();
     QCOMPARE(e.ecrituresAnciennesPerdues(), std::uint64_t(0));
+    // After "Effacer", writes skipped past a frame's budget are a gap, not
+    // writes the journal had dropped before the opening.
+    const std::int64_t apres = ecrireOndulation(journal, fin + 2000 * MS, 1, 5);
+    e.avancerJusqua(apres, BudgetLecture(5));
+    QCOMPARE(e.historique().lacunes.taille(), std::size_t(1));
+    QCOMPARE(e.historique().lacunes[0].manquees, std::uint64_t(16));
+    QCOMPARE(e.ecrituresAnciennesPerdues(), std::uint64_t(0));
 }
 
 // Each run's first and last writes as recorded, for the last runs.
