@@ -100,6 +100,24 @@ void tempsImage()
                 *std::max_element(essais.begin(), essais.end()), taille.width(), taille.height());
 }
 
+// Opening the window after a long run: the recorder catches up with a
+// whole journal of 1 ms steps (2^18 writes), as the window's constructor does.
+void tempsOuverture()
+{
+    JournalEcritures journal;
+    const std::int64_t t0 = JournalEcritures::maintenantNs();
+    const std::uint8_t pas[4] = {2, 4, 3, 12};
+    const std::size_t n = journal.capacite();
+    for (std::size_t i = 0; i < n; ++i)
+        journal.consigner(pas[i % 4], t0 + std::int64_t(i + 1) * 1'000'000);
+    QElapsedTimer chrono;
+    chrono.start();
+    EnregistreurChronogramme enregistreur(journal, nullptr, {}, t0, EnregistreurChronogramme::Depart::Debut);
+    enregistreur.avancerJusqua(t0 + std::int64_t(n + 1000) * 1'000'000);
+    std::printf("ouverture: %.0f ms pour rattraper %zu écritures de pas de 1 ms\n", double(chrono.nsecsElapsed()) / 1e6,
+                n);
+}
+
 // Frames of the window's canvas following a run of 1 ms steps in a 10 s
 // window: 16 writes between two frames, the view on the last write, the
 // tiles kept from frame to frame as the widget keeps them.
@@ -162,6 +180,7 @@ int main(int argc, char **argv)
     coutJournal();
     tempsImage();
     tempsImageSuivie();
+    tempsOuverture();
 
     // The diagram open, following a run of 1 ms steps.
     ReveilJournal reveil;

@@ -62,13 +62,20 @@ FenetreChronogramme::FenetreChronogramme(const JournalEcritures &journal, Reveil
         taille = taille.boundedTo(ecran->availableGeometry().size() - QSize(40, 60));
     resize(taille.expandedTo(minimumSizeHint()));
 
-    // What was written before it opened, at once and whole: a frame's
-    // budget would skip the oldest as a gap.
-    enregistreur_.avancerJusqua(JournalEcritures::maintenantNs());
+    // What was written before it opened, whole: a frame's budget would
+    // skip the oldest as a gap. A full journal of 1 ms steps takes about
+    // half a second to follow: what the opening does not take in its own
+    // time, the frames take in theirs, without skipping any.
+    rattrapage_ = journal_.total();
+    avancerJusqua(JournalEcritures::maintenantNs(), tempsDeRattrapage(RATTRAPAGE_OUVERTURE_MS));
+    horlogeTextes_.invalidate(); // the first frame's texts are due at once
     suivi_ = new SuiviAffichage(this, journal_, reveil,
                                 {[this](std::int64_t t, const BudgetLecture &budget) {
                                      const std::uint64_t avant = enregistreur_.suivi().ecrituresLues();
-                                     avancerJusqua(t, budget);
+                                     if (enregistreur_.prochaine() < rattrapage_)
+                                         avancerJusqua(t, tempsDeRattrapage(RATTRAPAGE_IMAGE_MS));
+                                     else
+                                         avancerJusqua(t, budget);
                                      return enregistreur_.suivi().ecrituresLues() - avant;
                                  },
                                  [this] { return enregistreur_.auRepos(); },
@@ -224,6 +231,13 @@ void FenetreChronogramme::effacer()
     vue_->suivreJusqua(finSuivieMs());
     vue_->demanderImage();
     actualiserTextes();
+}
+
+BudgetLecture FenetreChronogramme::tempsDeRattrapage(int millisecondes)
+{
+    const std::int64_t echeance = JournalEcritures::maintenantNs() + std::int64_t(millisecondes) * 1'000'000;
+    return BudgetLecture(BudgetLecture::SANS_LIMITE,
+                         [echeance] { return JournalEcritures::maintenantNs() >= echeance; });
 }
 
 double FenetreChronogramme::finSuivieMs() const

@@ -41,6 +41,10 @@ public:
     ~FenetreChronogramme() override;
 
     static constexpr int PERIODE_MS = 16;
+    // Following the writes made before the opening: in the opening itself,
+    // then in each frame until they are all read.
+    static constexpr int RATTRAPAGE_OUVERTURE_MS = 150;
+    static constexpr int RATTRAPAGE_IMAGE_MS = 8;
 
     // Shows the window, or brings it to the front.
     void afficherFenetre();
@@ -97,10 +101,12 @@ private:
     void actualiserPhases();
     QString entete() const;
     double finSuivieMs() const;
+    static BudgetLecture tempsDeRattrapage(int millisecondes);
 
     EnregistreurChronogramme enregistreur_;
     const JournalEcritures &journal_;
     std::int64_t origineNs_;
+    std::uint64_t rattrapage_ = 0; // the writes made before the opening
     bool portSimule_;
     SuiviAffichage *suivi_ = nullptr;
 

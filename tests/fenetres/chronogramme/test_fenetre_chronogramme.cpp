@@ -55,6 +55,7 @@ private slots:
     void ecrituresDavantLOuverture_data();
     void ecrituresDavantLOuverture();
     void cadrerLaDerniereExecution();
+    void rattrapageSansSauter();
     void surcoucheParDessus();
 
 private:
@@ -425,6 +426,25 @@ void TestFenetreChronogramme::cadrerLaDerniereExecution()
         QVERIFY2(std::abs(xDebut - FenetreChronogramme::MARGE_CADRAGE) <= 1, qPrintable(QString::number(xDebut)));
         QVERIFY(std::abs(xFin - (f.vue()->largeurTraces() - FenetreChronogramme::MARGE_CADRAGE)) <= 1);
     }
+}
+
+// A whole journal of 1 ms steps, more than the opening follows in its
+// own time: the frames take the rest, and skip none.
+void TestFenetreChronogramme::rattrapageSansSauter()
+{
+    JournalEcritures journal;
+    const std::size_t n = journal.capacite();
+    const std::int64_t origine = JournalEcritures::maintenantNs() - std::int64_t(n + 1000) * 1'000'000;
+    for (std::size_t i = 0; i < n; ++i)
+        journal.consigner(std::uint8_t(2 << (i % 3)), origine + std::int64_t(i + 1) * 1'000'000);
+    FenetreChronogramme f(journal, nullptr, true, origine);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QTRY_COMPARE_WITH_TIMEOUT(f.enregistreur().prochaine(), journal.total(), 30000);
+    const HistoriqueChronogramme &h = f.enregistreur().historique();
+    QCOMPARE(h.points.taille(), n + 1);
+    QCOMPARE(h.lacunes.taille(), std::size_t(0));
+    QCOMPARE(f.enregistreur().ecrituresPerdues(), std::uint64_t(0));
 }
 
 // What another part of the window paints goes over the traces kept.
