@@ -1,5 +1,6 @@
 // The timing diagram's costs: what the journal costs the writer per write,
-// the time to paint one frame of a 10 s window of 1 ms steps, and the
+// the time to paint one frame of a 10 s window of 1 ms steps, whole (as an
+// export) and following a run as the window does (its tiles kept), and the
 // processor time of the process with the diagram open and following a run
 // of 1 ms steps (the window shown on the current platform: run it under
 // Xvfb for the figures of bench/README.md).
@@ -9,6 +10,7 @@
 #include "modele/enregistreur.h"
 #include "fenetres/chronogramme/fenetre_chronogramme.h"
 #include "images/chronogramme.h"
+#include "images/toile_chronogramme.h"
 #include "fenetres/chronogramme/vue_chronogramme.h"
 #include "fenetres/commande/pilote_execution.h"
 #include "fenetres/commun.h"
@@ -98,6 +100,74 @@ void tempsImage()
                 *std::max_element(essais.begin(), essais.end()), taille.width(), taille.height());
 }
 
+// Opening the window after a long run: the recorder catches up with a
+// whole journal of 1 ms steps (2^18 writes), as the window's constructor does.
+void tempsOuverture()
+{
+    JournalEcritures journal;
+    const std::int64_t t0 = JournalEcritures::maintenantNs();
+    const std::uint8_t pas[4] = {2, 4, 3, 12};
+    const std::size_t n = journal.capacite();
+    for (std::size_t i = 0; i < n; ++i)
+        journal.consigner(pas[i % 4], t0 + std::int64_t(i + 1) * 1'000'000);
+    QElapsedTimer chrono;
+    chrono.start();
+    EnregistreurChronogramme enregistreur(journal, nullptr, {}, t0, EnregistreurChronogramme::Depart::Debut);
+    enregistreur.avancerJusqua(t0 + std::int64_t(n + 1000) * 1'000'000);
+    std::printf("ouverture: %.0f ms pour rattraper %zu écritures de pas de 1 ms\n", double(chrono.nsecsElapsed()) / 1e6,
+                n);
+}
+
+// Frames of the window's canvas following a run of 1 ms steps in a 10 s
+// window: 16 writes between two frames, the view on the last write, the
+// tiles kept from frame to frame as the widget keeps them.
+void tempsImageSuivie()
+{
+    JournalEcritures journal;
+    EnregistreurChronogramme enregistreur(journal);
+    const std::int64_t t0 = JournalEcritures::maintenantNs() + 1'000'000'000;
+    const std::uint8_t pas[4] = {2, 4, 3, 12};
+    int n = 0;
+    const auto ecrireJusqua = [&](int finMs) {
+        for (; n <= finMs; ++n)
+            journal.consigner(pas[n % 4], t0 + std::int64_t(n) * 1'000'000);
+        enregistreur.avancerJusqua(t0 + std::int64_t(finMs) * 1'000'000);
+    };
+    ecrireJusqua(12'000);
+    const QSize taille(1130, 470);
+    const double largeur = taille.width() - chronogramme::largeurEtiquettes;
+    VueTemps vue = VueTemps::ajustee(0, 10'000, largeur);
+    QImage image(taille, QImage::Format_RGB32);
+    OptionsPeinture options;
+    options.origineNs = t0;
+    ToileChronogramme toile;
+    std::vector<double> essais;
+    int tuiles = 0;
+    double premiere = 0;
+    for (int image_ = 0; image_ < 301; ++image_) {
+        ecrireJusqua(12'000 + 16 * image_);
+        vue = vue.suivant(millisecondesDepuis(enregistreur.historique().points.dernier().instantNs, t0), largeur, 12)
+                  .alignee();
+        QElapsedTimer chrono;
+        chrono.start();
+        QPainter p(&image);
+        toile.peindre(p, taille, 1.0, enregistreur.historique(), vue, options);
+        p.end();
+        const double ms = double(chrono.nsecsElapsed()) / 1e6;
+        if (image_ == 0) {
+            premiere = ms;
+            continue;
+        }
+        essais.push_back(ms);
+        tuiles += toile.tuilesPeintes();
+    }
+    std::printf("image suivie: %.3f ms (médiane de %zu ; min %.3f, max %.3f ; %.2f tuiles repeintes par image ; "
+                "première image %.2f ms) pour 10 s de pas de 1 ms, %d × %d px\n",
+                mediane(essais), essais.size(), *std::min_element(essais.begin(), essais.end()),
+                *std::max_element(essais.begin(), essais.end()), double(tuiles) / double(essais.size()), premiere,
+                taille.width(), taille.height());
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -109,6 +179,8 @@ int main(int argc, char **argv)
 
     coutJournal();
     tempsImage();
+    tempsImageSuivie();
+    tempsOuverture();
 
     // The diagram open, following a run of 1 ms steps.
     ReveilJournal reveil;

@@ -178,6 +178,51 @@ QString texteCap(double degres)
     return QStringLiteral("%1°").arg(QString::number(degres, 'f', 0));
 }
 
+} // namespace
+
+const TextesChronogramme::Nombre &TextesChronogramme::nombre(std::uint32_t n)
+{
+    if (!pret_) {
+        // The digits' glyphs and advances once: a number is then placed
+        // without laying out text, as drawText() would place it.
+        const QFont police = policeChrono();
+        const QFontMetricsF mesure(police);
+        police_ = QRawFont::fromFont(police);
+        const QList<quint32> chiffres = police_.glyphIndexesForString(QStringLiteral("0123456789"));
+        for (int k = 0; k < 10; ++k) {
+            chiffres_[k] = k < chiffres.size() ? chiffres[k] : 0;
+            avances_[k] = mesure.horizontalAdvance(QChar(u'0' + k));
+        }
+        hauteur_ = mesure.height();
+        ascendante_ = mesure.ascent();
+        pret_ = true;
+    }
+    auto it = nombres_.find(n);
+    if (it == nombres_.end()) {
+        // Bounded: a long run numbers hundreds of thousands of steps.
+        if (nombres_.size() >= 4096)
+            nombres_.clear();
+        const std::string chiffres = std::to_string(n);
+        QList<quint32> glyphes;
+        QList<QPointF> positions;
+        double x = 0;
+        for (const char chiffre : chiffres) {
+            glyphes << chiffres_[chiffre - '0'];
+            positions << QPointF(x, 0);
+            x += avances_[chiffre - '0'];
+        }
+        Nombre nombre;
+        nombre.glyphes.setRawFont(police_);
+        nombre.glyphes.setGlyphIndexes(glyphes);
+        nombre.glyphes.setPositions(positions);
+        nombre.largeur = x;
+        it = nombres_.emplace(n, std::move(nombre)).first;
+    }
+    return it->second;
+}
+
+namespace {
+
 // What the pieces of the painting share: the canvas's bands, the visible
 // span and the writes in view.
 struct Cadre
@@ -205,7 +250,14 @@ struct Cadre
     std::size_t n;
     std::size_t i0;
     std::size_t i1;
-    bool avantTout;                    // the view starts before the first write
+    bool avantTout; // the view starts before the first write
+    // What is painted: the label column, the columns right of it, and
+    // whether the columns are a tile of the window's (see ToileChronogramme):
+    // a tile's texts are drawn whole or not at all, whatever its edges.
+    bool etiquettes = true;
+    bool colonnes = true;
+    bool tuile = false; // without the step numbers, painted over the tiles
+    TextesChronogramme *textes = nullptr;
     Avancement avancement;             // an export's, for the trace being painted
     std::vector<ResumeColonne> resume; // the writes after the one at i0, by column
 };
@@ -276,7 +328,10 @@ void peindreAxeEtGrille(QPainter &p, const Cadre &c)
 {
     const Disposition &d = c.d;
     p.setFont(policeChrono());
-    for (const Graduation &g : graduations(c.vue, c.largeur, ecartMinGraduations)) {
+    // A tile also draws the times of the ticks just outside it, which run
+    // over its edges; the next tile draws the rest of them.
+    const double debord = c.tuile ? largeurTexteGraduation / 2 : 0.0;
+    for (const Graduation &g : graduations(c.vue.deplacee(debord), c.largeur + 2 * debord, ecartMinGraduations)) {
         const double x = c.gauche + c.vue.xDe(g.tempsMs);
         if (g.majeure) {
             p.setPen(palette::grille);
@@ -286,7 +341,7 @@ void peindreAxeEtGrille(QPainter &p, const Cadre &c)
             const QRectF zone = boiteGraduation(x, d);
             const QString texte = QString::fromStdString(g.texte);
             // A label cut by the right edge is left out.
-            if (zone.center().x() + QFontMetricsF(p.font()).horizontalAdvance(texte) / 2 <= c.droite())
+            if (c.tuile || zone.center().x() + QFontMetricsF(p.font()).horizontalAdvance(texte) / 2 <= c.droite())
                 p.drawText(zone, Qt::AlignCenter, texte);
         } else {
             p.setPen(palette::trait);
@@ -295,8 +350,14 @@ void peindreAxeEtGrille(QPainter &p, const Cadre &c)
     }
     p.setPen(palette::trait);
     p.drawLine(QPointF(c.gauche, d.basAxe()), QPointF(c.droite(), d.basAxe()));
-    p.drawText(boiteTitreAxe(d), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("temps (ms)"));
-    p.drawText(boiteTitrePas(d), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("pas"));
+}
+
+void peindreTitres(QPainter &p, const Cadre &c)
+{
+    p.setFont(policeChrono());
+    p.setPen(palette::trait);
+    p.drawText(boiteTitreAxe(c.d), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("temps (ms)"));
+    p.drawText(boiteTitrePas(c.d), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("pas"));
 }
 
 // The step number of each write of a run, where there is room for it.
@@ -313,11 +374,28 @@ void peindreNumerosPas(QPainter &p, const Cadre &c)
         const double x = c.xDeNs(q.instantNs);
         if (x < xLibre)
             continue;
-        const QString texte = QString::number(q.pas);
-        const double w = mesure.horizontalAdvance(texte);
-        p.drawText(boiteNumero(x, w, c.d), Qt::AlignLeft | Qt::AlignVCenter, texte);
+        double w;
+        if (c.textes) {
+            const TextesChronogramme::Nombre &t = c.textes->nombre(q.pas);
+            w = t.largeur;
+            const QRectF boite = boiteNumero(x, w, c.d);
+            p.drawGlyphRun(QPointF(boite.left(),
+                                   boite.top() + (boite.height() - c.textes->hauteur()) / 2 + c.textes->ascendante()),
+                           t.glyphes);
+        } else {
+            const QString texte = QString::number(q.pas);
+            w = mesure.horizontalAdvance(texte);
+            p.drawText(boiteNumero(x, w, c.d), Qt::AlignLeft | Qt::AlignVCenter, texte);
+        }
         p.drawLine(traitPas(x, c.d));
         xLibre = x + w + ecartNumeros;
+        // On to the writes from there: a run of 1 ms steps puts ten
+        // thousand in a 10 s view, a few dozen of them numbered.
+        const std::size_t j = c.h.points.premierNonAvant(
+            instantBorne(c.vue.tempsA(xLibre - c.gauche), c.origine),
+            [](const PointChronogramme &point) { return point.instantNs; });
+        if (j >= 2)
+            i = std::max(i, j - 2);
     }
 }
 
@@ -427,16 +505,21 @@ void peindreEtiquette(QPainter &p, const Cadre &c, std::size_t k, const QString 
             alignement |= Qt::TextWordWrap;
         }
     }
-    p.setPen(palette::trait);
-    p.setFont(policeChrono(true));
-    p.drawText(boite, alignement, etiquette);
+    if (c.etiquettes) {
+        p.setPen(palette::trait);
+        p.setFont(policeChrono(true));
+        p.drawText(boite, alignement, etiquette);
+    }
     p.setFont(policeChrono());
-    if (t.genre == Genre::Cap && !echelle.empty()) {
+    if (c.colonnes && t.genre == Genre::Cap && !echelle.empty()) {
         p.setPen(palette::grille);
         for (int v : {0, 90, 180, 270, 360})
             p.drawLine(QPointF(c.gauche, yDe(t, v, r)), QPointF(c.droite(), yDe(t, v, r)));
         p.setPen(palette::trait);
     }
+    if (!c.etiquettes)
+        return;
+    p.setPen(palette::trait);
     for (const auto &[v, texte] : echelle)
         p.drawText(boiteEchelle(t.genre, yDe(t, v, r)), Qt::AlignRight | Qt::AlignVCenter, texte);
 }
@@ -647,20 +730,27 @@ QStringList etiquettesTraces(bool aiguilleSimulee)
             aiguilleSimulee ? QStringLiteral("aiguille simulée (°)") : QStringLiteral("aiguille (°)")};
 }
 
-void peindreChronogramme(QPainter &p, const QSizeF &taille, const HistoriqueChronogramme &h, const VueTemps &vue,
-                         const OptionsPeinture &options)
+namespace {
+
+// The parts `c` asks for, in the order of the whole picture.
+void peindreParties(QPainter &p, Cadre &c, const OptionsPeinture &options)
 {
-    p.save();
-    Cadre c(taille, h, vue, options);
-    p.fillRect(QRectF(QPointF(0, 0), taille), palette::fondTraces);
-    peindreEntete(p, c, options.entete);
-    peindreAxeEtGrille(p, c);
-    peindreNumerosPas(p, c);
-    peindreRetards(p, c);
+    p.fillRect(QRectF(QPointF(0, 0), c.taille), palette::fondTraces);
+    if (c.etiquettes) {
+        peindreEntete(p, c, options.entete);
+        peindreTitres(p, c);
+    }
+    if (c.colonnes) {
+        peindreAxeEtGrille(p, c);
+        if (!c.tuile)
+            peindreNumerosPas(p, c);
+        peindreRetards(p, c);
+    }
     peindreBandes(p, c);
-    peindrePertes(p, c);
+    if (c.colonnes)
+        peindrePertes(p, c);
     const QStringList etiquettes = etiquettesTraces(options.aiguilleSimulee);
-    const bool resumee = resumerColonnes(c);
+    const bool resumee = !c.colonnes || resumerColonnes(c);
     for (std::size_t k = 0; resumee && k < traces.size(); ++k) {
         if (options.avancement) {
             if (options.avancement->annule())
@@ -669,17 +759,70 @@ void peindreChronogramme(QPainter &p, const QSizeF &taille, const HistoriqueChro
                                                       double(k + 1) / double(traces.size()));
         }
         peindreEtiquette(p, c, k, etiquettes.at(int(k)));
+        if (!c.colonnes)
+            continue;
         if (c.aiguille(traces[k]))
             peindreAiguille(p, c, k);
         else
             peindreTraceEtagee(p, c, k);
     }
+}
+
+// What goes over the traces: the gaps, the cursor and the label column's edge.
+void peindreSurLesTraces(QPainter &p, const Cadre &c, const OptionsPeinture &options)
+{
     peindreLacunes(p, c);
     if (options.curseurMs)
         peindreCurseur(p, c, *options.curseurMs);
-    // The edge of the label column, over the traces.
     p.setPen(palette::trait);
     p.drawLine(QPointF(c.gauche, c.d.yAxe), QPointF(c.gauche, c.d.basTraces()));
+}
+
+} // namespace
+
+void peindreChronogramme(QPainter &p, const QSizeF &taille, const HistoriqueChronogramme &h, const VueTemps &vue,
+                         const OptionsPeinture &options)
+{
+    p.save();
+    Cadre c(taille, h, vue, options);
+    peindreParties(p, c, options);
+    peindreSurLesTraces(p, c, options);
+    p.restore();
+}
+
+void peindreColonneEtiquettes(QPainter &p, const QSizeF &taille, const OptionsPeinture &options)
+{
+    p.save();
+    p.setClipRect(QRectF(0, 0, largeurEtiquettes, taille.height()));
+    const HistoriqueChronogramme vide(CapacitesHistorique{1, 1, 1, 1, 1});
+    Cadre c(taille, vide, VueTemps{}, options);
+    c.colonnes = false;
+    peindreParties(p, c, options);
+    p.restore();
+}
+
+void peindreTuile(QPainter &p, const QSizeF &taille, const HistoriqueChronogramme &h, const VueTemps &vue,
+                  const OptionsPeinture &options)
+{
+    p.save();
+    p.setClipRect(QRectF(largeurEtiquettes, 0, taille.width() - largeurEtiquettes, taille.height()));
+    Cadre c(taille, h, vue, options);
+    c.etiquettes = false;
+    c.tuile = true;
+    peindreParties(p, c, options);
+    p.restore();
+}
+
+void peindreSurTuiles(QPainter &p, const QSizeF &taille, const HistoriqueChronogramme &h, const VueTemps &vue,
+                      const OptionsPeinture &options, TextesChronogramme &textes)
+{
+    p.save();
+    Cadre c(taille, h, vue, options);
+    c.textes = &textes;
+    p.setClipRect(QRectF(c.gauche, 0, c.largeur, taille.height()));
+    peindreNumerosPas(p, c);
+    p.setClipping(false);
+    peindreSurLesTraces(p, c, options);
     p.restore();
 }
 

@@ -11,11 +11,14 @@
 #include "modele/historique.h"
 
 #include <QSizeF>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 
 class QPainter;
 
@@ -32,10 +35,47 @@ struct OptionsPeinture
     const Avancement *avancement = nullptr;
 };
 
+// The step numbers for the window's frames, from the digits' glyphs taken
+// once: a frame following a run draws dozens of numbers it never drew.
+class TextesChronogramme
+{
+public:
+    struct Nombre
+    {
+        QGlyphRun glyphes; // from x = 0 on the baseline
+        double largeur = 0;
+    };
+    const Nombre &nombre(std::uint32_t n);
+    // Of the diagram's font (valid once a number was asked).
+    double hauteur() const { return hauteur_; }
+    double ascendante() const { return ascendante_; }
+
+private:
+    bool pret_ = false;
+    QRawFont police_;
+    quint32 chiffres_[10] = {};
+    double avances_[10] = {};
+    double hauteur_ = 0, ascendante_ = 0;
+    std::unordered_map<std::uint32_t, Nombre> nombres_;
+};
+
 // The labels of the traces, top to bottom.
 QStringList etiquettesTraces(bool aiguilleSimulee);
 
 void peindreChronogramme(QPainter &p, const QSizeF &taille, const HistoriqueChronogramme &h, const VueTemps &vue,
                          const OptionsPeinture &options);
+
+// The same picture in the parts the window keeps between frames (see
+// ToileChronogramme): the label column alone (it does not change with the
+// writes nor the view); the columns right of it for the span of `vue` over
+// `taille`, as a tile, whose texts are drawn whole or not at all and whose
+// ticks' times run over its edges; and what goes over them at each frame
+// (the step numbers, from `textes`, the gaps, the cursor, the column's
+// edge).
+void peindreColonneEtiquettes(QPainter &p, const QSizeF &taille, const OptionsPeinture &options);
+void peindreTuile(QPainter &p, const QSizeF &taille, const HistoriqueChronogramme &h, const VueTemps &vue,
+                  const OptionsPeinture &options);
+void peindreSurTuiles(QPainter &p, const QSizeF &taille, const HistoriqueChronogramme &h, const VueTemps &vue,
+                      const OptionsPeinture &options, TextesChronogramme &textes);
 
 } // namespace moteur

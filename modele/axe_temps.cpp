@@ -52,6 +52,37 @@ VueTemps VueTemps::suivant(double fin, double largeur, double marge) const
     return v;
 }
 
+VueTemps VueTemps::cadree(double debut, double fin, double largeur, double marge)
+{
+    if (!std::isfinite(debut) || !std::isfinite(fin))
+        return VueTemps{};
+    if (fin < debut)
+        std::swap(debut, fin);
+    if (fin - debut < 1.0) {
+        const double milieu = (debut + fin) / 2;
+        debut = milieu - 0.5;
+        fin = milieu + 0.5;
+    }
+    const double utile = std::max(1.0, largeur - 2 * std::max(0.0, marge));
+    VueTemps v = ajustee(debut, fin, utile);
+    v.debutMs = debut - (largeur - utile) / 2 * v.msParPixel;
+    return v;
+}
+
+VueTemps VueTemps::alignee() const
+{
+    VueTemps v = *this;
+    if (std::isfinite(debutMs) && msParPixel > 0)
+        v.debutMs = double(colonneDebut()) * msParPixel;
+    return v;
+}
+
+std::int64_t VueTemps::colonneDebut() const
+{
+    // Within the range where a pixel count stays exact in a double.
+    return std::int64_t(std::llround(std::clamp(debutMs / msParPixel, -4e15, 4e15)));
+}
+
 VueTemps VueTemps::ajustee(double debut, double fin, double largeur)
 {
     VueTemps v;

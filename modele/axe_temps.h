@@ -31,6 +31,16 @@ struct VueTemps
     VueTemps suivant(double finMs, double largeur, double marge) const;
     // The span [debutMs, finMs] over `largeur` pixels (within the zoom limits).
     static VueTemps ajustee(double debutMs, double finMs, double largeur);
+    // The span [debutMs, finMs] framed in `largeur` pixels with `marge`
+    // pixels free on each side (a span under a millisecond shown as one
+    // millisecond round its middle).
+    static VueTemps cadree(double debutMs, double finMs, double largeur, double marge);
+    // The same scale, its left edge on the nearest whole pixel counted from
+    // the axis's zero: a view moved between two such views moves by whole
+    // pixels, and the traces already drawn are only shifted.
+    VueTemps alignee() const;
+    // Pixels from the axis's zero to the left edge, for an aligned view.
+    std::int64_t colonneDebut() const;
 };
 
 struct Graduation

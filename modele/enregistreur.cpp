@@ -8,11 +8,15 @@ namespace moteur {
 
 EnregistreurChronogramme::EnregistreurChronogramme(const JournalEcritures &journal,
                                                    const RegistreExecutions *executions,
-                                                   const CapacitesHistorique &capacites, std::int64_t departNs)
-    : suivi_(journal, departNs), executions_(executions), historique_(capacites)
+                                                   const CapacitesHistorique &capacites, std::int64_t departNs,
+                                                   Depart depart)
+    : suivi_(depart == Depart::Debut ? SuiviBanc(journal, departNs, 0) : SuiviBanc(journal, departNs)),
+      executions_(executions),
+      historique_(capacites)
 {
     suivi_.ajouterObservateur(this);
     effacer();
+    avantPremiereEcriture_ = depart == Depart::Debut;
 }
 
 EnregistreurChronogramme::~EnregistreurChronogramme()
@@ -23,6 +27,9 @@ EnregistreurChronogramme::~EnregistreurChronogramme()
 void EnregistreurChronogramme::effacer()
 {
     historique_.vider();
+    plages_.clear();
+    anciennesPerdues_ = 0;
+    avantPremiereEcriture_ = false;
     apresLacune_ = false;
     suivi_.remettreAZero();
     historique_.debutNs = historique_.finNs = suivi_.instantNs();
@@ -43,6 +50,10 @@ void EnregistreurChronogramme::lacune(std::uint64_t manquees, const Ecriture &e)
     // From the last write recorded to the one that comes next; two reports
     // before one write make one gap.
     const std::int64_t debut = historique_.points.dernier().instantNs;
+    // Before the first write read from the journal's start, only writes
+    // the ring no longer held.
+    if (avantPremiereEcriture_)
+        anciennesPerdues_ += manquees;
     const std::int64_t fin = std::max(e.instantNs, debut);
     if (apresLacune_ && !historique_.lacunes.vide()) {
         LacuneChronogramme &l = historique_.lacunes[historique_.lacunes.taille() - 1];
@@ -80,9 +91,12 @@ void EnregistreurChronogramme::ecriture(const Ecriture &e)
     p.envoyes = std::uint32_t(c.envoyes());
     p.effectues = std::uint32_t(c.effectues());
     if (executions_) {
-        if (const ExecutionJournal *x = executions_->pour(e.numero))
+        if (const ExecutionJournal *x = executions_->pour(e.numero)) {
             p.pas = std::uint32_t(e.numero - x->premiere + 1);
+            noterExecution(x->generation, p.instantNs);
+        }
     }
+    avantPremiereEcriture_ = false;
     if (apresLacune_)
         p.drapeaux |= PointChronogramme::LACUNE;
     if (e.enRetard()) {
@@ -91,6 +105,26 @@ void EnregistreurChronogramme::ecriture(const Ecriture &e)
     }
     apresLacune_ = false;
     historique_.ajouterPoint(p);
+}
+
+void EnregistreurChronogramme::noterExecution(std::uint64_t generation, std::int64_t instantNs)
+{
+    if (plages_.empty() || plages_.back().generation != generation) {
+        if (plages_.size() == RegistreExecutions::RETENUES)
+            plages_.erase(plages_.begin());
+        plages_.push_back({generation, instantNs, instantNs});
+    }
+    plages_.back().finNs = instantNs;
+}
+
+std::optional<PlageExecution> EnregistreurChronogramme::plageExecution(std::uint64_t generation) const
+{
+    for (const PlageExecution &x : plages_) {
+        // Its first writes may have left the history's ring since.
+        if (x.generation == generation && x.finNs >= historique_.points[0].instantNs)
+            return PlageExecution{x.generation, std::max(x.debutNs, historique_.points[0].instantNs), x.finNs};
+    }
+    return std::nullopt;
 }
 
 void EnregistreurChronogramme::echantillon(std::int64_t instantNs)

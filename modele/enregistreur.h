@@ -7,22 +7,40 @@
 #include "modele/suivi_banc.h"
 
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace moteur {
 
 class RegistreExecutions;
 
+// The times of a run's first and last writes, as recorded.
+struct PlageExecution
+{
+    std::uint64_t generation = 0; // ExecutionJournal::generation
+    std::int64_t debutNs = 0;
+    std::int64_t finNs = 0;
+};
+
 class EnregistreurChronogramme : private ObservateurSuivi
 {
 public:
+    // Where the recording starts in the journal.
+    enum class Depart {
+        Maintenant, // after the writes already made, from the byte on the lines
+        Debut,      // every write the journal still holds, from the program's start
+    };
+
     // A needle sample every 2 ms while it moves.
     static constexpr std::int64_t PERIODE_AIGUILLE_NS = SuiviBanc::PERIODE_ECHANTILLON_NS;
 
-    // Starts at `departNs`, with the byte on the lines then. Runs are
+    // Starts at `departNs`, with the byte on the lines then (or, from the
+    // journal's start, with the lines as the program found them). Runs are
     // numbered from `executions` (none: no step numbers).
     explicit EnregistreurChronogramme(const JournalEcritures &journal, const RegistreExecutions *executions = nullptr,
                                       const CapacitesHistorique &capacites = {},
-                                      std::int64_t departNs = JournalEcritures::maintenantNs());
+                                      std::int64_t departNs = JournalEcritures::maintenantNs(),
+                                      Depart depart = Depart::Maintenant);
     ~EnregistreurChronogramme() override;
 
     // Records the writes since the last call, each at its own time, and
@@ -45,6 +63,14 @@ public:
     // Writes that went by unread (the reader fell a whole journal behind).
     std::uint64_t ecrituresPerdues() const { return suivi_.ecrituresPerdues(); }
 
+    // Writes made before the recording that the journal no longer held
+    // (Depart::Debut): the history starts with a gap of that many.
+    std::uint64_t ecrituresAnciennesPerdues() const { return anciennesPerdues_; }
+
+    // Where the run of `generation` is in the history, when any of its
+    // writes is (the last RegistreExecutions::RETENUES runs recorded).
+    std::optional<PlageExecution> plageExecution(std::uint64_t generation) const;
+
     // Empties the history and the counts; the present byte and needle stay.
     void effacer();
 
@@ -56,10 +82,14 @@ private:
     void finDeTenue();
     void echantillon(std::int64_t instantNs) override;
     void pasPerdu(std::int64_t instantNs) override;
+    void noterExecution(std::uint64_t generation, std::int64_t instantNs);
 
     SuiviBanc suivi_;
     const RegistreExecutions *executions_;
     HistoriqueChronogramme historique_;
+    std::vector<PlageExecution> plages_;
+    std::uint64_t anciennesPerdues_ = 0;
+    bool avantPremiereEcriture_ = false;
     bool apresLacune_ = false;
 };
 

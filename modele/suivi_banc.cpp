@@ -33,6 +33,15 @@ SuiviBanc::SuiviBanc(const JournalEcritures &journal, std::int64_t departNs)
     }
 }
 
+SuiviBanc::SuiviBanc(const JournalEcritures &journal, std::int64_t departNs, std::uint64_t premiere)
+    : lecteur_(journal, premiere), instantModeleNs_(departNs), prochainEchantillonNs_(departNs)
+{
+    if (lecteur_.prochain() > 0) {
+        if (const std::optional<Ecriture> avant = journal.lire(lecteur_.prochain() - 1))
+            modele_.appliquerOctet(avant->octet);
+    }
+}
+
 void SuiviBanc::ajouterObservateur(ObservateurSuivi *observateur)
 {
     if (observateur && std::find(observateurs_.begin(), observateurs_.end(), observateur) == observateurs_.end())

@@ -65,6 +65,11 @@ public:
     // Follows the writes made from now on, starting from the byte on the
     // lines now, at `departNs` on the steady clock.
     explicit SuiviBanc(const JournalEcritures &journal, std::int64_t departNs = JournalEcritures::maintenantNs());
+    // Follows from write `premiere` on (0: every write of the program, as
+    // far as the ring still holds them; those it no longer holds are told
+    // as a gap), starting from the byte of the write before it (none: the
+    // lines as the model starts them) at `departNs`.
+    SuiviBanc(const JournalEcritures &journal, std::int64_t departNs, std::uint64_t premiere);
 
     // Observers are told in the order they were added; they must outlive
     // the follower or be removed.

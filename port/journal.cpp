@@ -132,6 +132,11 @@ LecteurJournal::LecteurJournal(const JournalEcritures &journal) : journal_(journ
 {
 }
 
+LecteurJournal::LecteurJournal(const JournalEcritures &journal, std::uint64_t premiere)
+    : journal_(journal), prochain_(std::min(premiere, journal.total()))
+{
+}
+
 std::uint64_t LecteurJournal::sauterAuxDernieres(std::uint64_t garder)
 {
     const std::uint64_t total = journal_.total();

@@ -100,6 +100,9 @@ class LecteurJournal
 public:
     // Starts after the writes already recorded.
     explicit LecteurJournal(const JournalEcritures &journal);
+    // Starts at write `premiere`; those the ring no longer holds are told
+    // as lost by the first lot.
+    LecteurJournal(const JournalEcritures &journal, std::uint64_t premiere);
 
     struct Lot
     {

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -41,7 +42,8 @@ namespace moteur {
 FenetreChronogramme::FenetreChronogramme(const JournalEcritures &journal, ReveilJournal *reveil, bool portSimule,
                                          std::int64_t origineNs, QWidget *parent)
     : QWidget(parent),
-      enregistreur_(journal, &registreExecutions()),
+      // Every write since the start, as far as the journal still holds them.
+      enregistreur_(journal, &registreExecutions(), {}, origineNs, EnregistreurChronogramme::Depart::Debut),
       journal_(journal),
       origineNs_(origineNs),
       portSimule_(portSimule)
@@ -63,16 +65,26 @@ FenetreChronogramme::FenetreChronogramme(const JournalEcritures &journal, Reveil
         taille = taille.boundedTo(ecran->availableGeometry().size() - QSize(40, 60));
     resize(taille.expandedTo(minimumSizeHint()));
 
+    // What was written before it opened, whole: a frame's budget would
+    // skip the oldest as a gap. A full journal of 1 ms steps takes about
+    // half a second to follow: what the opening does not take in its own
+    // time, the frames take in theirs, without skipping any.
+    rattrapage_ = journal_.total();
+    avancerJusqua(JournalEcritures::maintenantNs(), tempsDeRattrapage(RATTRAPAGE_OUVERTURE_MS));
+    horlogeTextes_.invalidate(); // the first frame's texts are due at once
     suivi_ = new SuiviAffichage(this, journal_, reveil,
                                 {[this](std::int64_t t, const BudgetLecture &budget) {
                                      const std::uint64_t avant = enregistreur_.suivi().ecrituresLues();
-                                     avancerJusqua(t, budget);
+                                     if (enregistreur_.prochaine() < rattrapage_)
+                                         avancerJusqua(t, tempsDeRattrapage(RATTRAPAGE_IMAGE_MS));
+                                     else
+                                         avancerJusqua(t, budget);
                                      return enregistreur_.suivi().ecrituresLues() - avant;
                                  },
                                  [this] { return enregistreur_.auRepos(); },
                                  [this] { return enregistreur_.prochaine(); }},
                                 PERIODE_MS);
-    vue_->suivreJusqua(millisecondesDepuis(enregistreur_.historique().finNs, origineNs_));
+    vue_->suivreJusqua(finSuivieMs());
     actualiserTextes();
     actualiserPhases();
 }
@@ -109,7 +121,12 @@ void FenetreChronogramme::construire()
     compteurs_ = new QLabel;
     compteurs_->setObjectName(QStringLiteral("compteurs"));
     compteurs_->setTextFormat(Qt::PlainText);
+    cadrer_ = new QPushButton(QStringLiteral("Dernière exécution"));
+    cadrer_->setObjectName(QStringLiteral("cadrerExecution"));
+    cadrer_->setAccessibleName(QStringLiteral("Cadrer la dernière exécution (touche F)"));
+    cadrer_->setToolTip(QStringLiteral("Cadrer la dernière exécution (F)"));
     barre->addWidget(suivre_);
+    barre->addWidget(cadrer_);
     barre->addWidget(effacer_);
     barre->addWidget(exporter_);
     barre->addSpacing(12);
@@ -122,6 +139,12 @@ void FenetreChronogramme::construire()
     connect(aide, &QPushButton::clicked, this, &FenetreChronogramme::guideDemande);
     barre->addWidget(aide);
     colonne->addLayout(barre);
+    anciennes_ = new QLabel;
+    anciennes_->setObjectName(QStringLiteral("anciennes"));
+    anciennes_->setTextFormat(Qt::PlainText);
+    anciennes_->setWordWrap(true);
+    anciennes_->hide();
+    colonne->addWidget(anciennes_);
 
     vue_ = new VueChronogramme(enregistreur_.historique(), origineNs_);
     vue_->definirAiguilleSimulee(!portSimule_);
@@ -165,6 +188,8 @@ void FenetreChronogramme::construire()
     connect(vue_, &VueChronogramme::suiviChange, suivre_, &QCheckBox::setChecked);
     // The switch acts during a run too: it changes nothing but the view.
     PiloteExecution::laisserPasserPendantExecution(suivre_);
+    connect(cadrer_, &QPushButton::clicked, this, &FenetreChronogramme::cadrerDerniereExecution);
+    PiloteExecution::laisserPasserPendantExecution(cadrer_);
     connect(vue_, &VueChronogramme::curseurChange, this, [this](const QString &lecture) {
         if (!lecture.isEmpty())
             curseur_->setText(lecture);
@@ -198,10 +223,13 @@ void FenetreChronogramme::afficherFenetre()
 
 void FenetreChronogramme::avancerJusqua(std::int64_t instantNs, const BudgetLecture &budget)
 {
+    // The held levels grow up to the present where it is in view.
+    const bool finVisible = vue_->vue().xDe(millisecondesDepuis(enregistreur_.historique().finNs, origineNs_))
+                            <= vue_->largeurTraces();
     const bool nouveau = enregistreur_.avancerJusqua(instantNs, budget);
     if (vue_->suit())
-        vue_->suivreJusqua(millisecondesDepuis(enregistreur_.historique().finNs, origineNs_));
-    else if (nouveau)
+        vue_->suivreJusqua(finSuivieMs());
+    if (nouveau || finVisible)
         vue_->demanderImage();
     // Texts four times a second at most: read by people, and each change
     // lays the bar out again.
@@ -216,9 +244,47 @@ void FenetreChronogramme::effacer()
 {
     enregistreur_.effacer();
     horlogeTextes_.invalidate();
-    vue_->suivreJusqua(millisecondesDepuis(enregistreur_.historique().finNs, origineNs_));
+    vue_->suivreJusqua(finSuivieMs());
     vue_->demanderImage();
     actualiserTextes();
+}
+
+BudgetLecture FenetreChronogramme::tempsDeRattrapage(int millisecondes)
+{
+    const std::int64_t echeance = JournalEcritures::maintenantNs() + std::int64_t(millisecondes) * 1'000'000;
+    return BudgetLecture(BudgetLecture::SANS_LIMITE,
+                         [echeance] { return JournalEcritures::maintenantNs() >= echeance; });
+}
+
+double FenetreChronogramme::finSuivieMs() const
+{
+    // The last write, not the present: once a run ends the view stays on it.
+    return millisecondesDepuis(enregistreur_.historique().points.dernier().instantNs, origineNs_);
+}
+
+bool FenetreChronogramme::cadrerDerniereExecution()
+{
+    const ExecutionJournal *x = registreExecutions().derniere();
+    const std::optional<PlageExecution> plage = x ? enregistreur_.plageExecution(x->generation) : std::nullopt;
+    if (!plage) {
+        curseur_->setText(QStringLiteral("Aucune exécution dans l'historique à cadrer."));
+        return false;
+    }
+    vue_->definirSuivi(false);
+    vue_->definirVue(VueTemps::cadree(millisecondesDepuis(plage->debutNs, origineNs_),
+                                      millisecondesDepuis(plage->finNs, origineNs_), vue_->largeurTraces(),
+                                      MARGE_CADRAGE));
+    return true;
+}
+
+void FenetreChronogramme::keyPressEvent(QKeyEvent *evenement)
+{
+    if (evenement->key() == Qt::Key_F && !(evenement->modifiers() & ~Qt::KeypadModifier)) {
+        cadrerDerniereExecution();
+        evenement->accept();
+        return;
+    }
+    QWidget::keyPressEvent(evenement);
 }
 
 void FenetreChronogramme::actualiserTextes()
@@ -230,6 +296,15 @@ void FenetreChronogramme::actualiserTextes()
                               .arg(c.perdus());
     if (compteurs_->text() != texte)
         compteurs_->setText(texte);
+    const std::uint64_t anciennes = enregistreur_.ecrituresAnciennesPerdues();
+    if (anciennes > 0) {
+        const QString note = QStringLiteral("Les %1 écritures les plus anciennes n'étaient plus dans le journal : le "
+                                            "chronogramme et ses comptes commencent après elles.")
+                                 .arg(QLocale().toString(qulonglong(anciennes)));
+        if (anciennes_->text() != note)
+            anciennes_->setText(note);
+    }
+    anciennes_->setVisible(anciennes > 0);
 }
 
 void FenetreChronogramme::actualiserPhases()

@@ -44,6 +44,10 @@ public:
     static constexpr int PERIODE_MS = 16;
     // How long "Copier" says what it copied.
     static constexpr int DUREE_CONFIRMATION_MS = 4000;
+    // Following the writes made before the opening: in the opening itself,
+    // then in each frame until they are all read.
+    static constexpr int RATTRAPAGE_OUVERTURE_MS = 150;
+    static constexpr int RATTRAPAGE_IMAGE_MS = 8;
 
     // Shows the window, or brings it to the front.
     void afficherFenetre();
@@ -80,6 +84,12 @@ public:
     // longest side would pass COTE_MAX_PNG.
     TaillePng taillePngExport() const;
 
+    // Frames the last run (F, "Dernière exécution") and stops following;
+    // false, and said under the diagram, when none is in the history.
+    bool cadrerDerniereExecution();
+    // Pixels left free on each side of a framed run.
+    static constexpr double MARGE_CADRAGE = 16.0;
+
     // The table of phases as tab-separated text (what "Copier" puts on the clipboard).
     QString textePhases() const;
 
@@ -94,6 +104,7 @@ protected:
     virtual bool confirmerRemplacement(const QString &chemin);
     // Closing cancels an export in progress and waits for its thread.
     void closeEvent(QCloseEvent *evenement) override;
+    void keyPressEvent(QKeyEvent *evenement) override;
 
 private:
     void construire();
@@ -103,19 +114,24 @@ private:
     void actualiserTextes();
     void actualiserPhases();
     QString entete(Plage plage, const PlageExport &etendue, const ComptesPlage &comptes) const;
+    double finSuivieMs() const;
+    static BudgetLecture tempsDeRattrapage(int millisecondes);
 
     EnregistreurChronogramme enregistreur_;
     const JournalEcritures &journal_;
     std::int64_t origineNs_;
+    std::uint64_t rattrapage_ = 0; // the writes made before the opening
     bool portSimule_;
     SuiviAffichage *suivi_ = nullptr;
 
     QTabWidget *onglets_ = nullptr;
     VueChronogramme *vue_ = nullptr;
     QCheckBox *suivre_ = nullptr;
+    QPushButton *cadrer_ = nullptr;
     QPushButton *effacer_ = nullptr;
     QPushButton *exporter_ = nullptr;
     QLabel *compteurs_ = nullptr;
+    QLabel *anciennes_ = nullptr;
     QLabel *curseur_ = nullptr;
     QTableWidget *phases_ = nullptr;
     QPushButton *copier_ = nullptr;

@@ -55,9 +55,26 @@ double VueChronogramme::largeurTraces() const
     return std::max(1.0, width() - chronogramme::largeurEtiquettes);
 }
 
+bool VueChronogramme::poserVue(const VueTemps &vue)
+{
+    const VueTemps alignee = vue.alignee();
+    if (alignee.debutMs == vue_.debutMs && alignee.msParPixel == vue_.msParPixel)
+        return false;
+    vue_ = alignee;
+    return true;
+}
+
+void VueChronogramme::definirSurcouche(Surcouche surcouche)
+{
+    surcouche_ = std::move(surcouche);
+    demanderImage();
+}
+
 void VueChronogramme::definirVue(const VueTemps &vue)
 {
-    vue_ = vue;
+    // Following a still history: nothing to paint again.
+    if (!poserVue(vue))
+        return;
     if (xCurseur_)
         placerCurseur(*xCurseur_);
     demanderImage();
@@ -94,7 +111,9 @@ void VueChronogramme::paintEvent(QPaintEvent *)
     options.curseurMs = curseurMs_;
     options.origineNs = origineNs_;
     const std::int64_t debut = maintenantNs();
-    peindreChronogramme(p, size(), historique_, vue_, options);
+    toile_.peindre(p, size(), devicePixelRatioF(), historique_, vue_, options);
+    if (surcouche_)
+        surcouche_(p, size());
     finImageNs_ = maintenantNs();
     coutImageNs_ = finImageNs_ - debut;
 }
@@ -128,7 +147,7 @@ void VueChronogramme::mouseMoveEvent(QMouseEvent *evenement)
         xGlisse_ = x;
         if (dx != 0) {
             definirSuivi(false);
-            vue_ = vue_.deplacee(dx);
+            poserVue(vue_.deplacee(dx));
         }
     } else {
         xGlisse_.reset();
@@ -150,7 +169,7 @@ void VueChronogramme::wheelEvent(QWheelEvent *evenement)
     const double x = std::max(0.0, evenement->position().x() - chronogramme::largeurEtiquettes);
     definirSuivi(false);
     // A notch (120) forward shows 1.25 times less time.
-    vue_ = vue_.zoomee(x, std::pow(1.25, -cran / 120.0));
+    poserVue(vue_.zoomee(x, std::pow(1.25, -cran / 120.0)));
     placerCurseur(evenement->position().x());
     evenement->accept();
 }

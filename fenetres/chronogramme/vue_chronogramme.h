@@ -4,6 +4,7 @@
 // (both stop the following), the pointer moves the cursor line. It changes
 // no port and no other window, so it keeps working during a run.
 
+#include "images/toile_chronogramme.h"
 #include "modele/axe_temps.h"
 #include "modele/historique.h"
 
@@ -11,6 +12,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace moteur {
@@ -24,6 +26,8 @@ public:
 
     const VueTemps &vue() const { return vue_; }
     std::int64_t origineNs() const { return origineNs_; }
+    // Taken aligned on the axis's pixels (VueTemps::alignee), so that the
+    // traces already drawn are only shifted.
     void definirVue(const VueTemps &vue);
     // Following: the right edge stays on the last time recorded.
     bool suit() const { return suit_; }
@@ -41,6 +45,12 @@ public:
     // input, Escape first, never waits behind frame after frame.
     void demanderImage();
 
+    // Painted over the diagram at each frame, after the traces and the
+    // cursor: marks that move without the writes changing.
+    using Surcouche = std::function<void(QPainter &p, const QSizeF &taille)>;
+    void definirSurcouche(Surcouche surcouche);
+    const ToileChronogramme &toile() const { return toile_; }
+
 signals:
     void suiviChange(bool suit);
     // The cursor's reading, empty when the pointer left.
@@ -57,6 +67,8 @@ protected:
 
 private:
     void placerCurseur(double x);
+    // Sets the view, aligned; false when it was already so.
+    bool poserVue(const VueTemps &vue);
 
     const HistoriqueChronogramme &historique_;
     std::int64_t origineNs_;
@@ -67,6 +79,8 @@ private:
     std::optional<double> curseurMs_;
     std::optional<double> xCurseur_;
     std::optional<double> xGlisse_; // last pointer x of a drag
+    ToileChronogramme toile_;
+    Surcouche surcouche_;
     QTimer imageReportee_;
     std::int64_t coutImageNs_ = 0; // the last frame's painting
     std::int64_t finImageNs_ = 0;

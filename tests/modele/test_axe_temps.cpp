@@ -21,6 +21,9 @@ private slots:
     void zoomAutourDuPointeur_data();
     void zoomAutourDuPointeur();
     void deplacementEtSuivi();
+    void cadrage_data();
+    void cadrage();
+    void alignementAuPixel();
 };
 
 void TestAxeTemps::pas_data()
@@ -158,6 +161,47 @@ void TestAxeTemps::deplacementEtSuivi()
     const VueTemps a = VueTemps::ajustee(1000.0, 3000.0, 400);
     QCOMPARE(a.debutMs, 1000.0);
     QCOMPARE(a.finMs(400), 3000.0);
+}
+
+void TestAxeTemps::cadrage_data()
+{
+    QTest::addColumn<double>("debut");
+    QTest::addColumn<double>("fin");
+    QTest::addColumn<double>("debutVu"); // the span as framed
+    QTest::addColumn<double>("finVue");
+    QTest::newRow("une exécution") << 1000.0 << 3000.0 << 1000.0 << 3000.0;
+    QTest::newRow("bornes inversées") << 3000.0 << 1000.0 << 1000.0 << 3000.0;
+    // A single write: a millisecond round it, not a microsecond a pixel.
+    QTest::newRow("une seule écriture") << 500.0 << 500.0 << 499.5 << 500.5;
+}
+
+// The span fills the width less a margin on each side.
+void TestAxeTemps::cadrage()
+{
+    QFETCH(double, debut);
+    QFETCH(double, fin);
+    QFETCH(double, debutVu);
+    QFETCH(double, finVue);
+    const VueTemps v = VueTemps::cadree(debut, fin, 420, 10);
+    QVERIFY(std::abs(v.xDe(debutVu) - 10) < 1e-9);
+    QVERIFY(std::abs(v.xDe(finVue) - 410) < 1e-9);
+    // Nonsense gives the default view, not a NaN scale.
+    const VueTemps n = VueTemps::cadree(std::nan(""), 10, 420, 10);
+    QCOMPARE(n.msParPixel, VueTemps{}.msParPixel);
+}
+
+void TestAxeTemps::alignementAuPixel()
+{
+    const VueTemps v{1003.7, 2.0};
+    const VueTemps a = v.alignee();
+    QCOMPARE(a.msParPixel, 2.0);
+    QCOMPARE(a.debutMs, 1004.0); // pixel 502 from the zero
+    QCOMPARE(a.colonneDebut(), std::int64_t(502));
+    // Two aligned views differ by whole pixels, before the zero too.
+    const VueTemps b = VueTemps{-37.1, 0.25}.alignee();
+    QCOMPARE(b.colonneDebut(), std::int64_t(-148));
+    QCOMPARE(b.debutMs, -37.0);
+    QVERIFY(std::abs(a.alignee().debutMs - a.debutMs) < 1e-12);
 }
 
 QTEST_APPLESS_MAIN(TestAxeTemps)

@@ -15,6 +15,9 @@ class TestEnregistreurChronogramme : public QObject
     Q_OBJECT
 private slots:
     void ecrituresEtNumerosDePas();
+    void depuisLeDebutDuJournal_data();
+    void depuisLeDebutDuJournal();
+    void plageDesExecutions();
     void aiguilleEchantillonneeTantQuElleBouge();
     void courantsDuModele();
     void pertesMarquees();
@@ -74,6 +77,89 @@ void TestEnregistreurChronogramme::ecrituresEtNumerosDePas()
     // 4 turns the field from north to east: one more step sent.
     QCOMPARE(h.points[3].envoyes, h.points[2].envoyes + 1);
     QCOMPARE(e.ecrituresPerdues(), std::uint64_t(0));
+}
+
+void TestEnregistreurChronogramme::depuisLeDebutDuJournal_data()
+{
+    QTest::addColumn<int>("capacite");
+    QTest::addColumn<int>("cycles");
+    QTest::addColumn<int>("perdues"); // writes the ring no longer holds
+    QTest::newRow("tout dans le journal") << 256 << 20 << 0;
+    QTest::newRow("anneau dépassé") << 64 << 20 << 81 - 64;
+}
+
+// Opened after a run, the recording has every write the journal still
+// holds since the start, and the counts of a follower that watched from
+// the start (the bench view); writes the ring dropped are a gap first.
+void TestEnregistreurChronogramme::depuisLeDebutDuJournal()
+{
+    QFETCH(int, capacite);
+    QFETCH(int, cycles);
+    QFETCH(int, perdues);
+    JournalEcritures journal{std::size_t(capacite)};
+    const std::int64_t origine = JournalEcritures::maintenantNs();
+    SuiviBanc temoin(journal, origine);
+    const std::int64_t t0 = plusTard();
+    const std::int64_t fin = ecrireOndulation(journal, t0, 30, cycles);
+    temoin.avancerJusqua(fin + 1000 * MS);
+
+    EnregistreurChronogramme e(journal, nullptr, {}, origine, EnregistreurChronogramme::Depart::Debut);
+    e.avancerJusqua(fin + 1000 * MS);
+    const HistoriqueChronogramme &h = e.historique();
+    QCOMPARE(h.debutNs, origine);
+    QVERIFY(h.points[0].initial());
+    QCOMPARE(h.points[0].octet, std::uint8_t(0));
+    QCOMPARE(h.points.taille(), std::size_t(4 * cycles + 1 - perdues + 1));
+    QCOMPARE(h.points.dernier().instantNs, fin);
+    QCOMPARE(e.ecrituresAnciennesPerdues(), std::uint64_t(perdues));
+    QCOMPARE(h.lacunes.taille(), std::size_t(perdues ? 1 : 0));
+    if (perdues) {
+        QCOMPARE(h.lacunes[0].manquees, std::uint64_t(perdues));
+        QCOMPARE(h.lacunes[0].debutNs, origine);
+        QVERIFY(h.points[1].apresLacune());
+    } else {
+        QCOMPARE(e.compteur().envoyes(), temoin.compteur().envoyes());
+        QCOMPARE(e.compteur().effectues(), temoin.compteur().effectues());
+        QCOMPARE(e.compteur().perdus(), temoin.compteur().perdus());
+        QVERIFY(e.compteur().perdus() > 0);
+    }
+    e.effacer();
+    QCOMPARE(e.ecrituresAnciennesPerdues(), std::uint64_t(0));
+    // After "Effacer", writes skipped past a frame's budget are a gap, not
+    // writes the journal had dropped before the opening.
+    const std::int64_t apres = ecrireOndulation(journal, fin + 2000 * MS, 1, 5);
+    e.avancerJusqua(apres, BudgetLecture(5));
+    QCOMPARE(e.historique().lacunes.taille(), std::size_t(1));
+    QCOMPARE(e.historique().lacunes[0].manquees, std::uint64_t(16));
+    QCOMPARE(e.ecrituresAnciennesPerdues(), std::uint64_t(0));
+}
+
+// Each run's first and last writes as recorded, for the last runs.
+void TestEnregistreurChronogramme::plageDesExecutions()
+{
+    JournalEcritures journal(256);
+    RegistreExecutions executions;
+    const std::int64_t t0 = plusTard();
+    std::vector<std::uint64_t> generations;
+    for (int x = 0; x < 3; ++x) {
+        executions.debut(journal.total(), {2, 4, 3, 12});
+        generations.push_back(executions.derniere()->generation);
+        ecrireOndulation(journal, t0 + x * 1000 * MS, 10, 2);
+        executions.fin(journal.total());
+        journal.consigner(1, t0 + x * 1000 * MS + 500 * MS); // a toggle between runs
+    }
+    EnregistreurChronogramme e(journal, &executions, {}, JournalEcritures::maintenantNs(),
+                               EnregistreurChronogramme::Depart::Debut);
+    e.avancerJusqua(t0 + 3000 * MS);
+    for (int x = 0; x < 3; ++x) {
+        const std::optional<PlageExecution> p = e.plageExecution(generations[std::size_t(x)]);
+        QVERIFY(p);
+        QCOMPARE(p->debutNs, t0 + x * 1000 * MS);
+        QCOMPARE(p->finNs, t0 + x * 1000 * MS + 80 * MS); // the closing 0
+    }
+    QVERIFY(!e.plageExecution(generations.back() + 1));
+    e.effacer();
+    QVERIFY(!e.plageExecution(generations.back()));
 }
 
 void TestEnregistreurChronogramme::aiguilleEchantillonneeTantQuElleBouge()

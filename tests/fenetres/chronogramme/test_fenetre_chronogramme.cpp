@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
@@ -51,6 +52,11 @@ private slots:
     void dortAuRepos();
     void effacer();
     void phasesDeLaDerniereExecution();
+    void ecrituresDavantLOuverture_data();
+    void ecrituresDavantLOuverture();
+    void cadrerLaDerniereExecution();
+    void rattrapageSansSauter();
+    void surcoucheParDessus();
 
 private:
     FauxDorsal *dorsal = nullptr;
@@ -182,18 +188,17 @@ void TestFenetreChronogramme::suitLesEcrituresEtLeCurseur()
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
     QVERIFY(DlPortWritePortUchar(ADRESSE_PORT, 6));
-    // Recorded 200 ms past the write, so that the cursor a few pixels
-    // before the end falls after it.
-    f.avancerJusqua(JournalEcritures::maintenantNs() + 200'000'000);
+    // Recorded 10 s past the write: following shows the last write, not
+    // the present, so that a run that ended stays in view.
+    f.avancerJusqua(JournalEcritures::maintenantNs() + 10'000'000'000);
     const HistoriqueChronogramme &h = f.enregistreur().historique();
     QCOMPARE(h.points.dernier().octet, std::uint8_t(6));
-    // Following: the last time recorded is in view, near the right edge.
     VueChronogramme *vue = f.vue();
-    const double xFin = vue->vue().xDe(millisecondesDepuis(h.finNs, ORIGINE));
-    QVERIFY(xFin > vue->largeurTraces() - 20 && xFin <= vue->largeurTraces());
+    const double xEcriture = vue->vue().xDe(millisecondesDepuis(h.points.dernier().instantNs, ORIGINE));
+    QVERIFY(xEcriture > vue->largeurTraces() - 20 && xEcriture <= vue->largeurTraces());
 
     // The cursor reads the byte in hexadecimal and D3..D0, the currents and the bearings.
-    QTest::mouseMove(vue, QPoint(int(chronogramme::largeurEtiquettes + xFin) - 2, vue->height() / 2));
+    QTest::mouseMove(vue, QPoint(int(chronogramme::largeurEtiquettes + xEcriture) + 3, vue->height() / 2));
     const QString lecture = f.findChild<QLabel *>(QStringLiteral("curseur"))->text();
     QVERIFY2(lecture.contains(QStringLiteral("octet 0x06 (D3..D0 = 0110)")), qPrintable(lecture));
     QVERIFY(lecture.contains(QStringLiteral("bobine 1 : +1 · bobine 2 : +1")));
@@ -217,7 +222,8 @@ void TestFenetreChronogramme::rouePanoramiqueEtSuivre()
                      Qt::NoScrollPhase, false);
     QApplication::sendEvent(vue, &roue);
     QVERIFY(vue->vue().msParPixel < echelle);
-    QVERIFY(std::abs(vue->vue().tempsA(200) - tempsSous) < 1e-6);
+    // Within half a pixel: the view keeps to the axis's pixels.
+    QVERIFY(std::abs(vue->vue().tempsA(200) - tempsSous) <= vue->vue().msParPixel / 2 + 1e-9);
     QVERIFY(!suivre->isChecked()); // zooming stops the following
 
     const double debut = vue->vue().debutMs;
@@ -230,7 +236,8 @@ void TestFenetreChronogramme::rouePanoramiqueEtSuivre()
 
     suivre->setChecked(true);
     QVERIFY(vue->suit());
-    const double xFin = vue->vue().xDe(millisecondesDepuis(f.enregistreur().historique().finNs, ORIGINE));
+    const double xFin = vue->vue().xDe(
+        millisecondesDepuis(f.enregistreur().historique().points.dernier().instantNs, ORIGINE));
     QVERIFY(xFin > vue->largeurTraces() - 20);
 }
 
@@ -352,6 +359,123 @@ void TestFenetreChronogramme::phasesDeLaDerniereExecution()
     for (std::size_t i = 0; i < h.points.taille(); ++i)
         plusGrand = std::max(plusGrand, h.points[i].pas);
     QCOMPARE(plusGrand, std::uint32_t(9 + 1 + 1)); // the cycle, the first again, the closing 0
+}
+
+void TestFenetreChronogramme::ecrituresDavantLOuverture_data()
+{
+    QTest::addColumn<int>("capacite");
+    QTest::addColumn<int>("anciennes"); // writes the ring dropped
+    QTest::newRow("tout dans le journal") << 256 << 0;
+    QTest::newRow("anneau dépassé") << 32 << 41 - 32;
+}
+
+// Opened after a run, the diagram shows it, with the bench view's counts
+// (the bench view followed from the start), or says which writes the
+// journal no longer held.
+void TestFenetreChronogramme::ecrituresDavantLOuverture()
+{
+    QFETCH(int, capacite);
+    QFETCH(int, anciennes);
+    JournalEcritures journal{std::size_t(capacite)};
+    const std::int64_t origine = JournalEcritures::maintenantNs();
+    BancSimule banc(journal);
+    std::int64_t t = origine + 1'000'000;
+    for (int cycle = 0; cycle < 10; ++cycle) {
+        for (std::uint8_t octet : {2, 4, 3, 12}) {
+            journal.consigner(octet, t);
+            t += 30'000'000;
+        }
+    }
+    journal.consigner(0, t);
+    banc.avancerJusqua(JournalEcritures::maintenantNs());
+
+    FenetreChronogramme f(journal, nullptr, true, origine);
+    const HistoriqueChronogramme &h = f.enregistreur().historique();
+    QCOMPARE(h.debutNs, origine);
+    QCOMPARE(h.points.taille(), std::size_t(1 + 41 - anciennes));
+    QCOMPARE(h.points.dernier().instantNs, t);
+    auto *note = f.findChild<QLabel *>(QStringLiteral("anciennes"));
+    QCOMPARE(note->isVisibleTo(&f), anciennes > 0);
+    const QString compteurs = f.findChild<QLabel *>(QStringLiteral("compteurs"))->text();
+    if (anciennes) {
+        QCOMPARE(note->text(), QStringLiteral("Les %1 écritures les plus anciennes n'étaient plus dans le journal : le "
+                                              "chronogramme et ses comptes commencent après elles.")
+                                   .arg(anciennes));
+    } else {
+        QCOMPARE(compteurs, QStringLiteral("pas envoyés : %1 · effectués : %2 · pas perdus : %3")
+                                .arg(banc.compteur().envoyes())
+                                .arg(banc.compteur().effectues())
+                                .arg(banc.compteur().perdus()));
+        QVERIFY(banc.compteur().perdus() > 0);
+    }
+}
+
+// F and "Dernière exécution" frame the last run, and stop the following.
+void TestFenetreChronogramme::cadrerLaDerniereExecution()
+{
+    FenetreChronogramme f(journalEcritures(), nullptr, true, ORIGINE);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QWidget fenetre;
+    PiloteExecution pilote(&fenetre);
+    QSignalSpy fin(&pilote, &PiloteExecution::terminee);
+    QVERIFY(pilote.demarrer(PlanSequence{{2, 4, 3, 12}, 5, std::chrono::milliseconds(2)}));
+    QVERIFY(fin.wait());
+    f.avancerJusqua(JournalEcritures::maintenantNs() + 5'000'000'000);
+    const std::optional<PlageExecution> plage = f.enregistreur().plageExecution(
+        registreExecutions().derniere()->generation);
+    QVERIFY(plage);
+    QVERIFY(plage->finNs - plage->debutNs >= 19 * 2'000'000);
+
+    for (const bool touche : {true, false}) {
+        f.vue()->definirVue(VueTemps{0, 50});
+        f.vue()->definirSuivi(true);
+        if (touche)
+            QTest::keyClick(&f, Qt::Key_F);
+        else
+            f.findChild<QPushButton *>(QStringLiteral("cadrerExecution"))->click();
+        const VueTemps &v = f.vue()->vue();
+        QVERIFY(!f.vue()->suit());
+        const double xDebut = v.xDe(millisecondesDepuis(plage->debutNs, ORIGINE));
+        const double xFin = v.xDe(millisecondesDepuis(plage->finNs, ORIGINE));
+        QVERIFY2(std::abs(xDebut - FenetreChronogramme::MARGE_CADRAGE) <= 1, qPrintable(QString::number(xDebut)));
+        QVERIFY(std::abs(xFin - (f.vue()->largeurTraces() - FenetreChronogramme::MARGE_CADRAGE)) <= 1);
+    }
+}
+
+// A whole journal of 1 ms steps, more than the opening follows in its
+// own time: the frames take the rest, and skip none.
+void TestFenetreChronogramme::rattrapageSansSauter()
+{
+    JournalEcritures journal;
+    const std::size_t n = journal.capacite();
+    const std::int64_t origine = JournalEcritures::maintenantNs() - std::int64_t(n + 1000) * 1'000'000;
+    for (std::size_t i = 0; i < n; ++i)
+        journal.consigner(std::uint8_t(2 << (i % 3)), origine + std::int64_t(i + 1) * 1'000'000);
+    FenetreChronogramme f(journal, nullptr, true, origine);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QTRY_COMPARE_WITH_TIMEOUT(f.enregistreur().prochaine(), journal.total(), 30000);
+    const HistoriqueChronogramme &h = f.enregistreur().historique();
+    QCOMPARE(h.points.taille(), n + 1);
+    QCOMPARE(h.lacunes.taille(), std::size_t(0));
+    QCOMPARE(f.enregistreur().ecrituresPerdues(), std::uint64_t(0));
+}
+
+// What another part of the window paints goes over the traces kept.
+void TestFenetreChronogramme::surcoucheParDessus()
+{
+    FenetreChronogramme f(journalEcritures(), nullptr, true, ORIGINE);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    int appels = 0;
+    f.vue()->definirSurcouche([&appels](QPainter &p, const QSizeF &taille) {
+        ++appels;
+        p.fillRect(QRectF(taille.width() / 2, taille.height() / 2, 5, 5), Qt::magenta);
+    });
+    const QImage image = f.vue()->grab().toImage();
+    QVERIFY(appels > 0);
+    QCOMPARE(image.pixelColor(f.vue()->width() / 2 + 2, f.vue()->height() / 2 + 2), QColor(Qt::magenta));
 }
 
 QTEST_MAIN(TestFenetreChronogramme)
