@@ -8,77 +8,168 @@ namespace {
 
 constexpr double NS_PAR_SECONDE = 1e9;
 
-// The first step made after `instantNs`.
-std::vector<PasMesure>::const_iterator premierApres(std::vector<PasMesure>::const_iterator debut,
-                                                    std::vector<PasMesure>::const_iterator fin, std::int64_t instantNs)
+// The measures of a span, the steps added one at a time.
+class Comptage
 {
-    return std::upper_bound(debut, fin, instantNs, [](std::int64_t t, const PasMesure &p) { return t < p.instantNs; });
+public:
+    Comptage(std::int64_t t1Ns, std::int64_t t2Ns, const Intervalle &enregistrement)
+    {
+        const std::int64_t debut = std::min(t1Ns, t2Ns);
+        const std::int64_t fin = std::max(t1Ns, t2Ns);
+        m_.ecartNs = fin - debut;
+        if (m_.ecartNs > 0)
+            m_.frequenceHz = NS_PAR_SECONDE / double(m_.ecartNs);
+        m_.horsEnregistrement = debut < enregistrement.debutNs || fin > enregistrement.finNs;
+        a_ = std::max(debut, enregistrement.debutNs);
+        b_ = std::min(fin, enregistrement.finNs);
+        if (b_ > a_)
+            m_.dureeEnregistreeNs = b_ - a_;
+    }
+
+    // Nothing of the span was recorded: no step to count.
+    bool vide() const { return m_.dureeEnregistreeNs == 0; }
+    std::int64_t debut() const { return a_; }
+    std::int64_t fin() const { return b_; }
+
+    void lacune(std::int64_t debutNs, std::int64_t finNs)
+    {
+        m_.ecrituresManquees = m_.ecrituresManquees || (!vide() && debutNs < b_ && finNs > a_);
+    }
+
+    // (a, b]: a step on the earlier cursor started before the span.
+    void evenement(const EvenementPas &e)
+    {
+        if (!e.estPas() || e.instantNs <= a_ || e.instantNs > b_)
+            return;
+        ++(e.mode == ModePas::DemiPas ? m_.demiPas : m_.pasEntiers);
+        tours_ += toursParPas(e.mode);
+    }
+
+    MesureCurseurs resultat() const
+    {
+        MesureCurseurs m = m_;
+        m.pas = m.pasEntiers + m.demiPas;
+        if (vide())
+            return m;
+        const double secondes = double(m.dureeEnregistreeNs) / NS_PAR_SECONDE;
+        m.pasParSeconde = double(m.pas) / secondes;
+        m.toursParMinute = tours_ / (secondes / 60.0);
+        return m;
+    }
+
+private:
+    MesureCurseurs m_;
+    std::int64_t a_ = 0, b_ = 0;
+    double tours_ = 0.0;
+};
+
+// Where the decoder's count last started again at or before the write `i`
+// (it then reads the same from there as from the recording's start): the
+// recording's first byte, a write read after a gap, a write that cuts the
+// current. At most RECUL_MAX writes back; `numerosConnus` says whether one
+// was found (or the history still starts at its first write).
+std::size_t depart(const HistoriqueChronogramme &h, std::size_t i, bool &numerosConnus)
+{
+    const std::size_t limite = i > RECUL_MAX ? i - RECUL_MAX : 0;
+    for (std::size_t j = i + 1; j-- > limite;) {
+        const PointChronogramme &p = h.points[j];
+        if (p.initial() || p.apresLacune() || directionChamp(p.octet) < 0) {
+            numerosConnus = true;
+            return j;
+        }
+    }
+    numerosConnus = limite == 0 && h.points.oublies() == 0;
+    return limite;
+}
+
+// The decoder's events of the writes [debut, fin), one at a time, from the
+// byte before `debut`, as decoderPas() reads the history.
+template <typename Fonction>
+void decoderEnFlux(const HistoriqueChronogramme &h, std::size_t debut, std::size_t fin, Fonction f)
+{
+    DecodeurPas decodeur(debut > 0 ? h.points[debut - 1].octet : 0);
+    for (std::size_t i = debut; i < fin; ++i) {
+        const PointChronogramme &p = h.points[i];
+        if (p.initial()) {
+            decodeur.reprendre(p.octet);
+            continue;
+        }
+        if (p.apresLacune())
+            decodeur.lacune();
+        if (const std::optional<EvenementPas> e = decodeur.ecriture(p.instantNs, p.octet))
+            f(*e);
+    }
 }
 
 } // namespace
 
 double toursParPas(ModePas mode)
 {
-    return mode == ModePas::Demi ? 0.125 : 0.25;
+    switch (mode) {
+    case ModePas::UnePhase:
+    case ModePas::DeuxPhases:
+        return 0.25;
+    case ModePas::DemiPas:
+        return 0.125;
+    case ModePas::Aucun:
+        break;
+    }
+    return 0.0;
 }
 
-MesureCurseurs mesurerEntreCurseurs(std::int64_t t1Ns, std::int64_t t2Ns, const std::vector<PasMesure> &pas,
+MesureCurseurs mesurerEntreCurseurs(std::int64_t t1Ns, std::int64_t t2Ns, const std::vector<EvenementPas> &evenements,
                                     const Intervalle &enregistrement, const std::vector<Intervalle> &lacunes)
 {
-    MesureCurseurs m;
-    const std::int64_t debut = std::min(t1Ns, t2Ns);
-    const std::int64_t fin = std::max(t1Ns, t2Ns);
-    m.ecartNs = fin - debut;
-    if (m.ecartNs > 0)
-        m.frequenceHz = NS_PAR_SECONDE / double(m.ecartNs);
-    m.horsEnregistrement = debut < enregistrement.debutNs || fin > enregistrement.finNs;
-
-    const std::int64_t a = std::max(debut, enregistrement.debutNs);
-    const std::int64_t b = std::min(fin, enregistrement.finNs);
-    if (b <= a)
-        return m;
-    m.dureeEnregistreeNs = b - a;
-    m.ecrituresManquees = std::any_of(lacunes.begin(), lacunes.end(),
-                                      [&](const Intervalle &l) { return l.debutNs < b && l.finNs > a; });
-    // (a, b]: a step on the earlier cursor started before the span.
-    const auto premier = premierApres(pas.begin(), pas.end(), a);
-    const auto dernier = premierApres(premier, pas.end(), b);
-    double tours = 0.0;
-    for (auto p = premier; p != dernier; ++p) {
-        ++(p->mode == ModePas::Demi ? m.demiPas : m.pasEntiers);
-        tours += toursParPas(p->mode);
-    }
-    m.pas = m.pasEntiers + m.demiPas;
-    const double secondes = double(m.dureeEnregistreeNs) / NS_PAR_SECONDE;
-    m.pasParSeconde = double(m.pas) / secondes;
-    m.toursParMinute = tours / (secondes / 60.0);
-    return m;
+    Comptage c(t1Ns, t2Ns, enregistrement);
+    for (const Intervalle &l : lacunes)
+        c.lacune(l.debutNs, l.finNs);
+    for (const EvenementPas &e : evenements)
+        c.evenement(e);
+    return c.resultat();
 }
 
-const PasMesure *pasA(const std::vector<PasMesure> &pas, std::int64_t instantNs)
+const EvenementPas *pasA(const std::vector<EvenementPas> &evenements, std::int64_t instantNs)
 {
-    const auto apres = premierApres(pas.begin(), pas.end(), instantNs);
-    if (apres == pas.begin())
+    const auto apres = std::upper_bound(evenements.begin(), evenements.end(), instantNs,
+                                        [](std::int64_t t, const EvenementPas &e) { return t < e.instantNs; });
+    if (apres == evenements.begin() || !(apres - 1)->estPas())
         return nullptr;
-    const PasMesure &p = *(apres - 1);
-    if (p.finNs && instantNs >= *p.finNs)
-        return nullptr;
-    return &p;
+    return &*(apres - 1);
 }
 
-std::optional<std::int64_t> dureePasNs(const PasMesure &pas)
+MesureCurseurs mesurerEntreCurseurs(std::int64_t t1Ns, std::int64_t t2Ns, const HistoriqueChronogramme &h)
 {
-    if (!pas.finNs)
-        return std::nullopt;
-    return *pas.finNs - pas.instantNs;
+    Comptage c(t1Ns, t2Ns, {h.debutNs, h.finNs});
+    if (c.vide() || h.points.vide())
+        return c.resultat();
+    const auto fin = [](const LacuneChronogramme &l) { return l.finNs; };
+    for (std::size_t g = h.lacunes.premierNonAvant(c.debut() + 1, fin);
+         g < h.lacunes.taille() && h.lacunes[g].debutNs < c.fin(); ++g)
+        c.lacune(h.lacunes[g].debutNs, h.lacunes[g].finNs);
+    // A step's kind depends on the step before it (a reversal is none).
+    std::size_t i0 = h.indiceA(c.debut());
+    if (i0 >= h.points.taille())
+        i0 = 0; // before the first write
+    const std::size_t i1 = h.points.premierNonAvant(c.fin() + 1,
+                                                    [](const PointChronogramme &p) { return p.instantNs; });
+    bool numerosConnus = false;
+    decoderEnFlux(h, depart(h, i0, numerosConnus), i1, [&](const EvenementPas &e) { c.evenement(e); });
+    return c.resultat();
 }
 
-std::optional<double> cadencePas(const PasMesure &pas)
+std::optional<EvenementPas> pasA(const HistoriqueChronogramme &h, std::int64_t instantNs)
 {
-    const std::optional<std::int64_t> duree = dureePasNs(pas);
-    if (!duree || *duree <= 0)
+    const std::size_t i = h.indiceA(instantNs);
+    if (i >= h.points.taille() || instantNs > h.finNs)
         return std::nullopt;
-    return NS_PAR_SECONDE / double(*duree);
+    bool numerosConnus = false;
+    std::optional<EvenementPas> dernier;
+    decoderEnFlux(h, depart(h, i, numerosConnus), i + 1, [&](const EvenementPas &e) { dernier = e; });
+    if (!dernier || !dernier->estPas())
+        return std::nullopt;
+    if (!numerosConnus)
+        dernier->numero = 0;
+    return dernier;
 }
 
 } // namespace moteur

@@ -1,8 +1,11 @@
 #pragma once
 // What the timing diagram measures between its two cursors and on one step:
-// durations, rates and speeds from the steps' instants and modes. Kept apart
-// from the steps' decoding and from the words of the readout, so that every
-// edge (equal cursors, cursors outside the recording, a gap) is decided once.
+// durations, rates and speeds from the step decoder's events. Kept apart
+// from the words of the readout, so that every edge (equal cursors, cursors
+// outside the recording, a gap) is decided once.
+
+#include "modele/decodeur_pas.h"
+#include "modele/historique.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,20 +14,9 @@
 
 namespace moteur {
 
-// On this bench a full step (one or two coils) turns the field a quarter
-// turn, a half step an eighth.
-enum class ModePas { Entier, Demi };
+// On this bench a full step ("une phase", "deux phases") turns the field a
+// quarter turn, a half step an eighth.
 double toursParPas(ModePas mode);
-
-struct PasMesure
-{
-    std::uint64_t numero = 0;   // 1 for the first step found
-    std::int64_t instantNs = 0; // the write that made it (steady clock)
-    // The next change of the field (the next step, the current cut, ...);
-    // none while the step is still held at the end of the recording.
-    std::optional<std::int64_t> finNs;
-    ModePas mode = ModePas::Entier;
-};
 
 // [debutNs, finNs] on the steady clock.
 struct Intervalle
@@ -44,6 +36,8 @@ struct MesureCurseurs
     bool ecrituresManquees = false;  // writes went by unread there: the counts are a minimum
     // Steps made after the earlier cursor, up to the later one included:
     // cursors on two steps' writes count the steps from one to the other.
+    // Steps as the decoder names them (a reversal or a skipped phase is not
+    // one).
     std::size_t pas = 0;
     std::size_t pasEntiers = 0;
     std::size_t demiPas = 0;
@@ -52,18 +46,22 @@ struct MesureCurseurs
 };
 
 // The measures between cursors at `t1Ns` and `t2Ns` (in either order), from
-// `pas` (sorted by instant) over the recording `enregistrement`, with
-// `lacunes` the spans where writes went by unread.
-MesureCurseurs mesurerEntreCurseurs(std::int64_t t1Ns, std::int64_t t2Ns, const std::vector<PasMesure> &pas,
+// the decoder's `evenements` (sorted by instant) over the recording
+// `enregistrement`, with `lacunes` the spans where writes went by unread.
+MesureCurseurs mesurerEntreCurseurs(std::int64_t t1Ns, std::int64_t t2Ns, const std::vector<EvenementPas> &evenements,
                                     const Intervalle &enregistrement, const std::vector<Intervalle> &lacunes = {});
 
-// The step held at `instantNs`: the last one made at or before it, until its
-// end; none before the first step, after a step's end (current cut) or when
-// `pas` is empty.
-const PasMesure *pasA(const std::vector<PasMesure> &pas, std::int64_t instantNs);
-// How long a step was held, and its rate in steps per second (1/duration);
-// none while it is still held, or for a step of no duration.
-std::optional<std::int64_t> dureePasNs(const PasMesure &pas);
-std::optional<double> cadencePas(const PasMesure &pas);
+// The step whose field is held at `instantNs`: the last event at or before
+// it, when that is a step; none before the first event or when the last one
+// is no step (the current cut, a skipped phase, ...).
+const EvenementPas *pasA(const std::vector<EvenementPas> &evenements, std::int64_t instantNs);
+
+// The same over the diagram's history, decoding only the writes they need:
+// from where the decoder's count last started again (the current coming on,
+// the start of the recording, a gap), at most RECUL_MAX writes back. Beyond
+// that a step's number is not known and is given as 0.
+constexpr std::size_t RECUL_MAX = std::size_t(1) << 16;
+MesureCurseurs mesurerEntreCurseurs(std::int64_t t1Ns, std::int64_t t2Ns, const HistoriqueChronogramme &h);
+std::optional<EvenementPas> pasA(const HistoriqueChronogramme &h, std::int64_t instantNs);
 
 } // namespace moteur

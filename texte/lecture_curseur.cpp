@@ -30,7 +30,7 @@ QString texteRetard(const HistoriqueChronogramme &h, std::size_t i)
 } // namespace
 
 QString texteCurseur(const HistoriqueChronogramme &h, double tempsMs, bool aiguilleSimulee, std::int64_t origineNs,
-                     const PasMesure *pas)
+                     const EvenementPas *pas)
 {
     const std::int64_t ns = instantDe(tempsMs, origineNs);
     const QString temps = QStringLiteral("t = %1 ms").arg(texteMs(tempsMs));

@@ -3,7 +3,7 @@
 // part of the painting, in the same words and numbers as the diagram.
 
 #include "modele/historique.h"
-#include "modele/mesures.h"
+#include "modele/decodeur_pas.h"
 
 #include <QString>
 
@@ -18,6 +18,6 @@ namespace moteur {
 // inside a gap, the writes missed and the gap's two ends instead of the
 // byte; or that the time is outside the recording.
 QString texteCurseur(const HistoriqueChronogramme &h, double tempsMs, bool aiguilleSimulee, std::int64_t origineNs,
-                     const PasMesure *pas = nullptr);
+                     const EvenementPas *pas = nullptr);
 
 } // namespace moteur

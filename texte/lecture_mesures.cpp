@@ -53,15 +53,16 @@ QString texteCurseurs(std::optional<double> t1Ms, std::optional<double> t2Ms, co
     return parties.join(SEPARATEUR);
 }
 
-QString textePas(const PasMesure &pas)
+QString textePas(const EvenementPas &pas)
 {
-    const std::optional<std::int64_t> duree = dureePasNs(pas);
-    const std::optional<double> cadence = cadencePas(pas);
-    if (!duree)
-        return QStringLiteral("pas %1, encore tenu").arg(pas.numero);
-    QString texte = QStringLiteral("pas %1 : %2 ms").arg(pas.numero).arg(texteMs(double(*duree) / 1e6));
-    if (cadence)
-        texte += QStringLiteral(", %1 pas/s").arg(texteChiffres(*cadence));
+    QString texte = pas.numero ? QStringLiteral("pas %1").arg(pas.numero) : QStringLiteral("pas");
+    texte
+        += QStringLiteral(" (%1, %2)").arg(QString::fromUtf8(libelle(pas.sens)), QString::fromUtf8(libelle(pas.mode)));
+    if (pas.dureeNs < 0)
+        return texte + QStringLiteral(", durée inconnue");
+    texte += QStringLiteral(" : %1 ms").arg(texteMs(double(pas.dureeNs) / 1e6));
+    if (pas.dureeNs > 0)
+        texte += QStringLiteral(", %1 pas/s").arg(texteChiffres(pas.cadence()));
     return texte;
 }
 

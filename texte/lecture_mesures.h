@@ -16,7 +16,8 @@ namespace moteur {
 // between the two; not read otherwise). Times in ms since the axis's zero.
 QString texteCurseurs(std::optional<double> t1Ms, std::optional<double> t2Ms, const MesureCurseurs &mesure);
 
-// The step under the pointer: its number, how long it was held and its rate.
-QString textePas(const PasMesure &pas);
+// A step under the pointer in the decoder's words: its number (when known),
+// sense and mode, how long the field held before it and its rate.
+QString textePas(const EvenementPas &pas);
 
 } // namespace moteur

@@ -1,3 +1,4 @@
+#include "modele/enregistreur.h"
 #include "modele/mesures.h"
 
 #include <QtTest>
@@ -13,17 +14,39 @@ constexpr std::int64_t MS = 1'000'000;
 // Wave drive at 10 ms a step from 100 ms (five steps, the current cut at
 // 150 ms), then half steps at 5 ms from 200 ms, the last one still held.
 // Recorded from 0 to 300 ms, writes missed between 160 and 190 ms.
-std::vector<PasMesure> pasDeReference()
+std::vector<EvenementPas> pasDeReference()
 {
-    std::vector<PasMesure> pas;
-    std::uint64_t n = 0;
+    std::vector<EvenementPas> ev;
+    const auto pas = [&](std::int64_t t, std::uint32_t n, ModePas mode, std::int64_t dureeMs) {
+        EvenementPas e;
+        e.instantNs = t * MS;
+        e.genre = GenrePas::Pas;
+        e.numero = n;
+        e.sens = SensPas::Horaire;
+        e.mode = mode;
+        e.dureeNs = dureeMs * MS;
+        ev.push_back(e);
+    };
+    const auto autre = [&](std::int64_t t, GenrePas genre) {
+        EvenementPas e;
+        e.instantNs = t * MS;
+        e.genre = genre;
+        ev.push_back(e);
+    };
+    std::uint32_t n = 0;
     for (std::int64_t t = 100; t <= 140; t += 10)
-        pas.push_back({++n, t * MS, (t + 10) * MS, ModePas::Entier});
+        pas(t, ++n, t % 20 ? ModePas::UnePhase : ModePas::DeuxPhases, 10);
+    autre(150, GenrePas::AucunCourant);
+    autre(195, GenrePas::MiseSousTension);
+    n = 0;
     for (std::int64_t t = 200; t <= 215; t += 5)
-        pas.push_back(
-            {++n, t * MS, t == 215 ? std::nullopt : std::optional<std::int64_t>((t + 5) * MS), ModePas::Demi});
-    return pas;
+        pas(t, ++n, ModePas::DemiPas, 5);
+    return ev;
 }
+
+// The writes `(ms, byte)` of the recorded fixture.
+const std::pair<int, int> ECRITURES[] = {{100, 2}, {110, 4}, {120, 3}, {130, 12}, {140, 2}, {150, 0},
+                                         {200, 6}, {205, 4}, {210, 7}, {215, 4},  {220, 6}};
 
 const Intervalle ENREGISTREMENT{0, 300 * MS};
 const std::vector<Intervalle> LACUNES{{160 * MS, 190 * MS}};
@@ -57,6 +80,11 @@ private slots:
     void sansPas();
     void pasSurvole_data();
     void pasSurvole();
+    void surLHistorique_data();
+    void surLHistorique();
+    void pasSurvoleDansLHistorique_data();
+    void pasSurvoleDansLHistorique();
+    void longueExecution();
 };
 
 void TestMesures::entreCurseurs_data()
@@ -145,35 +173,112 @@ void TestMesures::sansPas()
 void TestMesures::pasSurvole_data()
 {
     QTest::addColumn<double>("instantMs");
-    QTest::addColumn<int>("numero"); // 0: none
-    QTest::addColumn<double>("dureeMs");
-    QTest::addColumn<double>("cadence");
+    QTest::addColumn<int>("instant"); // of the step found, ms; 0: none
 
-    QTest::newRow("avant le premier pas") << 99.999 << 0 << -1.0 << -1.0;
-    QTest::newRow("à l'écriture du premier") << 100.0 << 1 << 10.0 << 100.0;
-    QTest::newRow("juste avant le deuxième") << 109.999999 << 1 << 10.0 << 100.0;
-    QTest::newRow("le cinquième") << 145.0 << 5 << 10.0 << 100.0;
-    QTest::newRow("courant coupé après le cinquième") << 150.0 << 0 << -1.0 << -1.0;
-    QTest::newRow("un demi-pas") << 212.0 << 8 << 5.0 << 200.0;
-    QTest::newRow("le dernier, encore tenu") << 299.0 << 9 << -1.0 << -1.0;
+    QTest::newRow("avant le premier pas") << 99.999 << 0;
+    QTest::newRow("à l'écriture du premier") << 100.0 << 100;
+    QTest::newRow("juste avant le deuxième") << 109.999999 << 100;
+    QTest::newRow("le cinquième") << 145.0 << 140;
+    QTest::newRow("courant coupé après le cinquième") << 150.0 << 0;
+    QTest::newRow("mise sous tension") << 197.0 << 0;
+    QTest::newRow("un demi-pas") << 212.0 << 210;
+    QTest::newRow("le dernier, encore tenu") << 299.0 << 215;
 }
 
 void TestMesures::pasSurvole()
 {
     QFETCH(double, instantMs);
+    QFETCH(int, instant);
+    const std::vector<EvenementPas> ev = pasDeReference();
+    const EvenementPas *p = pasA(ev, std::llround(instantMs * MS));
+    QCOMPARE(p ? p->instantNs : 0, instant * MS);
+    QVERIFY(!p || p->estPas());
+}
+
+void TestMesures::surLHistorique_data()
+{
+    QTest::addColumn<double>("t1Ms");
+    QTest::addColumn<double>("t2Ms");
+    QTest::addColumn<int>("entiers");
+    QTest::addColumn<int>("demi");
+    // Wave drive from 100 ms (its first field is no step), the current cut
+    // at 150 ms; half steps from 200 ms with a reversal at 215 ms.
+    QTest::newRow("pas entiers") << 100.0 << 140.0 << 4 << 0;
+    // The reversal is no step; the step after it, in the new sense, is one.
+    QTest::newRow("demi-pas et inversion") << 200.0 << 220.0 << 0 << 3;
+    QTest::newRow("tout, depuis avant le début") << -10.0 << 400.0 << 4 << 3;
+    QTest::newRow("curseur sur la coupure") << 150.0 << 205.0 << 0 << 1;
+}
+
+// The same measures decoding the recorded writes themselves.
+void TestMesures::surLHistorique()
+{
+    QFETCH(double, t1Ms);
+    QFETCH(double, t2Ms);
+    QFETCH(int, entiers);
+    QFETCH(int, demi);
+    JournalEcritures journal(64);
+    EnregistreurChronogramme e(journal, nullptr, {}, 0);
+    for (const auto &[ms, octet] : ECRITURES)
+        journal.consigner(std::uint8_t(octet), ms * MS);
+    e.avancerJusqua(300 * MS);
+    const MesureCurseurs m = mesurerEntreCurseurs(std::llround(t1Ms * MS), std::llround(t2Ms * MS), e.historique());
+    QCOMPARE(int(m.pasEntiers), entiers);
+    QCOMPARE(int(m.demiPas), demi);
+    QCOMPARE(m.horsEnregistrement, t1Ms < 0 || t2Ms > 300);
+}
+
+void TestMesures::pasSurvoleDansLHistorique_data()
+{
+    QTest::addColumn<double>("instantMs");
+    QTest::addColumn<int>("numero"); // 0: no step
+    QTest::addColumn<double>("dureeMs");
+    QTest::newRow("mise sous tension") << 105.0 << 0 << 0.0;
+    QTest::newRow("premier pas") << 115.0 << 1 << 10.0;
+    QTest::newRow("quatrième") << 149.0 << 4 << 10.0;
+    QTest::newRow("courant coupé") << 160.0 << 0 << 0.0;
+    QTest::newRow("demi-pas, compté de nouveau") << 212.0 << 2 << 5.0;
+    QTest::newRow("inversion") << 217.0 << 0 << 0.0;
+    QTest::newRow("après l'inversion") << 250.0 << 3 << 5.0;
+    QTest::newRow("après l'enregistrement") << 301.0 << 0 << 0.0;
+}
+
+// The step under the pointer keeps the decoder's number from the current's
+// coming on, wherever the decoding of its neighbourhood starts.
+void TestMesures::pasSurvoleDansLHistorique()
+{
+    QFETCH(double, instantMs);
     QFETCH(int, numero);
     QFETCH(double, dureeMs);
-    QFETCH(double, cadence);
-    const std::vector<PasMesure> pas = pasDeReference();
-    const PasMesure *p = pasA(pas, std::llround(instantMs * MS));
+    JournalEcritures journal(64);
+    EnregistreurChronogramme e(journal, nullptr, {}, 0);
+    for (const auto &[ms, octet] : ECRITURES)
+        journal.consigner(std::uint8_t(octet), ms * MS);
+    e.avancerJusqua(300 * MS);
+    const std::optional<EvenementPas> p = pasA(e.historique(), std::llround(instantMs * MS));
     QCOMPARE(p ? int(p->numero) : 0, numero);
-    if (!p)
-        return;
-    const std::optional<std::int64_t> duree = dureePasNs(*p);
-    QCOMPARE(duree.has_value(), dureeMs >= 0);
-    if (duree)
-        QCOMPARE(*duree, std::llround(dureeMs * MS));
-    QVERIFY2(proches(cadencePas(*p), valeur(cadence)), qPrintable(texte(cadencePas(*p))));
+    if (p)
+        QCOMPARE(p->dureeNs, std::llround(dureeMs * MS));
+}
+
+// A run longer than the decoder looks back: the steps are all counted, and
+// a step too far from the current's coming on is given without a number.
+void TestMesures::longueExecution()
+{
+    constexpr int N = int(RECUL_MAX) + 1000;
+    JournalEcritures journal(std::size_t(1) << 17);
+    EnregistreurChronogramme e(journal, nullptr, {}, 0);
+    const std::uint8_t vague[] = {2, 4, 3, 12};
+    for (int k = 0; k < N; ++k)
+        journal.consigner(vague[k % 4], (k + 1) * MS);
+    e.avancerJusqua((N + 10) * MS);
+    const HistoriqueChronogramme &h = e.historique();
+    const MesureCurseurs m = mesurerEntreCurseurs(0, (N + 10) * MS, h);
+    QCOMPARE(int(m.pasEntiers), N - 1); // the first field is no step
+    QCOMPARE(int(pasA(h, std::int64_t(500) * MS)->numero), 499);
+    const std::optional<EvenementPas> loin = pasA(h, std::int64_t(N) * MS);
+    QVERIFY(loin && loin->estPas());
+    QCOMPARE(loin->numero, 0u);
 }
 
 QTEST_GUILESS_MAIN(TestMesures)

@@ -14,14 +14,26 @@ constexpr std::int64_t MS = 1'000'000;
 // The model's measures between cursors at `t1Ms` and `t2Ms` over four
 // full steps at 100, 110, 120, 130 ms then two half steps at 200 and 205 ms,
 // recorded from 0 to 300 ms, writes missed between 150 and 160 ms.
+EvenementPas pas(std::int64_t t, ModePas mode, std::int64_t dureeMs)
+{
+    EvenementPas e;
+    e.instantNs = t * MS;
+    e.genre = GenrePas::Pas;
+    e.numero = 7;
+    e.sens = SensPas::Horaire;
+    e.mode = mode;
+    e.dureeNs = dureeMs < 0 ? -1 : dureeMs * MS;
+    return e;
+}
+
 MesureCurseurs mesure(double t1Ms, double t2Ms)
 {
-    std::vector<PasMesure> pas;
+    std::vector<EvenementPas> ev;
     for (std::int64_t t : {100, 110, 120, 130})
-        pas.push_back({pas.size() + 1, t * MS, (t + 10) * MS, ModePas::Entier});
+        ev.push_back(pas(t, ModePas::UnePhase, 10));
     for (std::int64_t t : {200, 205})
-        pas.push_back({pas.size() + 1, t * MS, (t + 5) * MS, ModePas::Demi});
-    return mesurerEntreCurseurs(std::llround(t1Ms * MS), std::llround(t2Ms * MS), pas, {0, 300 * MS},
+        ev.push_back(pas(t, ModePas::DemiPas, 5));
+    return mesurerEntreCurseurs(std::llround(t1Ms * MS), std::llround(t2Ms * MS), ev, {0, 300 * MS},
                                 {{150 * MS, 160 * MS}});
 }
 
@@ -122,21 +134,31 @@ void TestLectureMesures::curseurs()
 
 void TestLectureMesures::pasSurvole_data()
 {
-    QTest::addColumn<double>("finMs"); // -1: still held
+    QTest::addColumn<int>("numero"); // 0: not known
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("dureeMs"); // -1: not known
     QTest::addColumn<QString>("attendu");
-    QTest::newRow("tenu 40 ms") << 140.0 << QStringLiteral("pas 7 : 40,000 ms, 25,00 pas/s");
-    QTest::newRow("encore tenu") << -1.0 << QStringLiteral("pas 7, encore tenu");
-    QTest::newRow("sans durée") << 100.0 << QStringLiteral("pas 7 : 0,000 ms");
+    QTest::newRow("une phase") << 7 << int(ModePas::UnePhase) << 40
+                               << QStringLiteral("pas 7 (horaire, une phase) : 40,000 ms, 25,00 pas/s");
+    QTest::newRow("demi-pas") << 7 << int(ModePas::DemiPas) << 3
+                              << QStringLiteral("pas 7 (horaire, demi-pas) : 3,000 ms, 333,3 pas/s");
+    QTest::newRow("numéro inconnu") << 0 << int(ModePas::DeuxPhases) << 10
+                                    << QStringLiteral("pas (horaire, deux phases) : 10,000 ms, 100,0 pas/s");
+    QTest::newRow("durée inconnue") << 7 << int(ModePas::UnePhase) << -1
+                                    << QStringLiteral("pas 7 (horaire, une phase), durée inconnue");
+    QTest::newRow("sans durée") << 7 << int(ModePas::UnePhase) << 0
+                                << QStringLiteral("pas 7 (horaire, une phase) : 0,000 ms");
 }
 
 void TestLectureMesures::pasSurvole()
 {
-    QFETCH(double, finMs);
+    QFETCH(int, numero);
+    QFETCH(int, mode);
+    QFETCH(int, dureeMs);
     QFETCH(QString, attendu);
-    PasMesure pas{7, 100 * MS, std::nullopt, ModePas::Entier};
-    if (finMs >= 0)
-        pas.finNs = std::llround(finMs * MS);
-    QCOMPARE(textePas(pas), attendu);
+    EvenementPas e = pas(100, ModePas(mode), dureeMs);
+    e.numero = std::uint32_t(numero);
+    QCOMPARE(textePas(e), attendu);
 }
 
 // The pointer's reading ends with the step held there.
@@ -147,11 +169,12 @@ void TestLectureMesures::pasSousLePointeur()
     journal.consigner(2, 100 * MS);
     journal.consigner(4, 110 * MS);
     e.avancerJusqua(200 * MS);
-    const PasMesure pas{2, 110 * MS, 120 * MS, ModePas::Entier};
-    const QString lecture = texteCurseur(e.historique(), 115.0, false, 0, &pas);
+    const EvenementPas p = pas(110, ModePas::UnePhase, 10);
+    const QString lecture = texteCurseur(e.historique(), 115.0, false, 0, &p);
     QVERIFY2(lecture.startsWith(QStringLiteral("t = 115,000 ms · octet 0x04 ")), qPrintable(lecture));
-    QVERIFY2(lecture.endsWith(QStringLiteral("° · pas 2 : 10,000 ms, 100,0 pas/s")), qPrintable(lecture));
-    QVERIFY(!texteCurseur(e.historique(), 115.0, false, 0).contains(QStringLiteral("pas 2")));
+    QVERIFY2(lecture.endsWith(QStringLiteral("° · pas 7 (horaire, une phase) : 10,000 ms, 100,0 pas/s")),
+             qPrintable(lecture));
+    QVERIFY(!texteCurseur(e.historique(), 115.0, false, 0).contains(QStringLiteral("pas 7")));
 }
 
 QTEST_GUILESS_MAIN(TestLectureMesures)
