@@ -5,6 +5,7 @@
 // made off the interface thread by ExportEnFond). One window, without
 // owner; it follows the journal of writes and sleeps while nothing moves.
 
+#include "fenetres/chronogramme/touches_chronogramme.h"
 #include "images/export_chronogramme.h"
 #include "images/formats_export.h"
 #include "modele/enregistreur.h"
@@ -16,6 +17,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 
 class QCheckBox;
 class QLabel;
@@ -25,6 +27,7 @@ class QTabWidget;
 
 namespace moteur {
 
+class DialogueTouches;
 class ExportEnFond;
 class ReveilJournal;
 class SuiviAffichage;
@@ -71,6 +74,14 @@ public:
     // The table of phases as tab-separated text (what "Copier" puts on the clipboard).
     QString textePhases() const;
 
+    // What the two measuring cursors read (see texteCurseurs()).
+    QString texteMesures() const;
+    // Binds the key F (and lists it under "?") to `cadrer`, which frames
+    // the last run.
+    void definirCadrage(std::function<void()> cadrer);
+    // "?": the list of the keys, brought to the front when open.
+    void afficherTouches();
+
 signals:
     // The export started by exporterVers() has ended; true when written.
     void exportTermine(bool ecrit);
@@ -88,6 +99,10 @@ private:
     void copierPhases();
     void actualiserTextes();
     void actualiserPhases();
+    void actualiserMesures();
+    void installerTouches();
+    void lierTouche(const ToucheChronogramme &touche);
+    void agir(ActionTouche action);
     QString entete() const;
 
     EnregistreurChronogramme enregistreur_;
@@ -103,6 +118,10 @@ private:
     QPushButton *exporter_ = nullptr;
     QLabel *compteurs_ = nullptr;
     QLabel *curseur_ = nullptr;
+    QLabel *mesures_ = nullptr;
+    QWidget *pageChronogramme_ = nullptr;
+    DialogueTouches *touches_ = nullptr;
+    std::function<void()> cadrer_;
     QTableWidget *phases_ = nullptr;
     QPushButton *copier_ = nullptr;
     ExportEnFond *export_ = nullptr;
