@@ -2,6 +2,7 @@
 
 #include "modele/modele_banc.h"
 
+#include <array>
 #include <cmath>
 
 namespace moteur {
@@ -43,11 +44,17 @@ double EvenementPas::cadence() const
 int directionChamp(std::uint8_t octet)
 {
     // From the bench model's own field, so that the two never disagree on
-    // which way a byte points.
-    const ChampBanc champ = ModeleBanc::champBobines(CircuitBanc::depuisOctet(octet));
-    if (champ.intensite() == 0.0)
-        return -1;
-    return int(std::lround(champ.angle() / 45.0)) % 8;
+    // which way a byte points; once for each value of D0-D3, the only lines
+    // that feed the coils, since measures decode up to a million writes.
+    static const std::array<int, 16> directions = [] {
+        std::array<int, 16> d{};
+        for (std::size_t v = 0; v < d.size(); ++v) {
+            const ChampBanc champ = ModeleBanc::champBobines(CircuitBanc::depuisOctet(std::uint8_t(v)));
+            d[v] = champ.intensite() == 0.0 ? -1 : int(std::lround(champ.angle() / 45.0)) % 8;
+        }
+        return d;
+    }();
+    return directions[octet & 0x0F];
 }
 
 void DecodeurPas::reprendre(std::uint8_t octet)
