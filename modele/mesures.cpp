@@ -63,17 +63,22 @@ private:
     double tours_ = 0.0;
 };
 
-// Where the decoder's count last started again at or before the write `i`
-// (it then reads the same from there as from the recording's start): the
-// recording's first byte, a write read after a gap, a write that cuts the
-// current. At most RECUL_MAX writes back; `numerosConnus` says whether one
-// was found (or the history still starts at its first write).
+// A write from which the decoder reads the same as from the recording's
+// start: the recording's first byte, a write read after a gap, a write that
+// cuts the current (its count starts again at each).
+bool relance(const PointChronogramme &p)
+{
+    return p.initial() || p.apresLacune() || directionChamp(p.octet) < 0;
+}
+
+// Where the decoder's count last started again at or before the write `i`,
+// at most RECUL_MAX writes back; `numerosConnus` says whether it was found
+// (or the history still starts at its first write).
 std::size_t depart(const HistoriqueChronogramme &h, std::size_t i, bool &numerosConnus)
 {
     const std::size_t limite = i > RECUL_MAX ? i - RECUL_MAX : 0;
     for (std::size_t j = i + 1; j-- > limite;) {
-        const PointChronogramme &p = h.points[j];
-        if (p.initial() || p.apresLacune() || directionChamp(p.octet) < 0) {
+        if (relance(h.points[j])) {
             numerosConnus = true;
             return j;
         }
@@ -82,14 +87,22 @@ std::size_t depart(const HistoriqueChronogramme &h, std::size_t i, bool &numeros
     return limite;
 }
 
-// The decoder's events of the writes [debut, fin), one at a time, from the
-// byte before `debut`, as decoderPas() reads the history.
-template <typename Fonction>
-void decoderEnFlux(const HistoriqueChronogramme &h, std::size_t debut, std::size_t fin, Fonction f)
+DecodeurPas decodeurAvant(const HistoriqueChronogramme &h, std::size_t debut)
 {
-    DecodeurPas decodeur(debut > 0 ? h.points[debut - 1].octet : 0);
+    return DecodeurPas(debut > 0 ? h.points[debut - 1].octet : 0);
+}
+
+// The decoder's events of the writes [debut, fin), one at a time, as
+// decoderPas() reads the history; true when one of them started the count
+// again.
+template <typename Fonction>
+bool decoderEnFlux(const HistoriqueChronogramme &h, std::size_t debut, std::size_t fin, DecodeurPas &decodeur,
+                   Fonction f)
+{
+    bool relancee = false;
     for (std::size_t i = debut; i < fin; ++i) {
         const PointChronogramme &p = h.points[i];
+        relancee = relancee || relance(p);
         if (p.initial()) {
             decodeur.reprendre(p.octet);
             continue;
@@ -99,6 +112,7 @@ void decoderEnFlux(const HistoriqueChronogramme &h, std::size_t debut, std::size
         if (const std::optional<EvenementPas> e = decodeur.ecriture(p.instantNs, p.octet))
             f(*e);
     }
+    return relancee;
 }
 
 } // namespace
@@ -153,23 +167,48 @@ MesureCurseurs mesurerEntreCurseurs(std::int64_t t1Ns, std::int64_t t2Ns, const 
     const std::size_t i1 = h.points.premierNonAvant(c.fin() + 1,
                                                     [](const PointChronogramme &p) { return p.instantNs; });
     bool numerosConnus = false;
-    decoderEnFlux(h, depart(h, i0, numerosConnus), i1, [&](const EvenementPas &e) { c.evenement(e); });
+    const std::size_t debut = depart(h, i0, numerosConnus);
+    DecodeurPas decodeur = decodeurAvant(h, debut);
+    decoderEnFlux(h, debut, i1, decodeur, [&](const EvenementPas &e) { c.evenement(e); });
     return c.resultat();
 }
 
 std::optional<EvenementPas> pasA(const HistoriqueChronogramme &h, std::int64_t instantNs)
 {
+    return SurvolPas().pasA(h, instantNs);
+}
+
+std::optional<EvenementPas> SurvolPas::pasA(const HistoriqueChronogramme &h, std::int64_t instantNs)
+{
     const std::size_t i = h.indiceA(instantNs);
     if (i >= h.points.taille() || instantNs > h.finNs)
         return std::nullopt;
-    bool numerosConnus = false;
-    std::optional<EvenementPas> dernier;
-    decoderEnFlux(h, depart(h, i, numerosConnus), i + 1, [&](const EvenementPas &e) { dernier = e; });
-    if (!dernier || !dernier->estPas())
+    // Write numbers since the history was emptied, which the ring's
+    // dropping of its oldest writes does not shift.
+    const std::uint64_t oublies = h.points.oublies();
+    const std::uint64_t cible = oublies + i + 1;
+    const bool enSuite = etat_ && etat_->historique == &h && etat_->fin <= cible && etat_->fin > oublies
+                         && cible - etat_->fin <= RECUL_MAX
+                         && h.points[std::size_t(etat_->fin - 1 - oublies)].instantNs == etat_->instantFinNs;
+    if (!enSuite) {
+        Etat e{&h, 0, 0, DecodeurPas(), std::nullopt, false};
+        const std::size_t debut = depart(h, i, e.numerosConnus);
+        e.decodeur = decodeurAvant(h, debut);
+        e.fin = oublies + debut;
+        etat_ = e;
+    }
+    Etat &e = *etat_;
+    const std::size_t debut = std::size_t(e.fin - oublies);
+    if (decoderEnFlux(h, debut, i + 1, e.decodeur, [&](const EvenementPas &ev) { e.dernier = ev; }))
+        e.numerosConnus = true;
+    e.fin = cible;
+    e.instantFinNs = h.points[i].instantNs;
+    if (!e.dernier || !e.dernier->estPas() || e.dernier->instantNs > instantNs)
         return std::nullopt;
-    if (!numerosConnus)
-        dernier->numero = 0;
-    return dernier;
+    EvenementPas pas = *e.dernier;
+    if (!e.numerosConnus)
+        pas.numero = 0;
+    return pas;
 }
 
 } // namespace moteur

@@ -64,4 +64,27 @@ constexpr std::size_t RECUL_MAX = std::size_t(1) << 16;
 MesureCurseurs mesurerEntreCurseurs(std::int64_t t1Ns, std::int64_t t2Ns, const HistoriqueChronogramme &h);
 std::optional<EvenementPas> pasA(const HistoriqueChronogramme &h, std::int64_t instantNs);
 
+// pasA() for a pointer that moves on as a run is followed: each call goes
+// on decoding from the write where the last one stopped, while the history
+// still holds it and the pointer has not gone back; otherwise it starts
+// again as pasA() does. The same answers, without decoding a long run
+// again at every frame.
+class SurvolPas
+{
+public:
+    std::optional<EvenementPas> pasA(const HistoriqueChronogramme &h, std::int64_t instantNs);
+
+private:
+    struct Etat
+    {
+        const HistoriqueChronogramme *historique;
+        std::uint64_t fin;         // the next write to decode, numbered since the history was emptied
+        std::int64_t instantFinNs; // the time of the write before it, to know it again
+        DecodeurPas decodeur;
+        std::optional<EvenementPas> dernier;
+        bool numerosConnus;
+    };
+    std::optional<Etat> etat_;
+};
+
 } // namespace moteur

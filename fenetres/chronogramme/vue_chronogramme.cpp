@@ -2,7 +2,6 @@
 
 #include "images/chronogramme.h"
 #include "fenetres/commande/pilote_execution.h"
-#include "modele/mesures.h"
 #include "texte/lecture_curseur.h"
 
 #include <QMouseEvent>
@@ -110,7 +109,7 @@ void VueChronogramme::placerCurseur(double x)
         emit curseurChange(QString());
     } else {
         curseurMs_ = vue_.tempsA(dansTraces);
-        const std::optional<EvenementPas> pas = pasA(historique_, instantDe(*curseurMs_, origineNs_));
+        const std::optional<EvenementPas> pas = survol_.pasA(historique_, instantDe(*curseurMs_, origineNs_));
         emit curseurChange(texteCurseur(historique_, *curseurMs_, aiguilleSimulee_, origineNs_, pas ? &*pas : nullptr));
     }
     demanderImage();
@@ -122,9 +121,11 @@ void VueChronogramme::mousePressEvent(QMouseEvent *evenement)
         return;
     const QPointF ou = evenement->position();
     xGlisse_ = ou.x();
-    // A cursor's line is taken where it is, then follows the pointer.
-    curseurGlisse_ = curseurSous(ou.x(), vue_, curseurs_);
-    if (curseurGlisse_ || !chronogramme::surAxe(ou.y(), size()) || ou.x() < chronogramme::largeurEtiquettes)
+    // A cursor's line is taken where it is, then follows the pointer; the
+    // labels hide those before the view.
+    const bool dansTraces = ou.x() >= chronogramme::largeurEtiquettes;
+    curseurGlisse_ = dansTraces ? curseurSous(ou.x(), vue_, curseurs_) : 0;
+    if (curseurGlisse_ || !dansTraces || !chronogramme::surAxe(ou.y(), size()))
         return;
     // On the axis: cursor 1, then 2, then the nearer one comes there.
     const double t = vue_.tempsA(ou.x() - chronogramme::largeurEtiquettes);

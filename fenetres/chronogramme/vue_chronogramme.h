@@ -9,6 +9,7 @@
 #include "images/curseurs_chronogramme.h"
 #include "modele/axe_temps.h"
 #include "modele/historique.h"
+#include "modele/mesures.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -90,6 +91,7 @@ private:
     std::optional<double> xCurseur_;
     std::optional<double> xGlisse_; // last pointer x of a drag
     CurseursMesure curseurs_;
+    SurvolPas survol_;      // the step under the pointer, decoded on as a run goes
     int curseurGlisse_ = 0; // the measuring cursor being dragged
     QTimer imageReportee_;
     std::int64_t coutImageNs_ = 0; // the last frame's painting

@@ -85,6 +85,7 @@ private slots:
     void pasSurvoleDansLHistorique_data();
     void pasSurvoleDansLHistorique();
     void longueExecution();
+    void survolQuiAvance();
 };
 
 void TestMesures::entreCurseurs_data()
@@ -271,14 +272,61 @@ void TestMesures::longueExecution()
     const std::uint8_t vague[] = {2, 4, 3, 12};
     for (int k = 0; k < N; ++k)
         journal.consigner(vague[k % 4], (k + 1) * MS);
+    // Then the current cut, and a new run of two steps.
+    for (const auto &[ms, octet] : {std::pair{N + 1, 0}, {N + 2, 2}, {N + 3, 4}, {N + 4, 3}})
+        journal.consigner(std::uint8_t(octet), std::int64_t(ms) * MS);
     e.avancerJusqua((N + 10) * MS);
     const HistoriqueChronogramme &h = e.historique();
     const MesureCurseurs m = mesurerEntreCurseurs(0, (N + 10) * MS, h);
-    QCOMPARE(int(m.pasEntiers), N - 1); // the first field is no step
+    QCOMPARE(int(m.pasEntiers), N - 1 + 2); // the first field of each run is no step
     QCOMPARE(int(pasA(h, std::int64_t(500) * MS)->numero), 499);
     const std::optional<EvenementPas> loin = pasA(h, std::int64_t(N) * MS);
     QVERIFY(loin && loin->estPas());
     QCOMPARE(loin->numero, 0u);
+    // Followed from there across the cut, the new run's steps are numbered.
+    SurvolPas survol;
+    QCOMPARE(survol.pasA(h, std::int64_t(N) * MS)->numero, 0u);
+    QCOMPARE(survol.pasA(h, std::int64_t(N + 4) * MS)->numero, 2u);
+}
+
+// The pointer over a run being recorded, going on, back, past an
+// "Effacer": the same steps as decoded afresh each time.
+void TestMesures::survolQuiAvance()
+{
+    JournalEcritures journal(1024);
+    EnregistreurChronogramme e(journal, nullptr, {}, 0);
+    SurvolPas survol;
+    std::int64_t t = 0;
+    const auto comparer = [&](std::int64_t instantMs) {
+        const std::optional<EvenementPas> suivi = survol.pasA(e.historique(), instantMs * MS);
+        const std::optional<EvenementPas> frais = pasA(e.historique(), instantMs * MS);
+        QCOMPARE(suivi.has_value(), frais.has_value());
+        if (suivi) {
+            QCOMPARE(suivi->instantNs, frais->instantNs);
+            QCOMPARE(suivi->numero, frais->numero);
+            QCOMPARE(suivi->dureeNs, frais->dureeNs);
+        }
+    };
+    // Three runs of wave drive, each ended by 0, recorded as they go.
+    const std::uint8_t vague[] = {2, 4, 3, 12};
+    for (int run = 0; run < 3; ++run) {
+        for (int k = 0; k < 30; ++k) {
+            journal.consigner(k == 29 ? 0 : vague[k % 4], (++t) * 10 * MS);
+            e.avancerJusqua(t * 10 * MS + 5 * MS);
+            comparer(t * 10 + 3);
+        }
+    }
+    for (std::int64_t ms : {455, 5, 899, 300, 301, 302, 12})
+        comparer(ms);
+    // A new history, longer than where the last call stopped: decoded anew.
+    e.effacer();
+    for (int k = 0; k < 8; ++k) {
+        journal.consigner(vague[(k + 1) % 4], (++t) * 10 * MS);
+        e.avancerJusqua(t * 10 * MS + 5 * MS);
+        comparer(t * 10 + 3);
+    }
+    const std::optional<EvenementPas> dernier = survol.pasA(e.historique(), t * 10 * MS + 3 * MS);
+    QVERIFY(dernier && dernier->numero == 7);
 }
 
 QTEST_GUILESS_MAIN(TestMesures)
