@@ -130,6 +130,8 @@ void FenetreChronogramme::construire()
     mesures_->setObjectName(QStringLiteral("mesures"));
     mesures_->setAccessibleName(QStringLiteral("Mesures entre les curseurs"));
     mesures_->setTextFormat(Qt::PlainText);
+    // On two lines rather than widening a narrow window.
+    mesures_->setWordWrap(true);
     colonne->addWidget(mesures_);
     pageChronogramme_ = page;
     onglets_->addTab(page, QStringLiteral("Chronogramme"));

@@ -91,6 +91,8 @@ void TestMesuresChronogramme::curseursALaSouris()
     QVERIFY(QTest::qWaitForWindowExposed(&b.fenetre));
     VueChronogramme *vue = b.vue();
     QVERIFY(b.mesures().startsWith(QStringLiteral("Curseurs : touches 1 et 2")));
+    QCoreApplication::processEvents();
+    const int largeurMin = b.fenetre.minimumSizeHint().width();
     cliquer(vue, QPoint(G + 110, b.yAxe()));
     QCOMPARE(vue->curseursMesure().t1Ms, std::optional(110.0));
     QVERIFY2(b.mesures().startsWith(QStringLiteral("t1 = 110,000 ms · curseur 2")), qPrintable(b.mesures()));
@@ -98,6 +100,9 @@ void TestMesuresChronogramme::curseursALaSouris()
     QCOMPARE(vue->curseursMesure().t2Ms, std::optional(140.0));
     QCOMPARE(b.mesures(), QStringLiteral("t1 = 110,000 ms · t2 = 140,000 ms · Δt = 30,000 ms · 1/Δt = 33,33 Hz · "
                                          "3 pas · 100,0 pas/s · 1500 tr/min"));
+    // A long readout takes two lines rather than widening the window.
+    QCoreApplication::processEvents();
+    QCOMPARE(b.fenetre.minimumSizeHint().width(), largeurMin);
 
     // Cursor 2 dragged from the traces to 120 ms.
     glisser(vue, QPoint(G + 141, b.yTraces()), QPoint(G + 121, b.yTraces()));
