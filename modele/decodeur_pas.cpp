@@ -44,17 +44,17 @@ double EvenementPas::cadence() const
 int directionChamp(std::uint8_t octet)
 {
     // From the bench model's own field, so that the two never disagree on
-    // which way a byte points; once for each value of D0-D3, the only lines
-    // that feed the coils, since measures decode up to a million writes.
-    static const std::array<int, 16> directions = [] {
-        std::array<int, 16> d{};
-        for (std::size_t v = 0; v < d.size(); ++v) {
+    // which way a byte points; once for the sixteen values of D0-D3, as a
+    // long history is read write by write.
+    static const auto DIRECTIONS = [] {
+        std::array<std::int8_t, 16> d{};
+        for (int v = 0; v < 16; ++v) {
             const ChampBanc champ = ModeleBanc::champBobines(CircuitBanc::depuisOctet(std::uint8_t(v)));
-            d[v] = champ.intensite() == 0.0 ? -1 : int(std::lround(champ.angle() / 45.0)) % 8;
+            d[std::size_t(v)] = champ.intensite() == 0.0 ? -1 : std::int8_t(std::lround(champ.angle() / 45.0) % 8);
         }
         return d;
     }();
-    return directions[octet & 0x0F];
+    return DIRECTIONS[octet & 0x0F];
 }
 
 void DecodeurPas::reprendre(std::uint8_t octet)
@@ -124,9 +124,11 @@ std::vector<EvenementPas> decoderPas(const std::vector<EcriturePas> &ecritures, 
 {
     std::vector<EvenementPas> evenements;
     DecodeurPas decodeur(octetInitial);
-    for (const EcriturePas &e : ecritures) {
-        if (const std::optional<EvenementPas> ev = decodeur.ecriture(e.instantNs, e.octet))
+    for (std::size_t i = 0; i < ecritures.size(); ++i) {
+        if (std::optional<EvenementPas> ev = decodeur.ecriture(ecritures[i].instantNs, ecritures[i].octet)) {
+            ev->indice = i;
             evenements.push_back(*ev);
+        }
     }
     return evenements;
 }
@@ -145,8 +147,10 @@ std::vector<EvenementPas> decoderPas(const HistoriqueChronogramme &h, std::size_
         }
         if (p.apresLacune())
             decodeur.lacune();
-        if (const std::optional<EvenementPas> ev = decodeur.ecriture(p.instantNs, p.octet))
+        if (std::optional<EvenementPas> ev = decodeur.ecriture(p.instantNs, p.octet)) {
+            ev->indice = i;
             evenements.push_back(*ev);
+        }
     }
     return evenements;
 }

@@ -20,7 +20,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <vector>
 
 namespace moteur {
@@ -52,7 +51,8 @@ struct EvenementPas
     std::uint32_t numero = 0;      // steps only: 1 for the first after the current came on
     SensPas sens = SensPas::Aucun; // steps and reversals
     ModePas mode = ModePas::Aucun; // steps and reversals
-    std::int64_t dureeNs = -1;     // steps: how long the field held before it turned; -1 unknown
+    std::int64_t dureeNs = -1;     // steps and reversals: how long the field held before; -1 unknown
+    std::size_t indice = 0;        // the write's index in the series decoded (points[] for a history)
 
     bool estPas() const { return genre == GenrePas::Pas; }
     // Steps per second from the duration; 0 when it is unknown or null.

@@ -3,10 +3,12 @@
 // CSV for spreadsheets. Bytes only; writing them to disk is the caller's.
 
 #include "modele/avancement.h"
+#include "modele/decodeur_pas.h"
 #include "modele/historique.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace moteur {
 
@@ -47,5 +49,37 @@ std::string texteCsv(const HistoriqueChronogramme &historique, const PlageExport
                      const FormatCsv &format, bool aiguille, const Avancement &avancement = {});
 // The header row alone, without its line end.
 std::string enteteCsv(const FormatCsv &format);
+
+// What became of a step on the bench model: made, lost, or not known from
+// what the history keeps (the needle still on its way when it ends, or the
+// lost steps of that time pushed out of their ring).
+enum class IssuePas : std::uint8_t { Inconnue, Effectue, Perdu };
+// "effectué", "perdu", or "" (UTF-8).
+const char *libelle(IssuePas issue);
+
+struct LignePas
+{
+    EvenementPas pas;
+    IssuePas issue = IssuePas::Inconnue;
+};
+
+// The steps of the writes in the range (after the state in effect at its
+// start, as texteCsv), each with its outcome on the bench model. Decoded
+// from the first write `historique` holds: on the diagram's own history
+// they bear the numbers the diagram gives them; on an export's copy
+// (extraitHistorique), which starts just before its range, a range that
+// starts in the middle of a run numbers its steps from there. Empty when
+// `avancement` asks to stop.
+std::vector<LignePas> lignesPas(const HistoriqueChronogramme &historique, const PlageExport &plage,
+                                const Avancement &avancement = {});
+
+// The step table: one row a step, lines ending in CR LF, UTF-8; times as in
+// texteCsv, durations in milliseconds, rates in steps per second, the
+// unknown ones empty. Empty when `avancement` asks to stop.
+std::string texteCsvPas(const HistoriqueChronogramme &historique, const PlageExport &plage, std::int64_t origineNs,
+                        const FormatCsv &format, const Avancement &avancement = {});
+// Its header row alone, without its line end, and its columns.
+std::string enteteCsvPas(const FormatCsv &format);
+std::vector<std::string> colonnesPas();
 
 } // namespace moteur
