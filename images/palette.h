@@ -58,5 +58,8 @@ constexpr QColor pertePale(245, 190, 140);    // its band across the traces
 constexpr QColor lacune(150, 150, 150);       // writes missed: the hatching of their band
 constexpr QColor lacuneFond(232, 232, 232);   // the band's ground, hiding the traces
 constexpr QColor phaseAllumee(255, 200, 120); // the phase being played, in the table
+constexpr QColor curseur1(190, 0, 140);       // the measuring cursors, unlike any trace
+constexpr QColor curseur2(0, 130, 170);
+constexpr QColor entreCurseurs(120, 120, 200, 30); // the span between them, the traces seen through
 
 } // namespace moteur::palette

@@ -2,6 +2,8 @@
 
 #include "modele/axe_temps.h"
 #include "modele/modele_banc.h"
+#include "texte/format_francais.h"
+#include "texte/lecture_mesures.h"
 
 namespace moteur {
 
@@ -17,12 +19,6 @@ QString texteCourant(int v)
     return v > 0 ? QStringLiteral("+1") : v < 0 ? QStringLiteral("−1") : QStringLiteral("0");
 }
 
-// Milliseconds with three decimals and a comma, as the diagram's times.
-QString texteMs(double ms)
-{
-    return QString::number(ms, 'f', 3).replace(QLatin1Char('.'), QLatin1Char(','));
-}
-
 // A late step in effect: its number and how late it was, when still kept.
 QString texteRetard(const HistoriqueChronogramme &h, std::size_t i)
 {
@@ -33,7 +29,8 @@ QString texteRetard(const HistoriqueChronogramme &h, std::size_t i)
 
 } // namespace
 
-QString texteCurseur(const HistoriqueChronogramme &h, double tempsMs, bool aiguilleSimulee, std::int64_t origineNs)
+QString texteCurseur(const HistoriqueChronogramme &h, double tempsMs, bool aiguilleSimulee, std::int64_t origineNs,
+                     const EvenementPas *pas)
 {
     const std::int64_t ns = instantDe(tempsMs, origineNs);
     const QString temps = QStringLiteral("t = %1 ms").arg(texteMs(tempsMs));
@@ -58,7 +55,10 @@ QString texteCurseur(const HistoriqueChronogramme &h, double tempsMs, bool aigui
                                 .arg(texteCourant(c.courant1), texteCourant(c.courant2), texteCap(p.champ),
                                      aiguilleSimulee ? QStringLiteral("aiguille simulée") : QStringLiteral("aiguille"),
                                      texteCap(h.aiguilleA(ns)));
-    return p.enRetard() ? lecture + QStringLiteral(" · ") + texteRetard(h, i) : lecture;
+    QString texte = p.enRetard() ? lecture + QStringLiteral(" · ") + texteRetard(h, i) : lecture;
+    if (pas)
+        texte += QStringLiteral(" · ") + textePas(*pas);
+    return texte;
 }
 
 } // namespace moteur

@@ -1,5 +1,6 @@
 #include "fenetres/chronogramme/fenetre_chronogramme.h"
 
+#include "modele/mesures.h"
 #include "modele/phases.h"
 #include "fenetres/chronogramme/export_en_fond.h"
 #include "fenetres/chronogramme/vue_chronogramme.h"
@@ -10,6 +11,7 @@
 #include "fenetres/suivi_affichage.h"
 #include "images/palette.h"
 #include "texte/enregistrement.h"
+#include "texte/lecture_mesures.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -29,6 +31,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -87,6 +90,7 @@ FenetreChronogramme::FenetreChronogramme(const JournalEcritures &journal, Reveil
     vue_->suivreJusqua(finSuivieMs());
     actualiserTextes();
     actualiserPhases();
+    actualiserMesures();
 }
 
 FenetreChronogramme::~FenetreChronogramme()
@@ -155,6 +159,14 @@ void FenetreChronogramme::construire()
     curseur_->setTextFormat(Qt::PlainText);
     curseur_->setText(QStringLiteral("Placez le pointeur sur le chronogramme pour lire les valeurs."));
     colonne->addWidget(curseur_);
+    mesures_ = new QLabel;
+    mesures_->setObjectName(QStringLiteral("mesures"));
+    mesures_->setAccessibleName(QStringLiteral("Mesures entre les curseurs"));
+    mesures_->setTextFormat(Qt::PlainText);
+    // On two lines rather than widening a narrow window.
+    mesures_->setWordWrap(true);
+    colonne->addWidget(mesures_);
+    pageChronogramme_ = page;
     onglets_->addTab(page, QStringLiteral("Chronogramme"));
 
     auto *pagePhases = new QWidget;
@@ -194,6 +206,8 @@ void FenetreChronogramme::construire()
         if (!lecture.isEmpty())
             curseur_->setText(lecture);
     });
+    connect(vue_, &VueChronogramme::curseursMesureChange, this, &FenetreChronogramme::actualiserMesures);
+    installerTouches();
     connect(effacer_, &QPushButton::clicked, this, &FenetreChronogramme::effacer);
     connect(exporter_, &QPushButton::clicked, this, &FenetreChronogramme::exporter);
     connect(copier_, &QPushButton::clicked, this, &FenetreChronogramme::copierPhases);
@@ -237,6 +251,9 @@ void FenetreChronogramme::avancerJusqua(std::int64_t instantNs, const BudgetLect
         horlogeTextes_.start();
         actualiserTextes();
         actualiserPhases();
+        // The span between the cursors may have been recorded meanwhile.
+        if (vue_->curseursMesure().t1Ms && vue_->curseursMesure().t2Ms)
+            actualiserMesures();
     }
 }
 
@@ -339,6 +356,87 @@ void FenetreChronogramme::actualiserPhases()
             phases_->item(r, c)->setBackground(r == allumee ? QBrush(moteur::palette::phaseAllumee) : QBrush());
     }
     lignePhaseAllumee_ = allumee;
+}
+
+QString FenetreChronogramme::texteMesures() const
+{
+    const CurseursMesure &c = vue_->curseursMesure();
+    MesureCurseurs m;
+    if (c.t1Ms && c.t2Ms)
+        m = mesurerEntreCurseurs(instantDe(*c.t1Ms, origineNs_), instantDe(*c.t2Ms, origineNs_),
+                                 enregistreur_.historique());
+    return texteCurseurs(c.t1Ms, c.t2Ms, m);
+}
+
+void FenetreChronogramme::actualiserMesures()
+{
+    const QString texte = texteMesures();
+    if (mesures_->text() != texte)
+        mesures_->setText(texte);
+}
+
+// The keys act on the diagram's page alone, while it shows; during a run
+// they are refused as all keys but Escape are.
+void FenetreChronogramme::installerTouches()
+{
+    for (const ToucheChronogramme &t : touchesChronogramme()) {
+        if (!t.touches.isEmpty())
+            lierTouche(t);
+    }
+}
+
+void FenetreChronogramme::lierTouche(const ToucheChronogramme &touche)
+{
+    // On the page: a shortcut of a hidden widget does not act.
+    auto *raccourci = new QShortcut(pageChronogramme_);
+    raccourci->setKeys(touche.touches);
+    raccourci->setContext(Qt::WindowShortcut);
+    const ActionTouche action = touche.action;
+    connect(raccourci, &QShortcut::activated, this, [this, action] { agir(action); });
+}
+
+void FenetreChronogramme::agir(ActionTouche action)
+{
+    // A key press shows a quarter less or more time, a pan a tenth of it.
+    constexpr double ZOOM = 0.75;
+    constexpr double PAN = 0.1;
+    switch (action) {
+    case ActionTouche::ZoomAvant:
+        return vue_->zoomerDe(ZOOM);
+    case ActionTouche::ZoomArriere:
+        return vue_->zoomerDe(1 / ZOOM);
+    case ActionTouche::Gauche:
+        return vue_->deplacerDe(-PAN);
+    case ActionTouche::Droite:
+        return vue_->deplacerDe(PAN);
+    case ActionTouche::Debut:
+        return vue_->allerAuDebut();
+    case ActionTouche::Fin:
+        return vue_->allerALaFin();
+    case ActionTouche::Cadrer:
+        cadrerDerniereExecution();
+        return;
+    case ActionTouche::Curseur1:
+        return vue_->placerCurseurMesure(1);
+    case ActionTouche::Curseur2:
+        return vue_->placerCurseurMesure(2);
+    case ActionTouche::Retirer:
+        return vue_->retirerCurseursMesure();
+    case ActionTouche::Aide:
+        return afficherTouches();
+    case ActionTouche::Aucune:
+        return;
+    }
+}
+
+void FenetreChronogramme::afficherTouches()
+{
+    if (!touches_) {
+        touches_ = new DialogueTouches(touchesChronogramme(), this);
+    }
+    touches_->show();
+    touches_->raise();
+    touches_->activateWindow();
 }
 
 QString FenetreChronogramme::textePhases() const

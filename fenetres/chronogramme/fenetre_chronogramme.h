@@ -5,6 +5,7 @@
 // made off the interface thread by ExportEnFond). One window, without
 // owner; it follows the journal of writes and sleeps while nothing moves.
 
+#include "fenetres/chronogramme/touches_chronogramme.h"
 #include "images/export_chronogramme.h"
 #include "images/formats_export.h"
 #include "modele/enregistreur.h"
@@ -17,6 +18,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <functional>
 
 class QCheckBox;
 class QLabel;
@@ -26,6 +28,7 @@ class QTabWidget;
 
 namespace moteur {
 
+class DialogueTouches;
 class ExportEnFond;
 class ReveilJournal;
 class SuiviAffichage;
@@ -93,6 +96,12 @@ public:
     // The table of phases as tab-separated text (what "Copier" puts on the clipboard).
     QString textePhases() const;
 
+    // What the two measuring cursors read (see texteCurseurs()).
+    QString texteMesures() const;
+    // Binds the key F (and lists it under "?") to `cadrer`, which frames
+    // "?": the list of the keys, brought to the front when open.
+    void afficherTouches();
+
 signals:
     // The export started by exporterVers() has ended; true when written.
     void exportTermine(bool ecrit);
@@ -116,6 +125,10 @@ private:
     QString entete(Plage plage, const PlageExport &etendue, const ComptesPlage &comptes) const;
     double finSuivieMs() const;
     static BudgetLecture tempsDeRattrapage(int millisecondes);
+    void actualiserMesures();
+    void installerTouches();
+    void lierTouche(const ToucheChronogramme &touche);
+    void agir(ActionTouche action);
 
     EnregistreurChronogramme enregistreur_;
     const JournalEcritures &journal_;
@@ -133,6 +146,9 @@ private:
     QLabel *compteurs_ = nullptr;
     QLabel *anciennes_ = nullptr;
     QLabel *curseur_ = nullptr;
+    QLabel *mesures_ = nullptr;
+    QWidget *pageChronogramme_ = nullptr;
+    DialogueTouches *touches_ = nullptr;
     QTableWidget *phases_ = nullptr;
     QPushButton *copier_ = nullptr;
     QLabel *confirmationCopie_ = nullptr;

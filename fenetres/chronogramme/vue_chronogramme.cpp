@@ -114,6 +114,7 @@ void VueChronogramme::paintEvent(QPaintEvent *)
     toile_.peindre(p, size(), devicePixelRatioF(), historique_, vue_, options);
     if (surcouche_)
         surcouche_(p, size());
+    peindreCurseursMesure(p, size(), vue_, curseurs_);
     finImageNs_ = maintenantNs();
     coutImageNs_ = finImageNs_ - debut;
 }
@@ -127,15 +128,35 @@ void VueChronogramme::placerCurseur(double x)
         emit curseurChange(QString());
     } else {
         curseurMs_ = vue_.tempsA(dansTraces);
-        emit curseurChange(texteCurseur(historique_, *curseurMs_, aiguilleSimulee_, origineNs_));
+        const std::optional<EvenementPas> pas = survol_.pasA(historique_, instantDe(*curseurMs_, origineNs_));
+        emit curseurChange(texteCurseur(historique_, *curseurMs_, aiguilleSimulee_, origineNs_, pas ? &*pas : nullptr));
     }
     demanderImage();
 }
 
 void VueChronogramme::mousePressEvent(QMouseEvent *evenement)
 {
-    if (evenement->button() == Qt::LeftButton)
-        xGlisse_ = evenement->position().x();
+    if (evenement->button() != Qt::LeftButton)
+        return;
+    const QPointF ou = evenement->position();
+    xGlisse_ = ou.x();
+    // A cursor's line is taken where it is, then follows the pointer; the
+    // labels hide those before the view.
+    const bool dansTraces = ou.x() >= chronogramme::largeurEtiquettes;
+    curseurGlisse_ = dansTraces ? curseurSous(ou.x(), vue_, curseurs_) : 0;
+    if (curseurGlisse_ || !dansTraces || !chronogramme::surAxe(ou.y(), size()))
+        return;
+    // On the axis: cursor 1, then 2, then the nearer one comes there.
+    const double t = vue_.tempsA(ou.x() - chronogramme::largeurEtiquettes);
+    if (!curseurs_.t1Ms)
+        curseurGlisse_ = 1;
+    else if (!curseurs_.t2Ms)
+        curseurGlisse_ = 2;
+    else
+        curseurGlisse_ = std::abs(*curseurs_.t1Ms - t) <= std::abs(*curseurs_.t2Ms - t) ? 1 : 2;
+    CurseursMesure c = curseurs_;
+    c.placer(curseurGlisse_, t);
+    definirCurseursMesure(c);
 }
 
 void VueChronogramme::mouseMoveEvent(QMouseEvent *evenement)
@@ -145,20 +166,28 @@ void VueChronogramme::mouseMoveEvent(QMouseEvent *evenement)
     if (xGlisse_ && (evenement->buttons() & Qt::LeftButton)) {
         const double dx = x - *xGlisse_;
         xGlisse_ = x;
-        if (dx != 0) {
+        if (curseurGlisse_ && dx != 0) {
+            CurseursMesure c = curseurs_;
+            c.placer(curseurGlisse_, *c.temps(curseurGlisse_) + dx * vue_.msParPixel);
+            definirCurseursMesure(c);
+        } else if (dx != 0) {
             definirSuivi(false);
             poserVue(vue_.deplacee(dx));
         }
     } else {
         xGlisse_.reset();
+        curseurGlisse_ = 0;
     }
+    setCursor(curseurGlisse_ || curseurSous(x, vue_, curseurs_) ? Qt::SplitHCursor : Qt::CrossCursor);
     placerCurseur(x);
 }
 
 void VueChronogramme::mouseReleaseEvent(QMouseEvent *evenement)
 {
-    if (evenement->button() == Qt::LeftButton)
+    if (evenement->button() == Qt::LeftButton) {
         xGlisse_.reset();
+        curseurGlisse_ = 0;
+    }
 }
 
 void VueChronogramme::wheelEvent(QWheelEvent *evenement)
@@ -172,6 +201,60 @@ void VueChronogramme::wheelEvent(QWheelEvent *evenement)
     poserVue(vue_.zoomee(x, std::pow(1.25, -cran / 120.0)));
     placerCurseur(evenement->position().x());
     evenement->accept();
+}
+
+void VueChronogramme::definirCurseursMesure(const CurseursMesure &curseurs)
+{
+    curseurs_ = curseurs;
+    emit curseursMesureChange();
+    demanderImage();
+}
+
+double VueChronogramme::xPourLesTouches() const
+{
+    if (xCurseur_ && *xCurseur_ >= chronogramme::largeurEtiquettes && *xCurseur_ < width())
+        return *xCurseur_ - chronogramme::largeurEtiquettes;
+    return largeurTraces() / 2;
+}
+
+void VueChronogramme::placerCurseurMesure(int curseur)
+{
+    CurseursMesure c = curseurs_;
+    c.placer(curseur, vue_.tempsA(xPourLesTouches()));
+    definirCurseursMesure(c);
+}
+
+void VueChronogramme::retirerCurseursMesure()
+{
+    definirCurseursMesure({});
+}
+
+void VueChronogramme::zoomerDe(double facteur)
+{
+    definirSuivi(false);
+    definirVue(vue_.zoomee(xPourLesTouches(), facteur));
+}
+
+void VueChronogramme::deplacerDe(double partLargeur)
+{
+    definirSuivi(false);
+    definirVue(vue_.deplacee(-partLargeur * largeurTraces()));
+}
+
+void VueChronogramme::allerAuDebut()
+{
+    definirSuivi(false);
+    VueTemps v = vue_;
+    v.debutMs = millisecondesDepuis(historique_.debutNs, origineNs_);
+    definirVue(v);
+}
+
+void VueChronogramme::allerALaFin()
+{
+    if (suit_)
+        suivreJusqua(finSuivieMs_);
+    else
+        definirSuivi(true);
 }
 
 void VueChronogramme::leaveEvent(QEvent *)

@@ -1,12 +1,16 @@
 #pragma once
 // The canvas of the timing diagram: paints the history through
 // peindreChronogramme(); the wheel zooms around the pointer, a drag pans
-// (both stop the following), the pointer moves the cursor line. It changes
-// no port and no other window, so it keeps working during a run.
+// (both stop the following), the pointer moves the cursor line. A press on
+// the time axis places a measuring cursor and a press on one drags it; the
+// window's keys reach it through its public functions. It changes no port
+// and no other window, so its pointer input keeps working during a run.
 
 #include "images/toile_chronogramme.h"
+#include "images/curseurs_chronogramme.h"
 #include "modele/axe_temps.h"
 #include "modele/historique.h"
+#include "modele/mesures.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -50,11 +54,27 @@ public:
     using Surcouche = std::function<void(QPainter &p, const QSizeF &taille)>;
     void definirSurcouche(Surcouche surcouche);
     const ToileChronogramme &toile() const { return toile_; }
+    // The measuring cursors (times on the axis).
+    const CurseursMesure &curseursMesure() const { return curseurs_; }
+    void definirCurseursMesure(const CurseursMesure &curseurs);
+    // Cursor 1 or 2 under the pointer, or in the middle of the view when the
+    // pointer is not over the traces.
+    void placerCurseurMesure(int curseur);
+    void retirerCurseursMesure();
+    // Keys: `facteur` times more time in view (around the pointer over the
+    // traces, else the middle); a pan by a share of the width (content
+    // moves left for a positive share); the history's start; the last write,
+    // followed.
+    void zoomerDe(double facteur);
+    void deplacerDe(double partLargeur);
+    void allerAuDebut();
+    void allerALaFin();
 
 signals:
     void suiviChange(bool suit);
     // The cursor's reading, empty when the pointer left.
     void curseurChange(const QString &lecture);
+    void curseursMesureChange();
 
 protected:
     void paintEvent(QPaintEvent *evenement) override;
@@ -69,6 +89,8 @@ private:
     void placerCurseur(double x);
     // Sets the view, aligned; false when it was already so.
     bool poserVue(const VueTemps &vue);
+    // The time axis's x of the pointer, or of the middle, for the keys.
+    double xPourLesTouches() const;
 
     const HistoriqueChronogramme &historique_;
     std::int64_t origineNs_;
@@ -81,6 +103,9 @@ private:
     std::optional<double> xGlisse_; // last pointer x of a drag
     ToileChronogramme toile_;
     Surcouche surcouche_;
+    CurseursMesure curseurs_;
+    SurvolPas survol_;      // the step under the pointer, decoded on as a run goes
+    int curseurGlisse_ = 0; // the measuring cursor being dragged
     QTimer imageReportee_;
     std::int64_t coutImageNs_ = 0; // the last frame's painting
     std::int64_t finImageNs_ = 0;

@@ -1,0 +1,90 @@
+#pragma once
+// What the timing diagram measures between its two cursors and on one step:
+// durations, rates and speeds from the step decoder's events. Kept apart
+// from the words of the readout, so that every edge (equal cursors, cursors
+// outside the recording, a gap) is decided once.
+
+#include "modele/decodeur_pas.h"
+#include "modele/historique.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace moteur {
+
+// On this bench a full step ("une phase", "deux phases") turns the field a
+// quarter turn, a half step an eighth.
+double toursParPas(ModePas mode);
+
+// [debutNs, finNs] on the steady clock.
+struct Intervalle
+{
+    std::int64_t debutNs = 0;
+    std::int64_t finNs = 0;
+};
+
+struct MesureCurseurs
+{
+    std::int64_t ecartNs = 0;          // Δt = |t2 − t1|
+    std::optional<double> frequenceHz; // 1/Δt; none for equal cursors
+    // The part of the span between the cursors that was recorded: the steps
+    // are counted and the rates taken over it alone.
+    std::int64_t dureeEnregistreeNs = 0;
+    bool horsEnregistrement = false; // part of the span lies before the recording or after its end
+    bool ecrituresManquees = false;  // writes went by unread there: the counts are a minimum
+    // Steps made after the earlier cursor, up to the later one included:
+    // cursors on two steps' writes count the steps from one to the other.
+    // Steps as the decoder names them (a reversal or a skipped phase is not
+    // one).
+    std::size_t pas = 0;
+    std::size_t pasEntiers = 0;
+    std::size_t demiPas = 0;
+    std::optional<double> pasParSeconde; // none when nothing between the cursors was recorded
+    std::optional<double> toursParMinute;
+};
+
+// The measures between cursors at `t1Ns` and `t2Ns` (in either order), from
+// the decoder's `evenements` (sorted by instant) over the recording
+// `enregistrement`, with `lacunes` the spans where writes went by unread.
+MesureCurseurs mesurerEntreCurseurs(std::int64_t t1Ns, std::int64_t t2Ns, const std::vector<EvenementPas> &evenements,
+                                    const Intervalle &enregistrement, const std::vector<Intervalle> &lacunes = {});
+
+// The step whose field is held at `instantNs`: the last event at or before
+// it, when that is a step; none before the first event or when the last one
+// is no step (the current cut, a skipped phase, ...).
+const EvenementPas *pasA(const std::vector<EvenementPas> &evenements, std::int64_t instantNs);
+
+// The same over the diagram's history, decoding only the writes they need:
+// from where the decoder's count last started again (the current coming on,
+// the start of the recording, a gap), at most RECUL_MAX writes back. Beyond
+// that a step's number is not known and is given as 0.
+constexpr std::size_t RECUL_MAX = std::size_t(1) << 16;
+MesureCurseurs mesurerEntreCurseurs(std::int64_t t1Ns, std::int64_t t2Ns, const HistoriqueChronogramme &h);
+std::optional<EvenementPas> pasA(const HistoriqueChronogramme &h, std::int64_t instantNs);
+
+// pasA() for a pointer that moves on as a run is followed: each call goes
+// on decoding from the write where the last one stopped, while the history
+// still holds it and the pointer has not gone back; otherwise it starts
+// again as pasA() does. The same answers, without decoding a long run
+// again at every frame.
+class SurvolPas
+{
+public:
+    std::optional<EvenementPas> pasA(const HistoriqueChronogramme &h, std::int64_t instantNs);
+
+private:
+    struct Etat
+    {
+        const HistoriqueChronogramme *historique;
+        std::uint64_t fin;         // the next write to decode, numbered since the history was emptied
+        std::int64_t instantFinNs; // the time of the write before it, to know it again
+        DecodeurPas decodeur;
+        std::optional<EvenementPas> dernier;
+        bool numerosConnus;
+    };
+    std::optional<Etat> etat_;
+};
+
+} // namespace moteur
