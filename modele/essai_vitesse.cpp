@@ -41,7 +41,10 @@ const std::vector<std::uint8_t> &sequenceDuMode(ModePas mode)
     static const std::vector<std::uint8_t> UNE_PHASE = {2, 4, 3, 12};
     static const std::vector<std::uint8_t> DEUX_PHASES = {6, 7, 15, 14};
     static const std::vector<std::uint8_t> DEMI_PAS = {2, 6, 4, 7, 3, 15, 12, 14};
+    static const std::vector<std::uint8_t> AUCUN;
     switch (mode) {
+    case ModePas::Aucun:
+        return AUCUN;
     case ModePas::UnePhase:
         return UNE_PHASE;
     case ModePas::DeuxPhases:
@@ -125,7 +128,7 @@ double depassement(const ParametresBanc &p)
 
 double periodeMinimaleDepuisRepos(ModePas mode, const ParametresBanc &p)
 {
-    if (!p.erreur().empty())
+    if (!p.erreur().empty() || sequenceDuMode(mode).empty())
         return 0.0;
     EssaiVitesse essai;
     essai.sequence = sequenceDuMode(mode);

@@ -4,6 +4,7 @@
 // sends, makes and loses; and what the model predicts from its constants,
 // with the conversion from what a teacher measures on the real bench.
 
+#include "modele/decodeur_pas.h"
 #include "modele/modele_banc.h"
 
 #include <cstdint>
@@ -12,8 +13,8 @@
 
 namespace moteur {
 
-// The three standard cycles of the lesson.
-enum class ModePas { UnePhase, DeuxPhases, DemiPas };
+// The three standard cycles of the lesson, by the step decoder's names
+// (empty for Aucun).
 const std::vector<std::uint8_t> &sequenceDuMode(ModePas mode);
 
 // From `periodeDepart` down (or up) to the run's period, linearly over the

@@ -40,6 +40,10 @@ struct FormatCsv
     char decimale = '.';
 };
 
+// `valeur` with `decimales` fixed decimals and `point` between, whatever the
+// C library's locale (no locale can put its own point in); empty when not finite.
+std::string decimal(double valeur, int decimales, char point);
+
 // One row per write in the range, lines ending in CR LF, UTF-8. The coils'
 // currents are the bench model's, reached by the end of each write's hold;
 // without `aiguille` (a real port) their columns say they are simulated and
