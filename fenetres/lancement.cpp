@@ -180,6 +180,8 @@ FenetresDemarrage ouvrirFenetres(DorsalPort *dorsal, std::int64_t origineNs, Rev
         relierChoixCarte(*fenetres.form1, *fenetres.banc, broches);
         QObject::connect(fenetres.banc.get(), &BancSimule::chronogrammeDemande, fenetres.form1.get(),
                          &Form1::ouvrirChronogramme);
+        QObject::connect(fenetres.banc.get(), &BancSimule::essaiVitesseDemande, fenetres.form1.get(),
+                         &Form1::ouvrirEssaiVitesse);
         if (disposition.banc.isValid())
             fenetres.banc->placer(disposition.banc);
         // Once the main window is on the screen: the user waits for it first.

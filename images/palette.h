@@ -59,4 +59,11 @@ constexpr QColor lacune(150, 150, 150);       // writes missed: the hatching of 
 constexpr QColor lacuneFond(232, 232, 232);   // the band's ground, hiding the traces
 constexpr QColor phaseAllumee(255, 200, 120); // the phase being played, in the table
 
+// The speed experiment's plot: from rest as the field, after a ramp as the
+// lines, the limits in the lost steps' colour.
+constexpr QColor courbeRepos = champ;
+constexpr QColor courbeRampe = logique;
+constexpr QColor limite = perte;
+constexpr QColor resonance = pertePale;
+
 } // namespace moteur::palette

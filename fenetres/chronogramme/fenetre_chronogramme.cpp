@@ -109,6 +109,10 @@ void FenetreChronogramme::construire()
     barre->addWidget(suivre_);
     barre->addWidget(effacer_);
     barre->addWidget(exporter_);
+    auto *essaiVitesse = new QPushButton(QStringLiteral("Essai de vitesse"));
+    essaiVitesse->setObjectName(QStringLiteral("essaiVitesse"));
+    connect(essaiVitesse, &QPushButton::clicked, this, &FenetreChronogramme::essaiVitesseDemande);
+    barre->addWidget(essaiVitesse);
     barre->addSpacing(12);
     barre->addWidget(compteurs_, 1);
     colonne->addLayout(barre);

@@ -74,6 +74,8 @@ public:
 signals:
     // The export started by exporterVers() has ended; true when written.
     void exportTermine(bool ecrit);
+    // "Essai de vitesse" was clicked.
+    void essaiVitesseDemande();
 
 protected:
     virtual void signalerErreur(const QString &message);

@@ -19,6 +19,7 @@ class BoutonGraphique;
 class Commande;
 class Dispositif;
 class FenetreChronogramme;
+class FenetreVitesse;
 class ReveilJournal;
 
 class Form1 : public QWidget
@@ -45,6 +46,10 @@ public:
     void preparerChronogramme(ReveilJournal *reveil, bool portSimule, std::int64_t origineNs);
     // "Chronogramme": opens the timing diagram or brings it to the front.
     void ouvrirChronogramme();
+    // "Essai de vitesse" (from the bench view or the diagram): opens the
+    // speed experiment or brings it to the front.
+    void ouvrirEssaiVitesse();
+    FenetreVitesse *essaiVitesse() const { return vitesse_.get(); }
 
 private:
     void construireControles();
@@ -72,6 +77,7 @@ private:
     std::unique_ptr<Commande> commande_;
     std::unique_ptr<Dispositif> dispositif_;
     std::unique_ptr<FenetreChronogramme> chronogramme_;
+    std::unique_ptr<FenetreVitesse> vitesse_;
     ReveilJournal *reveil_ = nullptr;
     bool portSimule_ = true;
     std::int64_t origineNs_ = 0;
