@@ -6,6 +6,7 @@
 #include "fenetres/commande/pilote_execution.h"
 #include "modele/registre_executions.h"
 #include "fenetres/commun.h"
+#include "fenetres/dialogue_export.h"
 #include "fenetres/reveil_journal.h"
 #include "fenetres/suivi_affichage.h"
 #include "images/palette.h"
@@ -339,14 +340,8 @@ void FenetreChronogramme::closeEvent(QCloseEvent *evenement)
 void FenetreChronogramme::exporter()
 {
     QFileDialog dialogue(this, QStringLiteral("Exporter le chronogramme"));
-    dialogue.setObjectName(QStringLiteral("dialogueExport"));
-    appliquerApparenceFenetre(&dialogue);
-    dialogue.setAcceptMode(QFileDialog::AcceptSave);
-    // Ours, so that the range can be chosen in it; the replacement is
-    // asked once the suffix is known.
-    dialogue.setOption(QFileDialog::DontUseNativeDialog);
-    dialogue.setOption(QFileDialog::DontConfirmOverwrite);
-    dialogue.setNameFilters(filtresExport());
+    // Ours, so that the range can be chosen in it.
+    preparerDialogueExport(dialogue, filtresExport());
     auto *choixPlage = new QComboBox(&dialogue);
     choixPlage->setObjectName(QStringLiteral("plage"));
     choixPlage->setAccessibleName(QStringLiteral("Partie à exporter"));
@@ -378,10 +373,8 @@ void FenetreChronogramme::exporter()
     fixerApparenceControles(&dialogue);
     if (dialogue.exec() != QDialog::Accepted || dialogue.selectedFiles().isEmpty())
         return;
-    const FormatExport format = formatDuFiltre(dialogue.selectedNameFilter()).value_or(FormatExport::Png);
-    QString chemin = dialogue.selectedFiles().constFirst();
-    if (QFileInfo(chemin).suffix().compare(suffixeExport(format), Qt::CaseInsensitive) != 0)
-        chemin += QLatin1Char('.') + suffixeExport(format);
+    FormatExport format;
+    const QString chemin = cheminExport(dialogue, &format);
     exporterVers(chemin, format, choixPlage->currentIndex() == 1);
 }
 
@@ -392,11 +385,7 @@ void FenetreChronogramme::signalerErreur(const QString &message)
 
 bool FenetreChronogramme::confirmerRemplacement(const QString &chemin)
 {
-    return boiteMessage(this, QMessageBox::Question, QStringLiteral("Exporter le chronogramme"),
-                        QStringLiteral("Le fichier « %1 » existe déjà. Voulez-vous le remplacer ?")
-                            .arg(QFileInfo(chemin).fileName()),
-                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-           == QMessageBox::Yes;
+    return demanderRemplacement(this, QStringLiteral("Exporter le chronogramme"), chemin);
 }
 
 } // namespace moteur

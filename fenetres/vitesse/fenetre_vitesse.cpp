@@ -1,6 +1,7 @@
 #include "fenetres/vitesse/fenetre_vitesse.h"
 
 #include "fenetres/commun.h"
+#include "fenetres/dialogue_export.h"
 #include "fenetres/vitesse/vue_vitesse.h"
 #include "images/courbe_vitesse.h"
 #include "images/palette.h"
@@ -427,25 +428,17 @@ bool FenetreVitesse::exporterVers(const QString &chemin, FormatExport format)
 void FenetreVitesse::exporter()
 {
     QFileDialog dialogue(this, QStringLiteral("Exporter l'essai de vitesse"));
-    dialogue.setObjectName(QStringLiteral("dialogueExport"));
-    appliquerApparenceFenetre(&dialogue);
-    dialogue.setAcceptMode(QFileDialog::AcceptSave);
-    dialogue.setOption(QFileDialog::DontUseNativeDialog);
-    // Asked once the suffix is known.
-    dialogue.setOption(QFileDialog::DontConfirmOverwrite);
     QStringList filtres;
     for (const DescriptionFormat &d : formatsExport()) {
         if (d.format != FormatExport::Vcd)
             filtres << d.filtre;
     }
-    dialogue.setNameFilters(filtres);
+    preparerDialogueExport(dialogue, filtres);
     fixerApparenceControles(&dialogue);
     if (dialogue.exec() != QDialog::Accepted || dialogue.selectedFiles().isEmpty())
         return;
-    const FormatExport format = formatDuFiltre(dialogue.selectedNameFilter()).value_or(FormatExport::Png);
-    QString chemin = dialogue.selectedFiles().constFirst();
-    if (QFileInfo(chemin).suffix().compare(suffixeExport(format), Qt::CaseInsensitive) != 0)
-        chemin += QLatin1Char('.') + suffixeExport(format);
+    FormatExport format;
+    const QString chemin = cheminExport(dialogue, &format);
     exporterVers(chemin, format);
 }
 
@@ -456,11 +449,7 @@ void FenetreVitesse::signalerErreur(const QString &message)
 
 bool FenetreVitesse::confirmerRemplacement(const QString &chemin)
 {
-    return boiteMessage(this, QMessageBox::Question, TITRE,
-                        QStringLiteral("Le fichier « %1 » existe déjà. Voulez-vous le remplacer ?")
-                            .arg(QFileInfo(chemin).fileName()),
-                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-           == QMessageBox::Yes;
+    return demanderRemplacement(this, TITRE, chemin);
 }
 
 } // namespace moteur

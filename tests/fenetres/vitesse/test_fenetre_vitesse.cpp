@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QTimer>
 #include <QLineEdit>
@@ -92,6 +93,7 @@ private slots:
     void exports_data();
     void exports();
     void exportNonRemplaceOuImpossible();
+    void dialogueExport();
     void jouerSurLeBanc_data();
     void jouerSurLeBanc();
     void pointTropCourtPourLeBanc();
@@ -385,6 +387,31 @@ void TestFenetreVitesse::exportNonRemplaceOuImpossible()
     QVERIFY(!f.exporterVers(dossier.filePath(QStringLiteral("absent/essai.png")), FormatExport::Png));
     QCOMPARE(f.messages.size(), 1);
     QVERIFY(f.messages.constFirst().contains(QStringLiteral("essai.png")));
+}
+
+// The dialog offers the plot's three formats and gives the file its suffix.
+void TestFenetreVitesse::dialogueExport()
+{
+    FenetreNotee f(FenetreVitesse::SequenceFenetre{});
+    petitEssai(f);
+    QVERIFY(essayer(f));
+    QTemporaryDir dossier;
+    QStringList filtres;
+    QTimer::singleShot(0, [&] {
+        auto *dialogue = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialogue);
+        filtres = dialogue->nameFilters();
+        dialogue->selectNameFilter(filtres.value(2));
+        dialogue->selectFile(dossier.filePath(QStringLiteral("essai")));
+        QMetaObject::invokeMethod(dialogue, "accept");
+    });
+    f.findChild<QPushButton *>(QStringLiteral("exporter"))->click();
+    QCOMPARE(filtres, (QStringList{QStringLiteral("Image PNG (*.png)"), QStringLiteral("Image vectorielle SVG (*.svg)"),
+                                   QStringLiteral("Tableau CSV (*.csv)")}));
+    QFile fichier(dossier.filePath(QStringLiteral("essai.csv")));
+    QVERIFY(fichier.open(QIODevice::ReadOnly));
+    QCOMPARE(fichier.readAll(), QByteArray::fromStdString(texteCsvVitesse(f.resultat(), formatCsv(QLocale()))));
+    QVERIFY(f.messages.isEmpty());
 }
 
 void TestFenetreVitesse::jouerSurLeBanc_data()
