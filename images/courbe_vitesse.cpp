@@ -224,10 +224,11 @@ void peindreCourbeVitesse(QPainter &p, const QSizeF &taille, const ResultatBalay
     p.setPen(palette::trait);
     p.drawRect(zone);
 
-    // The legend, at the bottom left of the plot, where both curves are
-    // high or low together.
-    const QRectF legende(zone.left() + pixels(g.retraitTexte), zone.bottom() - pixels(g.retraitTexte) - 3 * ligne,
-                         pixels(g.largeurLegende), 3 * ligne);
+    // The legend on the left, where the slow rates lose nothing: at the
+    // bottom for the steps made, at the top for the steps lost.
+    const double hautLegende = options.pertes ? zone.top() + pixels(g.retraitTexte)
+                                              : zone.bottom() - pixels(g.retraitTexte) - 3 * ligne;
+    const QRectF legende(zone.left() + pixels(g.retraitTexte), hautLegende, pixels(g.largeurLegende), 3 * ligne);
     p.fillRect(legende, palette::fondTraces);
     p.drawRect(legende);
     const struct
@@ -237,7 +238,7 @@ void peindreCourbeVitesse(QPainter &p, const QSizeF &taille, const ResultatBalay
         bool pointille;
     } entrees[] = {{QStringLiteral("depuis le repos"), palette::courbeRepos, false},
                    {QStringLiteral("avec rampe"), palette::courbeRampe, false},
-                   {QStringLiteral("limite (dernier point sans perte)"), palette::limite, true}};
+                   {QStringLiteral("limite (dernier point sans perte)"), palette::trait, true}};
     for (int i = 0; i < 3; ++i) {
         const double y = legende.top() + ligne * (i + 0.5);
         const double x0 = legende.left() + 4;

@@ -60,10 +60,9 @@ constexpr QColor lacuneFond(232, 232, 232);   // the band's ground, hiding the t
 constexpr QColor phaseAllumee(255, 200, 120); // the phase being played, in the table
 
 // The speed experiment's plot: from rest as the field, after a ramp as the
-// lines, the limits in the lost steps' colour.
+// lines (each limit in its curve's colour), a resonance band as lost steps.
 constexpr QColor courbeRepos = champ;
 constexpr QColor courbeRampe = logique;
-constexpr QColor limite = perte;
 constexpr QColor resonance = pertePale;
 
 } // namespace moteur::palette
