@@ -181,6 +181,8 @@ FenetresDemarrage ouvrirFenetres(DorsalPort *dorsal, std::int64_t origineNs, Rev
         fenetres.form1->associerBanc(fenetres.banc.get());
         QObject::connect(fenetres.banc.get(), &BancSimule::chronogrammeDemande, fenetres.form1.get(),
                          &Form1::ouvrirChronogramme);
+        QObject::connect(fenetres.banc.get(), &BancSimule::essaiVitesseDemande, fenetres.form1.get(),
+                         &Form1::ouvrirEssaiVitesse);
         if (disposition.banc.isValid())
             fenetres.banc->placer(disposition.banc);
         // Once the main window is on the screen: the user waits for it first.

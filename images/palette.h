@@ -62,4 +62,10 @@ constexpr QColor curseur1(190, 0, 140);       // the measuring cursors, unlike a
 constexpr QColor curseur2(0, 130, 170);
 constexpr QColor entreCurseurs(120, 120, 200, 30); // the span between them, the traces seen through
 
+// The speed experiment's plot: from rest as the field, after a ramp as the
+// lines (each limit in its curve's colour), a resonance band as lost steps.
+constexpr QColor courbeRepos = champ;
+constexpr QColor courbeRampe = logique;
+constexpr QColor resonance = pertePale;
+
 } // namespace moteur::palette

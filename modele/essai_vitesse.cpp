@@ -142,7 +142,7 @@ double depassement(const ParametresBanc &p)
 
 double periodeMinimaleDepuisRepos(ModePas mode, const ParametresBanc &p)
 {
-    if (!p.erreur().empty())
+    if (!p.erreur().empty() || sequenceDuMode(mode).empty())
         return 0.0;
     EssaiVitesse essai;
     essai.sequence = sequenceDuMode(mode);

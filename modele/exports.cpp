@@ -14,8 +14,8 @@ namespace {
 
 const char IDENTIFIANTS[4] = {'a', 'b', 'c', 'd'}; // D0 to D3
 
-// Fixed decimals whatever the C library's locale: from the value scaled to
-// an integer, so that no locale can put its own point in.
+} // namespace
+
 std::string decimal(double valeur, int decimales, char point)
 {
     if (!std::isfinite(valeur))
@@ -31,6 +31,8 @@ std::string decimal(double valeur, int decimales, char point)
     }
     return valeur < 0 && entier != 0 ? '-' + t : t;
 }
+
+namespace {
 
 // A row's cells with the separator between them, each quoted if need be,
 // without its line end.

@@ -56,6 +56,10 @@ struct FormatCsv
     char decimale = '.';
 };
 
+// `valeur` with `decimales` fixed decimals and `point` between, whatever the
+// C library's locale (no locale can put its own point in); empty when not finite.
+std::string decimal(double valeur, int decimales, char point);
+
 // Opens a CSV file, so that spreadsheets read its accents as UTF-8.
 inline constexpr char BOM_UTF8[] = "\xEF\xBB\xBF";
 

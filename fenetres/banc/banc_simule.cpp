@@ -52,7 +52,9 @@ BancSimule::BancSimule(const JournalEcritures &journal, const QRect &principale,
     remise->setAccessibleName(QStringLiteral("Remettre à zéro les pas envoyés, effectués, perdus et en retard"));
     auto *chronogramme = new QPushButton(QStringLiteral("Chronogramme"), this);
     chronogramme->setObjectName(QStringLiteral("chronogramme"));
-    for (QPushButton *b : {remise, chronogramme}) {
+    auto *essaiVitesse = new QPushButton(QStringLiteral("Essai de vitesse"), this);
+    essaiVitesse->setObjectName(QStringLiteral("essaiVitesse"));
+    for (QPushButton *b : {remise, chronogramme, essaiVitesse}) {
         b->setFocusPolicy(Qt::NoFocus);
         b->setFont(policeInterface(11));
     }
@@ -61,6 +63,7 @@ BancSimule::BancSimule(const JournalEcritures &journal, const QRect &principale,
         update();
     });
     connect(chronogramme, &QPushButton::clicked, this, &BancSimule::chronogrammeDemande);
+    connect(essaiVitesse, &QPushButton::clicked, this, &BancSimule::essaiVitesseDemande);
 
     rythme_ = new SuiviAffichage(this, journal_, reveil,
                                  {[this](std::int64_t t, const BudgetLecture &budget) {

@@ -80,6 +80,8 @@ signals:
 signals:
     // "Chronogramme" was clicked.
     void chronogrammeDemande();
+    // "Essai de vitesse" was clicked.
+    void essaiVitesseDemande();
 
 protected:
     void paintEvent(QPaintEvent *evenement) override;

@@ -7,6 +7,7 @@
 #include "fenetres/commande/pilote_execution.h"
 #include "modele/registre_executions.h"
 #include "fenetres/commun.h"
+#include "fenetres/dialogue_export.h"
 #include "fenetres/reveil_journal.h"
 #include "fenetres/suivi_affichage.h"
 #include "images/palette.h"
@@ -133,6 +134,10 @@ void FenetreChronogramme::construire()
     barre->addWidget(cadrer_);
     barre->addWidget(effacer_);
     barre->addWidget(exporter_);
+    auto *essaiVitesse = new QPushButton(QStringLiteral("Essai de vitesse"));
+    essaiVitesse->setObjectName(QStringLiteral("essaiVitesse"));
+    connect(essaiVitesse, &QPushButton::clicked, this, &FenetreChronogramme::essaiVitesseDemande);
+    barre->addWidget(essaiVitesse);
     barre->addSpacing(12);
     barre->addWidget(compteurs_, 1);
     auto *aide = new QPushButton(QStringLiteral("?"));

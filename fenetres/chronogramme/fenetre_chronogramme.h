@@ -107,6 +107,8 @@ signals:
     void exportTermine(bool ecrit);
     // "?": the guide's page on what the diagram shows.
     void guideDemande();
+    // "Essai de vitesse" was clicked.
+    void essaiVitesseDemande();
 
 protected:
     virtual void signalerErreur(const QString &message);

@@ -279,6 +279,21 @@ void Commande::remplir_tableau()
         tableau[n] = Text1[n]->text();
 }
 
+std::optional<std::vector<std::uint8_t>> Commande::sequenceSaisie() const
+{
+    std::vector<std::uint8_t> pas;
+    const int L = pas_entier ? 3 : 7;
+    for (int n = 0; n <= L; ++n) {
+        // The bounds of the check, before the rounding.
+        const std::optional<double> v = lireNombre(Text1[n]->text());
+        const std::optional<std::uint8_t> octet = v && *v >= 0 && *v <= 15 ? versOctet(*v) : std::nullopt;
+        if (!octet)
+            return std::nullopt;
+        pas.push_back(*octet);
+    }
+    return pas;
+}
+
 std::optional<PlanSequence> Commande::preparerPlan() const
 {
     // The same reading as the check: every text here has passed it.

@@ -45,6 +45,10 @@ public:
     void arreterExecution() { pilote_.arreter(); }
     // How the last run ended.
     FinSequence derniereFin() const { return pilote_.derniereFin(); }
+    // The cycle the boxes hold now (four or eight values), read as
+    // "Exécuter" reads them but without a message; none when a box is not a
+    // value of 0 to 15.
+    std::optional<std::vector<std::uint8_t>> sequenceSaisie() const;
 
     // Types a cycle into the window as the user would: the mode ("demi pas"
     // for eight values), the values, the delay and the number of cycles.

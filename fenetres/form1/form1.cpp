@@ -1,6 +1,7 @@
 #include "fenetres/form1/form1.h"
 
 #include "fenetres/chronogramme/fenetre_chronogramme.h"
+#include "fenetres/vitesse/fenetre_vitesse.h"
 #include "fenetres/commande/commande.h"
 #include "fenetres/commun.h"
 #include "fenetres/dispositif/dispositif.h"
@@ -284,6 +285,7 @@ void Form1::ouvrirChronogramme()
         chronogramme_ = std::make_unique<FenetreChronogramme>(journalEcritures(), reveil_, portSimule_, origineNs_);
         connect(chronogramme_.get(), &FenetreChronogramme::guideDemande, this,
                 [this] { ouvrirGuide(QStringLiteral("observer.html")); });
+        connect(chronogramme_.get(), &FenetreChronogramme::essaiVitesseDemande, this, &Form1::ouvrirEssaiVitesse);
         // Below the main window when the screen has room, else where the
         // window manager puts it.
         const QRect principale = geometry();
@@ -292,6 +294,18 @@ void Form1::ouvrirChronogramme()
             placerZoneClient(chronogramme_.get(), voulue);
     }
     chronogramme_->afficherFenetre();
+}
+
+void Form1::ouvrirEssaiVitesse()
+{
+    if (!vitesse_)
+        vitesse_ = std::make_unique<FenetreVitesse>([this]() -> std::optional<std::vector<std::uint8_t>> {
+            // Never opened: no values typed.
+            if (!commande_)
+                return std::nullopt;
+            return commande_->sequenceSaisie();
+        });
+    vitesse_->afficherFenetre();
 }
 
 void Form1::Command3_Click()

@@ -21,6 +21,7 @@ class Commande;
 class Dispositif;
 class FenetreChronogramme;
 class Guide;
+class FenetreVitesse;
 class ReveilJournal;
 
 class Form1 : public QWidget
@@ -56,6 +57,10 @@ public:
     // "Remplir la séquence" in the guide: the sequence window opened with
     // the mode `cle` (see modePas()); nothing written, nothing during a run.
     void remplirSequence(const QString &cle);
+    // "Essai de vitesse" (from the bench view or the diagram): opens the
+    // speed experiment or brings it to the front.
+    void ouvrirEssaiVitesse();
+    FenetreVitesse *essaiVitesse() const { return vitesse_.get(); }
 
 private:
     void construireControles();
@@ -86,6 +91,7 @@ private:
     std::unique_ptr<FenetreChronogramme> chronogramme_;
     std::unique_ptr<Guide> guide_;
     QPointer<QWidget> banc_;
+    std::unique_ptr<FenetreVitesse> vitesse_;
     ReveilJournal *reveil_ = nullptr;
     bool portSimule_ = true;
     std::int64_t origineNs_ = 0;

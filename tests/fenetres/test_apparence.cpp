@@ -10,6 +10,7 @@
 #include "fenetres/form1/form1.h"
 #include "fenetres/lancement.h"
 #include "fenetres/guide/guide.h"
+#include "fenetres/vitesse/fenetre_vitesse.h"
 #include "port/journal.h"
 
 #include <QApplication>
@@ -233,6 +234,19 @@ std::map<QString, std::function<Vue()>> fenetres()
          [] {
              Chronogramme c;
              return dialogue([&] { c.fenetre.findChild<QPushButton *>(QStringLiteral("exporter"))->click(); }, false);
+         }},
+        {QStringLiteral("Essai de vitesse"),
+         [] {
+             FenetreVitesse f(FenetreVitesse::SequenceFenetre{});
+             f.resize(900, 560);
+             f.show();
+             return saisir(f);
+         }},
+        {QStringLiteral("Essai de vitesse, mauvaise valeur"),
+         [] {
+             FenetreVitesse f(FenetreVitesse::SequenceFenetre{});
+             f.findChild<QLineEdit *>(QStringLiteral("points"))->setText(QStringLiteral("beaucoup"));
+             return dialogue([&] { f.lancerEssai(); });
          }},
     };
 }
