@@ -13,9 +13,19 @@ bool CompteurPas::ecriture(const ModeleBanc &modele)
         while (!attente_.empty())
             perdreLePlusAncien();
         depart_ = true;
+        sansCourant_ = true;
         return false;
     }
     const double aiguille = modele.angleCumule();
+    if (depart_ && sansCourant_) {
+        // The needle leaves the earth's north for the first phase: the
+        // reference, not a step (two phases would count 21 steps for five
+        // cycles of four).
+        direction_ = champ.angle();
+        commande_ = aiguille + std::remainder(direction_ - modele.angle(), 360.0);
+        depart_ = sansCourant_ = false;
+        return false;
+    }
     if (depart_) {
         // From where the needle points; a field less than half a half step
         // away is where it already is.
@@ -39,17 +49,30 @@ bool CompteurPas::ecriture(const ModeleBanc &modele)
 void CompteurPas::observer(const ModeleBanc &modele)
 {
     const double aiguille = modele.angleCumule();
-    while (!attente_.empty()) {
-        const Pas &pas = attente_.front();
-        // Past the middle of the step, its way.
-        const double avance = (aiguille - (pas.cible - pas.ecart / 2)) * (pas.ecart > 0 ? 1 : -1);
-        if (avance <= 0)
-            break;
-        ++effectues_;
-        attente_.pop_front();
+    // The newest step the needle has reached settles those before it: made
+    // when reached on the way, lost when the needle turned back before
+    // (the command has moved on from them, so nothing is taken back).
+    for (std::size_t n = attente_.size(); n > 0; --n) {
+        if (!atteint(attente_[n - 1], aiguille))
+            continue;
+        for (; n > 0; --n) {
+            if (atteint(attente_.front(), aiguille))
+                ++effectues_;
+            else
+                ++perdus_;
+            attente_.pop_front();
+        }
+        break;
     }
     while (!attente_.empty() && std::abs(commande_ - aiguille) > 180.0)
         perdreLePlusAncien();
+}
+
+bool CompteurPas::atteint(const Pas &pas, double aiguille)
+{
+    // Within a quarter of the step of its direction, or past it, its way:
+    // past the midpoint a needle can still fall back.
+    return (aiguille - (pas.cible - pas.ecart / 4)) * (pas.ecart > 0 ? 1 : -1) >= 0;
 }
 
 void CompteurPas::perdreLePlusAncien()

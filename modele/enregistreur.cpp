@@ -31,8 +31,9 @@ void EnregistreurChronogramme::effacer()
     PointChronogramme p;
     p.instantNs = suivi_.instantNs();
     p.octet = m.octet();
-    p.champ = float(m.champ().angle());
+    p.champ = float(m.champCommande().angle());
     p.aiguille = float(m.angle());
+    p.fixerCourants(m.courant1(), m.courant2());
     p.drapeaux = PointChronogramme::INITIAL;
     historique_.ajouterPoint(p);
 }
@@ -53,6 +54,18 @@ void EnregistreurChronogramme::lacune(std::uint64_t manquees, const Ecriture &e)
     apresLacune_ = true;
 }
 
+void EnregistreurChronogramme::finDeTenue()
+{
+    const ModeleBanc &m = suivi_.modele();
+    PointChronogramme &dernier = historique_.points[historique_.points.taille() - 1];
+    dernier.fixerCourants(m.courant1(), m.courant2());
+}
+
+void EnregistreurChronogramme::avantEcriture(const Ecriture &)
+{
+    finDeTenue();
+}
+
 void EnregistreurChronogramme::ecriture(const Ecriture &e)
 {
     const ModeleBanc &m = suivi_.modele();
@@ -61,8 +74,9 @@ void EnregistreurChronogramme::ecriture(const Ecriture &e)
     // The write's own time (the one --trace prints), kept in order.
     p.instantNs = std::max(e.instantNs, historique_.points.dernier().instantNs);
     p.octet = e.octet;
-    p.champ = float(m.champ().angle());
+    p.champ = float(m.champCommande().angle());
     p.aiguille = float(m.angle());
+    p.fixerCourants(m.courant1(), m.courant2());
     p.envoyes = std::uint32_t(c.envoyes());
     p.effectues = std::uint32_t(c.effectues());
     if (executions_) {
@@ -81,7 +95,12 @@ void EnregistreurChronogramme::ecriture(const Ecriture &e)
 
 void EnregistreurChronogramme::echantillon(std::int64_t instantNs)
 {
-    historique_.aiguille.ajouter({instantNs, float(suivi_.modele().angle())});
+    const ModeleBanc &m = suivi_.modele();
+    EchantillonAiguille s;
+    s.instantNs = instantNs;
+    s.angle = float(m.angle());
+    s.fixerCourants(m.courant1(), m.courant2());
+    historique_.aiguille.ajouter(s);
 }
 
 void EnregistreurChronogramme::pasPerdu(std::int64_t instantNs)
@@ -92,6 +111,7 @@ void EnregistreurChronogramme::pasPerdu(std::int64_t instantNs)
 bool EnregistreurChronogramme::avancerJusqua(std::int64_t instantNs, const BudgetLecture &budget)
 {
     const bool nouveau = suivi_.avancerJusqua(instantNs, budget);
+    finDeTenue();
     historique_.finNs = std::max(historique_.finNs, suivi_.instantNs());
     return nouveau;
 }

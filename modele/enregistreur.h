@@ -40,6 +40,7 @@ public:
     const HistoriqueChronogramme &historique() const { return historique_; }
     const SuiviBanc &suivi() const { return suivi_; }
     const ModeleBanc &modele() const { return suivi_.modele(); }
+    bool reglerBanc(const ParametresBanc &parametres) { return suivi_.reglerBanc(parametres); }
     const CompteurPas &compteur() const { return suivi_.compteur(); }
     // Writes that went by unread (the reader fell a whole journal behind).
     std::uint64_t ecrituresPerdues() const { return suivi_.ecrituresPerdues(); }
@@ -49,7 +50,10 @@ public:
 
 private:
     void lacune(std::uint64_t manquees, const Ecriture &e) override;
+    void avantEcriture(const Ecriture &e) override;
     void ecriture(const Ecriture &e) override;
+    // The last write's hold goes on up to the model's time.
+    void finDeTenue();
     void echantillon(std::int64_t instantNs) override;
     void pasPerdu(std::int64_t instantNs) override;
 

@@ -230,18 +230,27 @@ std::string texteVcd(const HistoriqueChronogramme &h, const PlageExport &plage, 
     return t;
 }
 
-std::string enteteCsv(const FormatCsv &format)
+std::string enteteCsv(const FormatCsv &format, bool simule)
 {
     static const char *const COLONNES[] = {
         "temps (ms)",       "octet",     "D3",           "D2",          "D1",           "D0", "courant bobine 1",
         "courant bobine 2", "champ (°)", "aiguille (°)", "pas envoyés", "pas effectués"};
-    return joindre(COLONNES, format.champs);
+    std::string t;
+    for (const char *colonne : COLONNES) {
+        if (!t.empty())
+            t += format.champs;
+        t += colonne;
+        // On a real port the currents are the model's, like the needle.
+        if (!simule && std::string(colonne).rfind("courant", 0) == 0)
+            t += " (simulé)";
+    }
+    return t;
 }
 
 std::string texteCsv(const HistoriqueChronogramme &h, const PlageExport &plage, std::int64_t origineNs,
                      const FormatCsv &format, bool aiguille, const Avancement &avancement)
 {
-    std::string t = enteteCsv(format) + "\r\n";
+    std::string t = enteteCsv(format, aiguille) + "\r\n";
     const auto champ = [&](const std::string &valeur, bool dernier = false) {
         t += valeur;
         t += dernier ? std::string("\r\n") : std::string(1, format.champs);
@@ -272,13 +281,12 @@ std::string texteCsv(const HistoriqueChronogramme &h, const PlageExport &plage, 
         if (p.initial())
             continue;
         lacunesAvant(p.instantNs);
-        const CircuitBanc c = CircuitBanc::depuisOctet(p.octet);
         temps(p.instantNs);
         champ(std::to_string(p.octet));
         for (int ligne = 3; ligne >= 0; --ligne)
             champ(std::to_string((p.octet >> ligne) & 1));
-        champ(std::to_string(c.courant1));
-        champ(std::to_string(c.courant2));
+        champ(decimal(p.courant1(), 2, format.decimale));
+        champ(decimal(p.courant2(), 2, format.decimale));
         champ(decimal(capArrondi(p.champ, 1), 1, format.decimale));
         champ(aiguille ? decimal(capArrondi(p.aiguille, 1), 1, format.decimale) : std::string());
         champ(std::to_string(p.envoyes));

@@ -40,15 +40,18 @@ struct FormatCsv
     char decimale = '.';
 };
 
-// One row per write in the range, lines ending in CR LF, UTF-8. Without
-// `aiguille` (a real port) the needle's column stays empty. A gap gets a row
+// One row per write in the range, lines ending in CR LF, UTF-8. The coils'
+// currents are the bench model's, reached by the end of each write's hold;
+// without `aiguille` (a real port) their columns say they are simulated and
+// the needle's column stays empty. A gap gets a row
 // of its own before the write read after it: its start (or the range's)
 // then "écritures manquées : N", the other cells empty. Empty when
 // `avancement` asks to stop.
 std::string texteCsv(const HistoriqueChronogramme &historique, const PlageExport &plage, std::int64_t origineNs,
                      const FormatCsv &format, bool aiguille, const Avancement &avancement = {});
-// The header row alone, without its line end.
-std::string enteteCsv(const FormatCsv &format);
+// The header row alone, without its line end; `simule`: the currents come
+// from a simulated bench (not labelled so).
+std::string enteteCsv(const FormatCsv &format, bool simule = true);
 
 // What became of a step on the bench model: made, lost, or not known from
 // what the history keeps (the needle still on its way when it ends, or the

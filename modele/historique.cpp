@@ -1,6 +1,7 @@
 #include "modele/historique.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace moteur {
@@ -33,6 +34,30 @@ float HistoriqueChronogramme::aiguilleA(std::int64_t instantNs) const
     if (p < points.taille() && points[p].instantNs >= quand)
         angle = points[p].aiguille;
     return angle;
+}
+
+namespace {
+
+// A current in [-1, 1] in `echelle` units; the model never goes past a full current.
+template <typename Entier>
+Entier enUnites(double courant, double echelle)
+{
+    const double borne = std::clamp(courant, -1.0, 1.0);
+    return Entier(std::lround(borne * echelle));
+}
+
+} // namespace
+
+void PointChronogramme::fixerCourants(double courant1, double courant2)
+{
+    centiemes1 = enUnites<std::int8_t>(courant1, 100.0);
+    centiemes2 = enUnites<std::int8_t>(courant2, 100.0);
+}
+
+void EchantillonAiguille::fixerCourants(double courant1, double courant2)
+{
+    courant1Brut = enUnites<std::int16_t>(courant1, ECHELLE_COURANT);
+    courant2Brut = enUnites<std::int16_t>(courant2, ECHELLE_COURANT);
 }
 
 void ResumePoints::ajouter(const PointChronogramme &p)

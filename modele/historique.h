@@ -90,20 +90,40 @@ struct PointChronogramme
     std::uint32_t pas = 0;       // step number in its run (1 for its first write), 0 outside a run
     std::uint32_t envoyes = 0;   // steps sent so far, this write included
     std::uint32_t effectues = 0; // steps made so far
-    float champ = 0.0f;          // bearing of the field, degrees
+    float champ = 0.0f;          // bearing of the field the lines ask for, degrees
     float aiguille = 0.0f;       // bearing of the needle at the write, degrees
     std::uint8_t octet = 0;
     std::uint8_t drapeaux = 0;
+    // The coils' currents in the model by the end of this write's hold (up
+    // to now for the last one), in hundredths of the full current: in what
+    // the write's other fields leave free, so a write still takes 32 bytes.
+    std::int8_t centiemes1 = 0;
+    std::int8_t centiemes2 = 0;
+
+    double courant1() const { return centiemes1 / 100.0; }
+    double courant2() const { return centiemes2 / 100.0; }
+    void fixerCourants(double courant1, double courant2);
 
     bool initial() const { return drapeaux & INITIAL; }
     bool apresLacune() const { return drapeaux & LACUNE; }
     bool enRetard() const { return drapeaux & EN_RETARD; }
 };
 
+// The needle and the coils' currents as the model has them, every 2 ms
+// while anything moves.
 struct EchantillonAiguille
 {
+    // Units of the currents, in what the time and angle leave free.
+    static constexpr double ECHELLE_COURANT = 10000.0;
+
     std::int64_t instantNs = 0;
     float angle = 0.0f; // bearing, degrees
+    std::int16_t courant1Brut = 0;
+    std::int16_t courant2Brut = 0;
+
+    double courant1() const { return courant1Brut / ECHELLE_COURANT; }
+    double courant2() const { return courant2Brut / ECHELLE_COURANT; }
+    void fixerCourants(double courant1, double courant2);
 };
 
 // Writes that went by unread: nothing is known of the lines between the

@@ -9,6 +9,9 @@ ObservateurSuivi::~ObservateurSuivi() = default;
 void ObservateurSuivi::lacune(std::uint64_t, const Ecriture &)
 {
 }
+void ObservateurSuivi::avantEcriture(const Ecriture &)
+{
+}
 void ObservateurSuivi::ecriture(const Ecriture &)
 {
 }
@@ -23,8 +26,11 @@ SuiviBanc::SuiviBanc(const JournalEcritures &journal, std::int64_t departNs)
     : lecteur_(journal), instantModeleNs_(departNs), prochainEchantillonNs_(departNs)
 {
     // The bench starts from the byte on the lines now.
-    if (const std::optional<Ecriture> derniere = journal.derniere())
+    if (const std::optional<Ecriture> derniere = journal.derniere()) {
         modele_.appliquerOctet(derniere->octet);
+        // Its field is where the counting starts, as the first write of a fresh bench.
+        compteur_.ecriture(modele_);
+    }
 }
 
 void SuiviBanc::ajouterObservateur(ObservateurSuivi *observateur)
@@ -120,6 +126,8 @@ bool SuiviBanc::avancerJusqua(std::int64_t instantNs, const BudgetLecture &budge
                     o->lacune(lacune_, e);
                 lacune_ = 0;
             }
+            for (ObservateurSuivi *o : observateurs_)
+                o->avantEcriture(e);
             modele_.appliquerOctet(e.octet);
             compteur_.ecriture(modele_);
             if (e.enRetard())

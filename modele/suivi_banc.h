@@ -25,6 +25,8 @@ public:
     // a call's budget, or the reader fell a whole journal behind); called
     // once before that write.
     virtual void lacune(std::uint64_t manquees, const Ecriture &e);
+    // The model has run up to `e`'s time and not taken its byte yet.
+    virtual void avantEcriture(const Ecriture &e);
     // The model has taken `e`'s byte and the counter has seen it.
     virtual void ecriture(const Ecriture &e);
     // The needle at `instantNs`, every PERIODE_ECHANTILLON_NS while it moves.
@@ -82,6 +84,8 @@ public:
     bool enAttente() const { return lecteur_.enAttente(); }
 
     const ModeleBanc &modele() const { return modele_; }
+    // The bench's constants from now on; refused (false) as ModeleBanc::regler.
+    bool reglerBanc(const ParametresBanc &parametres) { return modele_.regler(parametres); }
     const CompteurPas &compteur() const { return compteur_; }
     // The model's time on the steady clock.
     std::int64_t instantNs() const { return instantModeleNs_; }

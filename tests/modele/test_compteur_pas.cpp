@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 using namespace moteur;
@@ -35,6 +37,14 @@ Bilan jouer(const std::vector<std::uint8_t> &pas, int delaiMs, int cycles)
     return {compteur.envoyes(), compteur.effectues(), compteur.perdus()};
 }
 
+// North, where a fresh needle rests: the starting phase, settled.
+void surLeNord(ModeleBanc &modele, CompteurPas &compteur)
+{
+    modele.appliquerOctet(2);
+    compteur.ecriture(modele);
+    avancerEnComptant(modele, compteur, 1000 * MS);
+}
+
 const std::vector<std::uint8_t> ONDE = {2, 4, 3, 12};
 const std::vector<std::uint8_t> DEUX_PHASES = {6, 7, 15, 14};
 const std::vector<std::uint8_t> DEMI_PAS = {2, 6, 4, 7, 3, 15, 12, 14};
@@ -48,6 +58,10 @@ private slots:
     void modes_data();
     void modes();
     void champInchangeNEnvoiePas();
+    void premierChampNEstPasUnPas_data();
+    void premierChampNEstPasUnPas();
+    void pasRetombeNonEffectue_data();
+    void pasRetombeNonEffectue();
     void coupureAvantArriveePerdLePas();
     void remiseAZero();
 };
@@ -59,18 +73,19 @@ void TestCompteurPas::modes_data()
     QTest::addColumn<int>("envoyes");
     QTest::addColumn<bool>("pertes");
 
-    // Five cycles; wave drive starts on north, where the needle already is,
-    // so its first step sends nothing. The limits are the README's.
+    // Five cycles of four (or eight) steps: the first write only pulls the
+    // needle off north onto its phase, so each mode sends 20 (or 40) steps.
+    // The limits are the README's, a loaded machine's jitter away from the
+    // model's (about 65, 45 and 40 ms with the last step cut one delay on).
     QTest::newRow("onde 80 ms") << ONDE << 80 << 20 << false;
-    QTest::newRow("onde 60 ms") << ONDE << 60 << 20 << false;
     QTest::newRow("onde 50 ms") << ONDE << 50 << 20 << true;
     QTest::newRow("onde 30 ms") << ONDE << 30 << 20 << true;
-    QTest::newRow("deux phases 80 ms") << DEUX_PHASES << 80 << 21 << false;
-    QTest::newRow("deux phases 50 ms") << DEUX_PHASES << 50 << 21 << false;
-    QTest::newRow("deux phases 40 ms") << DEUX_PHASES << 40 << 21 << true;
-    QTest::newRow("deux phases 30 ms") << DEUX_PHASES << 30 << 21 << true;
+    QTest::newRow("deux phases 80 ms") << DEUX_PHASES << 80 << 20 << false;
+    QTest::newRow("deux phases 60 ms") << DEUX_PHASES << 60 << 20 << false;
+    QTest::newRow("deux phases 35 ms") << DEUX_PHASES << 35 << 20 << true;
+    QTest::newRow("deux phases 30 ms") << DEUX_PHASES << 30 << 20 << true;
     QTest::newRow("demi-pas 80 ms") << DEMI_PAS << 80 << 40 << false;
-    QTest::newRow("demi-pas 30 ms") << DEMI_PAS << 30 << 40 << false;
+    QTest::newRow("demi-pas 50 ms") << DEMI_PAS << 50 << 40 << false;
     QTest::newRow("demi-pas 20 ms") << DEMI_PAS << 20 << 40 << true;
     QTest::newRow("demi-pas 10 ms") << DEMI_PAS << 10 << 40 << true;
 }
@@ -111,10 +126,99 @@ void TestCompteurPas::champInchangeNEnvoiePas()
     QCOMPARE(compteur.perdus(), std::uint64_t(0));
 }
 
+// From no current the needle rests on the earth's north: the first field,
+// wherever it points, puts it on a phase and is no step. The next one is.
+void TestCompteurPas::premierChampNEstPasUnPas_data()
+{
+    QTest::addColumn<int>("premier");
+    QTest::addColumn<int>("suivant");
+    QTest::addColumn<double>("cap");
+
+    QTest::newRow("nord") << 2 << 4 << 0.0;
+    QTest::newRow("nord-est") << 6 << 7 << 45.0;
+    QTest::newRow("est") << 4 << 3 << 90.0;
+    QTest::newRow("sud") << 3 << 12 << 180.0;
+    QTest::newRow("nord-ouest") << 14 << 6 << 315.0;
+}
+
+void TestCompteurPas::premierChampNEstPasUnPas()
+{
+    QFETCH(int, premier);
+    QFETCH(int, suivant);
+    QFETCH(double, cap);
+
+    ModeleBanc modele;
+    CompteurPas compteur;
+    // Twice: on a fresh bench, and after the current was cut long enough
+    // for the earth to bring the needle back north.
+    for (int fois = 0; fois < 2; ++fois) {
+        const std::uint64_t avant = compteur.envoyes();
+        modele.appliquerOctet(std::uint8_t(premier));
+        QVERIFY(!compteur.ecriture(modele));
+        avancerEnComptant(modele, compteur, 1000 * MS);
+        QVERIFY2(std::abs(std::remainder(modele.angle() - cap, 360.0)) < 3.0,
+                 qPrintable(QString::number(modele.angle())));
+        QCOMPARE(compteur.envoyes(), avant);
+        QCOMPARE(compteur.enCours(), std::size_t(0));
+
+        modele.appliquerOctet(std::uint8_t(suivant));
+        QVERIFY(compteur.ecriture(modele));
+        avancerEnComptant(modele, compteur, 1000 * MS);
+        QCOMPARE(compteur.envoyes(), avant + 1);
+        QCOMPARE(compteur.effectues(), compteur.envoyes());
+
+        modele.appliquerOctet(0);
+        compteur.ecriture(modele);
+        for (int s = 0; s < 3; ++s)
+            avancerEnComptant(modele, compteur, 10'000 * MS);
+        QVERIFY(std::abs(std::remainder(modele.angle(), 360.0)) < 1.0);
+    }
+    QCOMPARE(compteur.perdus(), std::uint64_t(0));
+}
+
+// East from north, then north again while the needle is on its way, past
+// the midpoint or not: it never got east, so that step is lost, and north,
+// where it settles, is made. Nothing is left waiting, so the bench view's
+// timer can sleep.
+void TestCompteurPas::pasRetombeNonEffectue_data()
+{
+    QTest::addColumn<double>("retour");
+    QTest::newRow("avant le milieu") << 25.0;
+    QTest::newRow("après le milieu") << 47.0;
+}
+
+void TestCompteurPas::pasRetombeNonEffectue()
+{
+    QFETCH(double, retour);
+
+    ModeleBanc modele;
+    CompteurPas compteur;
+    surLeNord(modele, compteur);
+    modele.appliquerOctet(4);
+    QVERIFY(compteur.ecriture(modele));
+    while (modele.angle() < retour)
+        avancerEnComptant(modele, compteur, MS);
+    modele.appliquerOctet(2);
+    QVERIFY(compteur.ecriture(modele));
+    double plusLoin = modele.angle();
+    for (int ms = 0; ms < 1000; ++ms) {
+        avancerEnComptant(modele, compteur, MS);
+        plusLoin = std::max(plusLoin, modele.angle() < 180.0 ? modele.angle() : 0.0);
+    }
+    // Never within a quarter step of east, where a made step settles.
+    QVERIFY2(plusLoin < 67.5, qPrintable(QString::number(plusLoin)));
+    QVERIFY(std::abs(std::remainder(modele.angle(), 360.0)) < 3.0);
+    QCOMPARE(compteur.envoyes(), std::uint64_t(2));
+    QCOMPARE(compteur.effectues(), std::uint64_t(1));
+    QCOMPARE(compteur.perdus(), std::uint64_t(1));
+    QCOMPARE(compteur.enCours(), std::size_t(0));
+}
+
 void TestCompteurPas::coupureAvantArriveePerdLePas()
 {
     ModeleBanc modele;
     CompteurPas compteur;
+    surLeNord(modele, compteur);
     modele.appliquerOctet(4); // east, a quarter turn away
     QVERIFY(compteur.ecriture(modele));
     avancerEnComptant(modele, compteur, 5 * MS);
@@ -130,6 +234,7 @@ void TestCompteurPas::remiseAZero()
 {
     ModeleBanc modele;
     CompteurPas compteur;
+    surLeNord(modele, compteur);
     modele.appliquerOctet(4);
     compteur.ecriture(modele);
     avancerEnComptant(modele, compteur, 200 * MS);

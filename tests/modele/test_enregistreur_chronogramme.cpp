@@ -16,6 +16,7 @@ class TestEnregistreurChronogramme : public QObject
 private slots:
     void ecrituresEtNumerosDePas();
     void aiguilleEchantillonneeTantQuElleBouge();
+    void courantsDuModele();
     void pertesMarquees();
     void lacune_data();
     void lacune();
@@ -96,6 +97,55 @@ void TestEnregistreurChronogramme::aiguilleEchantillonneeTantQuElleBouge()
     QCOMPARE(a.taille(), n);
     QCOMPARE(e.historique().finNs, t0 + 3'600'000 * MS);
     QVERIFY(std::abs(e.historique().aiguilleA(t0 + 3'000'000 * MS) - 90.0f) < 3.0f);
+}
+
+// The currents as the model has them: in each needle sample, rising as
+// 1 - e^(-t/tau) from the write (to within the model's 1 ms step, on
+// either side: a byte acts from the step the write falls in), and at
+// each write the value reached by the end of its hold; the field of a write
+// is the one its lines ask for, not the one the currents still make.
+void TestEnregistreurChronogramme::courantsDuModele()
+{
+    JournalEcritures journal(64);
+    EnregistreurChronogramme e(journal);
+    ParametresBanc p;
+    p.constanteTemps = 0.010;
+    p.collageRelais = p.retombeeRelais = 0.0;
+    QVERIFY(e.reglerBanc(p));
+    const std::int64_t t0 = plusTard();
+    journal.consigner(2, t0);
+    journal.consigner(4, t0 + 100 * MS);
+    e.avancerJusqua(t0 + 103 * MS);
+
+    const auto monte = [](std::int64_t ns) { return ns <= 0 ? 0.0 : 1.0 - std::exp(-double(ns) / 1e9 / 0.010); };
+    const HistoriqueChronogramme &h = e.historique();
+    std::size_t vus = 0;
+    for (std::size_t i = 0; i < h.aiguille.taille(); ++i) {
+        const EchantillonAiguille &s = h.aiguille[i];
+        if (s.instantNs <= t0 || s.instantNs >= t0 + 100 * MS)
+            continue;
+        ++vus;
+        const std::int64_t depuis = s.instantNs - t0;
+        QVERIFY2(s.courant1() >= monte(depuis - MS) - 1e-4 && s.courant1() <= monte(depuis + MS) + 1e-4,
+                 qPrintable(QStringLiteral("%1 à %2 ns").arg(s.courant1()).arg(depuis)));
+        QCOMPARE(s.courant2(), 0.0);
+    }
+    QVERIFY(vus >= 45);
+    QCOMPARE(h.points.taille(), std::size_t(3));
+    // 2 held 100 ms: BOBINE 1 full; 4 held 3 ms so far.
+    QCOMPARE(h.points[1].centiemes1, std::int8_t(100));
+    QCOMPARE(h.points[1].centiemes2, std::int8_t(0));
+    QVERIFY(h.points[2].courant2() >= monte(2 * MS) - 0.01 && h.points[2].courant2() <= monte(4 * MS) + 0.01);
+    QVERIFY(std::abs(h.points[2].champ - 90.0f) < 2.0f);
+
+    e.avancerJusqua(t0 + 400 * MS);
+    QCOMPARE(h.points[2].centiemes1, std::int8_t(0));
+    QCOMPARE(h.points[2].centiemes2, std::int8_t(100));
+
+    // Refused constants change nothing.
+    p.constanteTemps = -1.0;
+    QVERIFY(!e.reglerBanc(p));
+    QCOMPARE(e.modele().parametres().constanteTemps, 0.010);
 }
 
 void TestEnregistreurChronogramme::pertesMarquees()

@@ -230,13 +230,20 @@ void TestExportsChronogramme::csvRelu()
     QFETCH(QChar, separateur);
     QFETCH(bool, aiguille);
 
-    const HistoriqueChronogramme h = historique(0, {{1234, 6}, {2234567, 15 | 32}});
+    HistoriqueChronogramme h = historique(0, {{1234, 6}, {2234567, 15 | 32}});
+    // The model's currents, short of their values at the first write.
+    h.points[1].fixerCourants(0.63, 1.0);
+    h.points[2].fixerCourants(-0.86, -1.0);
     const QStringList lignes = QString::fromStdString(
                                    texteCsv(h, {h.debutNs, h.finNs}, ORIGINE, formatCsv(locale), aiguille))
                                    .split(QStringLiteral("\r\n"));
-    QCOMPARE(lignes.at(0), QStringLiteral("temps (ms);octet;D3;D2;D1;D0;courant bobine 1;courant bobine 2;champ (°);"
-                                          "aiguille (°);pas envoyés;pas effectués")
-                               .replace(QLatin1Char(';'), separateur));
+    // On a real port the currents are simulated, and say so.
+    const QString courant = aiguille ? QString() : QStringLiteral(" (simulé)");
+    QCOMPARE(lignes.at(0),
+             QStringLiteral("temps (ms);octet;D3;D2;D1;D0;courant bobine 1%1;courant bobine 2%1;champ (°);"
+                            "aiguille (°);pas envoyés;pas effectués")
+                 .arg(courant)
+                 .replace(QLatin1Char(';'), separateur));
     // One row a write (not the state at the start), and the last line ends.
     QCOMPARE(lignes.size(), 4);
     QCOMPARE(lignes.at(3), QString());
@@ -245,20 +252,24 @@ void TestExportsChronogramme::csvRelu()
     const struct
     {
         double temps;
-        int octet, d3, d2, d1, d0, c1, c2;
-    } attendu[2] = {{1.234, 6, 0, 1, 1, 0, 1, 1}, {2234.567, 47, 1, 1, 1, 1, -1, -1}};
+        int octet, d3, d2, d1, d0;
+        double c1, c2;
+    } attendu[2] = {{1.234, 6, 0, 1, 1, 0, 0.63, 1.0}, {2234.567, 47, 1, 1, 1, 1, -0.86, -1.0}};
     for (int r = 0; r < 2; ++r) {
         const QStringList champs = lignes.at(r + 1).split(separateur);
         QCOMPARE(champs.size(), 12);
         bool ok = false;
         QCOMPARE(locale.toDouble(champs.at(0), &ok), attendu[r].temps);
         QVERIFY(ok);
-        const int entiers[7] = {attendu[r].octet, attendu[r].d3, attendu[r].d2, attendu[r].d1,
-                                attendu[r].d0,    attendu[r].c1, attendu[r].c2};
-        for (int c = 0; c < 7; ++c) {
+        const int entiers[5] = {attendu[r].octet, attendu[r].d3, attendu[r].d2, attendu[r].d1, attendu[r].d0};
+        for (int c = 0; c < 5; ++c) {
             QCOMPARE(locale.toInt(champs.at(c + 1), &ok), entiers[c]);
             QVERIFY(ok);
         }
+        QCOMPARE(locale.toDouble(champs.at(6), &ok), attendu[r].c1);
+        QVERIFY(ok);
+        QCOMPARE(locale.toDouble(champs.at(7), &ok), attendu[r].c2);
+        QVERIFY(ok);
         QCOMPARE(locale.toDouble(champs.at(8), &ok), 90.0);
         QVERIFY(ok);
         if (aiguille) {

@@ -9,6 +9,8 @@
 
 using namespace moteur;
 
+Q_DECLARE_METATYPE(moteur::ParametresBanc)
+
 namespace {
 
 // The three cycles of the lesson, and the turn each step should give.
@@ -62,6 +64,12 @@ private slots:
     void tempsInvalideSansEffet();
     void capArrondi_data();
     void capArrondi();
+    void courantPremierOrdre_data();
+    void courantPremierOrdre();
+    void transfertDesRelais_data();
+    void transfertDesRelais();
+    void parametresRefuses_data();
+    void parametresRefuses();
 };
 
 // Every byte of the four lines: relays, currents, and where the coils
@@ -371,6 +379,150 @@ void TestModeleBanc::capArrondi()
     QVERIFY(!std::signbit(lu)); // never "-0"
     QVERIFY(lu >= 0.0 && lu < 360.0);
     QVERIFY(std::isnan(moteur::capArrondi(std::numeric_limits<double>::quiet_NaN(), decimales)));
+}
+
+namespace {
+
+ParametresBanc bobines(double tau, double collage = 0.0, double retombee = 0.0)
+{
+    ParametresBanc p;
+    p.constanteTemps = tau;
+    p.collageRelais = collage;
+    p.retombeeRelais = retombee;
+    return p;
+}
+
+} // namespace
+
+// 1 - e^-1 = 63 % of the way after tau, on the rise, the fall and a
+// reversal through a relay that changes over at once.
+void TestModeleBanc::courantPremierOrdre_data()
+{
+    QTest::addColumn<double>("tau");
+    QTest::addColumn<int>("avant");
+    QTest::addColumn<int>("apres");
+    QTest::addColumn<double>("attendu"); // BOBINE 1's current after tau
+
+    const double e = std::exp(-1.0);
+    for (double tau : {0.001, 0.005, 0.020}) {
+        const int ms = int(std::lround(tau * 1000));
+        QTest::addRow("montée, tau %d ms", ms) << tau << 0 << 2 << 1 - e;
+        QTest::addRow("descente, tau %d ms", ms) << tau << 2 << 0 << e;
+        QTest::addRow("inversion, tau %d ms", ms) << tau << 2 << 3 << -1 + 2 * e;
+    }
+}
+
+void TestModeleBanc::courantPremierOrdre()
+{
+    QFETCH(double, tau);
+    QFETCH(int, avant);
+    QFETCH(int, apres);
+    QFETCH(double, attendu);
+
+    ModeleBanc m(bobines(tau));
+    m.appliquerOctet(std::uint8_t(avant));
+    m.avancer(1.0);
+    m.appliquerOctet(std::uint8_t(apres));
+    m.avancer(tau);
+    QVERIFY2(std::abs(m.courant1() - attendu) < 1e-6, qPrintable(QString::number(m.courant1())));
+    QCOMPARE(m.courant2(), 0.0);
+    // Settled after a while, and the model then at rest.
+    m.avancer(30 * tau + 2.0);
+    QCOMPARE(m.courant1(), double(CircuitBanc::depuisOctet(std::uint8_t(apres)).courant1));
+    QVERIFY(m.auRepos());
+}
+
+// While a relay changes over its contact is open: no current at all in its
+// coil, whatever the coil's time constant; then the current rises to its
+// reversed value. The other coil carries on.
+void TestModeleBanc::transfertDesRelais_data()
+{
+    QTest::addColumn<int>("avant");
+    QTest::addColumn<int>("apres");
+    QTest::addColumn<int>("bobine");
+    QTest::addColumn<double>("transfert");
+
+    // BOBINE 1 through RELAIS 1 (D0), BOBINE 2 through RELAIS 2 (D3).
+    QTest::newRow("relais 1 colle") << 2 << 3 << 1 << 0.008;
+    QTest::newRow("relais 1 retombe") << 3 << 2 << 1 << 0.004;
+    QTest::newRow("relais 2 colle") << 4 << 12 << 2 << 0.008;
+    QTest::newRow("relais 2 retombe") << 12 << 4 << 2 << 0.004;
+    QTest::newRow("deux phases, relais 1 colle") << 6 << 7 << 1 << 0.008;
+}
+
+void TestModeleBanc::transfertDesRelais()
+{
+    QFETCH(int, avant);
+    QFETCH(int, apres);
+    QFETCH(int, bobine);
+    QFETCH(double, transfert);
+
+    ModeleBanc m(bobines(0.002, 0.008, 0.004));
+    m.appliquerOctet(std::uint8_t(avant));
+    m.avancer(1.0);
+    const auto courant = [&](int b) { return b == 1 ? m.courant1() : m.courant2(); };
+    const double autre = courant(3 - bobine);
+    m.appliquerOctet(std::uint8_t(apres));
+    QCOMPARE(courant(bobine), 0.0);
+    const int ms = int(std::lround(transfert * 1000));
+    for (int t = 0; t < ms; ++t) {
+        QVERIFY(m.relaisEnTransfert(bobine - 1));
+        QVERIFY(!m.auRepos());
+        QCOMPARE(courant(bobine), 0.0);
+        QCOMPARE(courant(3 - bobine), autre);
+        m.avancer(0.001);
+    }
+    QVERIFY(!m.relaisEnTransfert(bobine - 1));
+    // Contact made at the end of the transfer: 63 % one time constant on.
+    m.avancer(0.002);
+    const CircuitBanc c = CircuitBanc::depuisOctet(std::uint8_t(apres));
+    const double cible = bobine == 1 ? c.courant1 : c.courant2;
+    QVERIFY2(std::abs(courant(bobine) - cible * (1 - std::exp(-1.0))) < 1e-6,
+             qPrintable(QString::number(courant(bobine))));
+}
+
+void TestModeleBanc::parametresRefuses_data()
+{
+    QTest::addColumn<ParametresBanc>("parametres");
+    QTest::addColumn<QString>("debut");
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    ParametresBanc p;
+    p.raideur = 0.0;
+    QTest::newRow("raideur nulle") << p << QStringLiteral("La raideur");
+    p.raideur = 20000.0;
+    QTest::newRow("raideur trop forte") << p << QStringLiteral("La raideur");
+    p = {};
+    p.amortissement = -1.0;
+    QTest::newRow("amortissement négatif") << p << QStringLiteral("L'amortissement");
+    p.amortissement = nan;
+    QTest::newRow("amortissement NaN") << p << QStringLiteral("L'amortissement");
+    p = {};
+    p.champTerre = 0.6;
+    QTest::newRow("champ terrestre") << p << QStringLiteral("Le champ terrestre");
+    p = {};
+    p.constanteTemps = -0.001;
+    QTest::newRow("constante de temps") << p << QStringLiteral("La constante de temps");
+    p = {};
+    p.collageRelais = std::numeric_limits<double>::infinity();
+    QTest::newRow("collage") << p << QStringLiteral("Les temps de collage");
+    p = {};
+    p.retombeeRelais = 0.6;
+    QTest::newRow("retombée") << p << QStringLiteral("Les temps de collage");
+}
+
+void TestModeleBanc::parametresRefuses()
+{
+    QFETCH(ParametresBanc, parametres);
+    QFETCH(QString, debut);
+
+    QVERIFY(ParametresBanc{}.erreur().empty());
+    QVERIFY2(QString::fromStdString(parametres.erreur()).startsWith(debut), parametres.erreur().c_str());
+    ModeleBanc m(bobines(0.004));
+    QVERIFY(!m.regler(parametres));
+    QVERIFY(m.parametres() == bobines(0.004));
+    // Built with them, the model keeps the defaults.
+    QVERIFY(ModeleBanc(parametres).parametres() == ParametresBanc{});
 }
 
 QTEST_APPLESS_MAIN(TestModeleBanc)

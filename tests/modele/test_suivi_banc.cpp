@@ -100,7 +100,7 @@ void TestSuiviBanc::memesComptesQuelQueSoitLeRythme_data()
 {
     QTest::addColumn<int>("delaiMs");
     QTest::addColumn<int>("imageMs");
-    for (int delai : {30, 60}) {
+    for (int delai : {30, 80}) {
         for (int image : {1, 16, 100, 5000})
             QTest::addRow("pas de %d ms, images de %d ms", delai, image) << delai << image;
     }
@@ -126,7 +126,7 @@ void TestSuiviBanc::memesComptesQuelQueSoitLeRythme()
     QCOMPARE(suivi.compteur().effectues(), reference.compteur().effectues());
     QCOMPARE(suivi.compteur().perdus(), reference.compteur().perdus());
     QCOMPARE(suivi.modele().angleCumule(), reference.modele().angleCumule());
-    if (delaiMs >= 60)
+    if (delaiMs >= 80)
         QCOMPARE(reference.compteur().perdus(), std::uint64_t(0));
     else
         QVERIFY(reference.compteur().perdus() > 0);

@@ -102,10 +102,14 @@ void exportsEnFrancais()
     enregistreur.avancerJusqua(origine + 2000 * MS);
     const HistoriqueChronogramme &h = enregistreur.historique();
     const std::string csv = texteCsv(h, {h.debutNs, h.finNs}, origine, {';', ','}, true);
-    verifier(contient(csv, "\r\n1000,250;2;0;0;1;0;1;0;0,0;"), "CSV à la virgule décimale", csv);
+    // The model's currents, settled by the end of each hold.
+    verifier(contient(csv, "\r\n1000,250;2;0;0;1;0;1,00;0,00;0,0;"), "CSV à la virgule décimale", csv);
     const std::string csvPoint = texteCsv(h, {h.debutNs, h.finNs}, origine, {',', '.'}, false);
-    // East, and the earth's field 1.7° north of it.
-    verifier(contient(csvPoint, "\r\n1250.500,4,0,1,0,0,0,1,88.3,,"), "CSV au point décimal", csvPoint);
+    // East, and the earth's field 1.7° north of it; on a real port the
+    // currents say they are simulated.
+    verifier(contient(csvPoint, "\r\n1250.500,4,0,1,0,0,0.00,1.00,88.3,,")
+                 && contient(csvPoint, "courant bobine 1 (simulé),courant bobine 2 (simulé),"),
+             "CSV au point décimal", csvPoint);
     const std::string vcd = texteVcd(h, {h.debutNs, h.finNs}, origine);
     verifier(contient(vcd, "#1000250\n1b\n") && contient(vcd, "#1250500\n0b\n1c\n"), "VCD", vcd);
     comparer(texteTemps(-2.5, 0.5), "\u22122,5", "graduation négative");

@@ -337,8 +337,9 @@ void TestBancSimule::suitLeJournal()
 
 // A run's writes come to the view once a frame, but the needle takes each
 // at the time it was written: the motion, and so whether steps are lost, do
-// not depend on the display rate. Wave drive follows at 60 ms a step and
-// loses steps at 50 ms; half step follows at 30 ms.
+// not depend on the display rate. Wave drive follows at 80 ms a step and
+// loses steps at 50 ms; half step follows at 30 ms (the needle settled on
+// the first step, and left to settle on the last).
 void TestBancSimule::chaqueEcritureASonInstant_data()
 {
     QTest::addColumn<QList<int>>("octets");
@@ -347,7 +348,7 @@ void TestBancSimule::chaqueEcritureASonInstant_data()
     QTest::addColumn<bool>("suit");
     const QList<int> onde{2, 4, 3, 12};
     const QList<int> demi{2, 6, 4, 7, 3, 15, 12, 14};
-    QTest::newRow("onde 60 ms") << onde << 60 << 90.0 << true;
+    QTest::newRow("onde 80 ms") << onde << 80 << 90.0 << true;
     QTest::newRow("onde 50 ms") << onde << 50 << 90.0 << false;
     QTest::newRow("demi-pas 30 ms") << demi << 30 << 45.0 << true;
     QTest::newRow("demi-pas 20 ms") << demi << 20 << 45.0 << false;
