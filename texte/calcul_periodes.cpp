@@ -2,9 +2,14 @@
 
 #include "modele/essai_vitesse.h"
 #include "port_serie/passage.h"
-#include "texte/reglages_banc.h"
 
 namespace moteur {
+
+namespace {
+
+constexpr std::array<ModePas, 3> modesPas = {ModePas::UnePhase, ModePas::DeuxPhases, ModePas::DemiPas};
+
+} // namespace
 
 CalculPeriodes::CalculPeriodes(QObject *parent) : QObject(parent)
 {

@@ -3,6 +3,8 @@
 // interface thread: the search runs the model for each candidate period and
 // takes from a fraction of a second (the defaults) to a minute (a needle of
 // a tenth of a hertz), far too long for a dialog that follows each key.
+// (The model's speed experiment is not included here: its ModePas would
+// meet the step decoder's in the windows' sources.)
 
 #include "modele/modele_banc.h"
 
@@ -20,7 +22,8 @@ class CalculPeriodes : public QObject
 {
     Q_OBJECT
 public:
-    using Periodes = std::array<double, 3>; // seconds, in the order of modesPas; 0: beyond a second
+    // Seconds, one phase, two phases, half step; 0: beyond a second.
+    using Periodes = std::array<double, 3>;
 
     explicit CalculPeriodes(QObject *parent = nullptr);
     // Stops a computation under way and waits for its thread.

@@ -1,11 +1,13 @@
 #include "texte/reglages_banc.h"
 
+#include "modele/essai_vitesse.h"
 #include "texte/lecture_nombre.h"
 
 #include <QSettings>
 #include <QVariant>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -246,6 +248,11 @@ Predictions predictions(const ParametresBanc &p, const QLocale &locale)
     r.depassement = d > 0.0 ? l.toString(d * 100.0, 'f', 0) + QStringLiteral(" % d'un pas")
                             : QStringLiteral("aucun : amortissement critique ou plus");
     return r;
+}
+
+QString texteArrondi(double valeur, int chiffres, const QLocale &locale)
+{
+    return sansGroupes(locale).toString(valeur, 'g', chiffres);
 }
 
 QString textePeriodeMinimale(double secondes, const QLocale &locale)

@@ -3,16 +3,13 @@
 // "Réglages du banc" dialog reads them from its boxes, with what the model
 // predicts from them, in words. QtCore only.
 
-#include "modele/essai_vitesse.h"
 #include "modele/modele_banc.h"
 
 #include <QLocale>
+#include <QSettings>
 #include <QString>
 
-#include <array>
 #include <memory>
-
-class QSettings;
 
 namespace moteur {
 
@@ -94,11 +91,12 @@ struct Predictions
 };
 Predictions predictions(const ParametresBanc &p, const QLocale &locale = QLocale());
 
+// `valeur` to `chiffres` significant digits, without digit grouping: K
+// and c as the measures give them, shown, not typed.
+QString texteArrondi(double valeur, int chiffres, const QLocale &locale = QLocale());
+
 // A shortest step period from rest (periodeMinimaleDepuisRepos): "61,5 ms",
 // or that no period up to a second will do.
 QString textePeriodeMinimale(double secondes, const QLocale &locale = QLocale());
-
-// The three modes, in the order of ModePas.
-constexpr std::array<ModePas, 3> modesPas = {ModePas::UnePhase, ModePas::DeuxPhases, ModePas::DemiPas};
 
 } // namespace moteur

@@ -52,7 +52,10 @@ BancSimule::BancSimule(const JournalEcritures &journal, const QRect &principale,
     remise->setAccessibleName(QStringLiteral("Remettre à zéro les pas envoyés, effectués, perdus et en retard"));
     auto *chronogramme = new QPushButton(QStringLiteral("Chronogramme"), this);
     chronogramme->setObjectName(QStringLiteral("chronogramme"));
-    for (QPushButton *b : {remise, chronogramme}) {
+    auto *reglages = new QPushButton(QStringLiteral("Réglages du banc"), this);
+    reglages->setObjectName(QStringLiteral("reglages"));
+    reglages->setAccessibleName(QStringLiteral("Réglages du banc : constantes de l'aiguille, bobines et relais"));
+    for (QPushButton *b : {remise, chronogramme, reglages}) {
         b->setFocusPolicy(Qt::NoFocus);
         b->setFont(policeInterface(11));
     }
@@ -61,6 +64,7 @@ BancSimule::BancSimule(const JournalEcritures &journal, const QRect &principale,
         update();
     });
     connect(chronogramme, &QPushButton::clicked, this, &BancSimule::chronogrammeDemande);
+    connect(reglages, &QPushButton::clicked, this, &BancSimule::reglagesDemandes);
 
     rythme_ = new SuiviAffichage(this, journal_, reveil,
                                  {[this](std::int64_t t, const BudgetLecture &budget) {
@@ -121,6 +125,15 @@ void BancSimule::indiquerCarte(const QString &texte)
 {
     carte_->setText(texte);
     carte_->setToolTip(texte);
+}
+
+bool BancSimule::reglerBanc(const ParametresBanc &parametres)
+{
+    if (!suiviBanc_.reglerBanc(parametres))
+        return false;
+    // The needle moves otherwise from now on: the view follows it again.
+    rythme_->reveiller();
+    return true;
 }
 
 BancSimule::~BancSimule() = default;

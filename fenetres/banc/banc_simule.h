@@ -73,6 +73,10 @@ public:
     // Says which board now drives the lines, under "Utiliser une carte…".
     void indiquerCarte(const QString &texte);
 
+    // The bench's constants from now on ("Réglages du banc"); refused
+    // (false, nothing changed) as ModeleBanc::regler.
+    bool reglerBanc(const ParametresBanc &parametres);
+
 signals:
     // "Utiliser une carte…" was clicked.
     void carteDemandee();
@@ -80,6 +84,8 @@ signals:
 signals:
     // "Chronogramme" was clicked.
     void chronogrammeDemande();
+    // "Réglages du banc" was clicked.
+    void reglagesDemandes();
 
 protected:
     void paintEvent(QPaintEvent *evenement) override;

@@ -225,6 +225,7 @@ void Form1::ouvrirChronogramme()
 {
     if (!chronogramme_) {
         chronogramme_ = std::make_unique<FenetreChronogramme>(journalEcritures(), reveil_, portSimule_, origineNs_);
+        chronogramme_->reglerBanc(parametresBanc_);
         // Below the main window when the screen has room, else where the
         // window manager puts it.
         const QRect principale = geometry();
@@ -239,6 +240,15 @@ void Form1::Command3_Click()
 {
     // At once: no close handler runs and the port keeps its lines.
     QCoreApplication::exit(0);
+}
+
+void Form1::reglerBanc(const ParametresBanc &parametres)
+{
+    if (!parametres.erreur().empty())
+        return;
+    parametresBanc_ = parametres;
+    if (chronogramme_)
+        chronogramme_->reglerBanc(parametres);
 }
 
 void Form1::basculer(int ligne)

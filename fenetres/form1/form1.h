@@ -3,6 +3,8 @@
 // the bench schematic. Its state lives in its controls: the caption "0" or
 // "1" of each toggle is the state of its line.
 
+#include "modele/modele_banc.h"
+
 #include <QWidget>
 
 #include <array>
@@ -45,6 +47,9 @@ public:
     void preparerChronogramme(ReveilJournal *reveil, bool portSimule, std::int64_t origineNs);
     // "Chronogramme": opens the timing diagram or brings it to the front.
     void ouvrirChronogramme();
+    // The bench's constants for the timing diagram's model, open now or
+    // later ("Réglages du banc").
+    void reglerBanc(const ParametresBanc &parametres);
 
 private:
     void construireControles();
@@ -75,6 +80,7 @@ private:
     ReveilJournal *reveil_ = nullptr;
     bool portSimule_ = true;
     std::int64_t origineNs_ = 0;
+    ParametresBanc parametresBanc_;
 };
 
 } // namespace moteur

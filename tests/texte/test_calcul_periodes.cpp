@@ -3,7 +3,6 @@
 // dropped.
 #include "modele/essai_vitesse.h"
 #include "texte/calcul_periodes.h"
-#include "texte/reglages_banc.h"
 
 #include <QtTest>
 
@@ -34,8 +33,9 @@ void TestCalculPeriodes::commeLaRechercheDuModele()
     QVERIFY(!calcul.enCours());
     QCOMPARE(fini.at(0).at(0).value<ParametresBanc>(), p);
     const auto periodes = fini.at(0).at(1).value<CalculPeriodes::Periodes>();
-    for (std::size_t m = 0; m < modesPas.size(); ++m)
-        QCOMPARE(periodes[m], periodeMinimaleDepuisRepos(modesPas[m], p));
+    const ModePas modes[] = {ModePas::UnePhase, ModePas::DeuxPhases, ModePas::DemiPas};
+    for (std::size_t m = 0; m < 3; ++m)
+        QCOMPARE(periodes[m], periodeMinimaleDepuisRepos(modes[m], p));
 }
 
 // Asked again before the end (a key typed meanwhile): the first search is
