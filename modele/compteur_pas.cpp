@@ -39,6 +39,14 @@ bool CompteurPas::ecriture(const ModeleBanc &modele)
     if (std::abs(ecart) < 1e-6)
         return false; // the field did not turn
     direction_ = champ.angle();
+    // Turned back before the needle got there: that step is lost, and the
+    // command goes on from where it was sent (nothing is taken back). A
+    // needle swinging between two directions it never reaches keeps one
+    // step waiting, not one per write.
+    if (!attente_.empty() && (attente_.back().ecart > 0) != (ecart > 0)) {
+        attente_.pop_back();
+        ++perdus_;
+    }
     commande_ += ecart;
     attente_.push_back({commande_, ecart});
     ++envoyes_;

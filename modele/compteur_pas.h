@@ -9,8 +9,9 @@
 // falls back has not made it. It is lost when the commanded position runs
 // more than half a turn ahead of the needle (the field then pulls the needle
 // the other way), when the current is cut before the needle got there (the
-// count then starts again from where the needle is), or when the needle,
-// sent back, reaches a later step's direction first. A needle that lags
+// count then starts again from where the needle is), when the next step
+// turns back before the needle got there, or when the needle reaches a
+// later step's direction first. A needle that lags
 // behind a fast drive still makes its steps, as long as it keeps up.
 
 #include "modele/modele_banc.h"

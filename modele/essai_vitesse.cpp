@@ -2,6 +2,7 @@
 
 #include "modele/compteur_pas.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace moteur {
@@ -70,7 +71,20 @@ std::string EssaiVitesse::erreur() const
         return "La période de départ de la rampe doit être comprise entre 0 (exclu) et 10 s.";
     if (std::int64_t(cycles) * std::int64_t(sequence.size()) + 2 > ECRITURES_MAX)
         return "L'essai demande trop d'écritures : " + std::to_string(ECRITURES_MAX) + " au plus.";
+    if (duree() > DUREE_MAX)
+        return "L'essai durerait plus d'une heure sur le banc : réduisez le nombre de cycles ou la période.";
     return parametres.erreur();
+}
+
+double EssaiVitesse::duree() const
+{
+    // The cycles and the first step once more, the ramp's part summed whole.
+    const double n = double(cycles) * double(sequence.size()) + 1.0;
+    const double m = std::min(n, double(std::max(rampe.pas, 0)));
+    const double rampeSeule = m > 0 ? m * rampe.periodeDepart
+                                          + (periode - rampe.periodeDepart) * m * (m - 1) / (2 * rampe.pas)
+                                    : 0.0;
+    return rampeSeule + (n - m) * periode;
 }
 
 BilanEssai essayerVitesse(const EssaiVitesse &essai)

@@ -35,9 +35,14 @@ struct EssaiVitesse
 
     static constexpr double PERIODE_MAX = 10.0; // seconds
     static constexpr std::int64_t ECRITURES_MAX = 1'000'000;
+    // Model time of the writes, so that no run takes more than a fraction
+    // of a second to compute.
+    static constexpr double DUREE_MAX = 3600.0; // seconds
 
     // Why the run cannot be made, in French; empty when it can.
     std::string erreur() const;
+    // The writes' model time, seconds (the final settling left out).
+    double duree() const;
 };
 
 struct BilanEssai

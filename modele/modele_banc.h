@@ -81,10 +81,8 @@ class ModeleBanc
 public:
     // Field of one coil carrying its full current, at the compass.
     static constexpr double CHAMP_BOBINE = 1.0;
-    // The defaults of ParametresBanc.
-    static constexpr double CHAMP_TERRE = 0.03;
-    static constexpr double RAIDEUR = 625.0;
-    static constexpr double AMORTISSEMENT = 20.0;
+    // The default earth's field, that of champTotal().
+    static constexpr double CHAMP_TERRE = ParametresBanc{}.champTerre;
     // Fixed integration step, in nanoseconds (1 ms).
     static constexpr std::int64_t PAS_NS = 1'000'000;
     // Longest advance in one call; the needle has long settled by then, and

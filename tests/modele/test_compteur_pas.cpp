@@ -63,6 +63,7 @@ private slots:
     void pasRetombeNonEffectue_data();
     void pasRetombeNonEffectue();
     void coupureAvantArriveePerdLePas();
+    void vaEtVientSansFin();
     void remiseAZero();
 };
 
@@ -228,6 +229,27 @@ void TestCompteurPas::coupureAvantArriveePerdLePas()
     QCOMPARE(compteur.perdus(), std::uint64_t(1));
     QCOMPARE(compteur.effectues(), std::uint64_t(0));
     QCOMPARE(compteur.enCours(), std::size_t(0));
+}
+
+// East and south in turn, faster than the needle gets to either: each step
+// turned back is lost there and then, and only the last one waits, however
+// long it goes on (memory and time per step stay bounded).
+void TestCompteurPas::vaEtVientSansFin()
+{
+    ModeleBanc modele;
+    CompteurPas compteur;
+    modele.appliquerOctet(4);
+    compteur.ecriture(modele);
+    avancerEnComptant(modele, compteur, 1000 * MS);
+    for (int i = 0; i < 2000; ++i) {
+        modele.appliquerOctet(i % 2 ? 4 : 3);
+        QVERIFY(compteur.ecriture(modele));
+        avancerEnComptant(modele, compteur, 40 * MS);
+        QVERIFY2(compteur.enCours() <= 1, qPrintable(QString::number(compteur.enCours())));
+    }
+    QCOMPARE(compteur.envoyes(), std::uint64_t(2000));
+    QVERIFY(compteur.perdus() > 1000);
+    QCOMPARE(compteur.effectues() + compteur.perdus() + compteur.enCours(), compteur.envoyes());
 }
 
 void TestCompteurPas::remiseAZero()

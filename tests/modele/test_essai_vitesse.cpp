@@ -87,6 +87,7 @@ private slots:
     void rampeGagnePeuAvecAmortissement();
     void essaiRefuse_data();
     void essaiRefuse();
+    void duree();
 };
 
 // sqrt(K |B|) / 2 pi against the period of the undamped needle, small
@@ -359,6 +360,9 @@ void TestEssaiVitesse::essaiRefuse_data()
     QTest::newRow("période 11 s") << onde << 11.0 << 5 << RampeLineaire{} << 625.0;
     QTest::newRow("0 cycle") << onde << 0.05 << 0 << RampeLineaire{} << 625.0;
     QTest::newRow("trop de cycles") << onde << 0.05 << 1'000'000 << RampeLineaire{} << 625.0;
+    // 4001 writes of 1 s: more than an hour of the bench.
+    QTest::newRow("trop long") << onde << 1.0 << 1000 << RampeLineaire{} << 625.0;
+    QTest::newRow("rampe trop longue") << onde << 0.01 << 200 << RampeLineaire{10.0, 800} << 625.0;
     QTest::newRow("rampe négative") << onde << 0.05 << 5 << RampeLineaire{0.2, -1} << 625.0;
     QTest::newRow("rampe sans départ") << onde << 0.05 << 5 << RampeLineaire{0.0, 10} << 625.0;
     QTest::newRow("raideur nulle") << onde << 0.05 << 5 << RampeLineaire{} << 0.0;
@@ -381,6 +385,26 @@ void TestEssaiVitesse::essaiRefuse()
     const BilanEssai b = essayerVitesse(essai);
     QVERIFY(!b.erreur.empty());
     QCOMPARE(b.envoyes + b.effectues + b.perdus, std::uint64_t(0));
+}
+
+// The time a run takes on the bench, ramp included: 2, 4, 3, 12 twice and
+// 2 again at 50 ms (9 writes), then ramped from 200 ms over 4 writes
+// (200, 162.5, 125, 87.5 ms, then 50 ms).
+void TestEssaiVitesse::duree()
+{
+    EssaiVitesse essai;
+    essai.sequence = sequenceDuMode(ModePas::UnePhase);
+    essai.cycles = 2;
+    essai.periode = 0.05;
+    QVERIFY(std::abs(essai.duree() - 0.45) < 1e-12);
+    essai.rampe = {0.2, 4};
+    QVERIFY(std::abs(essai.duree() - (0.2 + 0.1625 + 0.125 + 0.0875 + 5 * 0.05)) < 1e-12);
+    // A ramp longer than the run stops with it.
+    essai.rampe = {0.2, 40};
+    double attendu = 0.0;
+    for (int i = 0; i < 9; ++i)
+        attendu += 0.2 + (0.05 - 0.2) * i / 40.0;
+    QVERIFY(std::abs(essai.duree() - attendu) < 1e-12);
 }
 
 QTEST_APPLESS_MAIN(TestEssaiVitesse)
