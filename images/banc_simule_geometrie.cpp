@@ -286,7 +286,7 @@ const std::vector<Controle> &controles()
     static const std::vector<Controle> c = {{"boutonCarte", QRect(10, 250, 140, 24), 11},
                                             {"carte", QRect(156, 244, 182, 35), 10}, // below RELAIS 1's box
                                             {"remiseAZeroPas", QRect(480, 112, 112, 24), 11},
-                                            {"reglages", QRect(480, 216, 112, 24), 11},
+                                            {"reglages", QRect(480, 194, 112, 24), 11}, // room left below for one more
                                             {"chronogramme", QRect(480, 248, 112, 24), 11}};
     return c;
 }
