@@ -4,6 +4,7 @@
 #include "texte/messages_port.h"
 #include "fenetres/commande/commande.h"
 #include "fenetres/commun.h"
+#include "fenetres/reglages/fenetre_reglages.h"
 #include "fenetres/signaux.h"
 #include "port/journal.h"
 #include "port/registre_simule.h"
@@ -170,6 +171,9 @@ FenetresDemarrage ouvrirFenetres(DorsalPort *dorsal, std::int64_t origineNs, Rev
     FenetresDemarrage fenetres;
     fenetres.form1 = std::make_unique<Form1>();
     fenetres.form1->preparerChronogramme(reveil, !dorsal || dorsal->estSimule(), origineNs);
+    // The bench's constants kept from an earlier session, for the diagram's
+    // model too when there is no bench view.
+    fenetres.form1->reglerBanc(lireReglagesBanc(*reglagesUtilisateur()));
     if (disposition.principaleAgrandie)
         fenetres.form1->showMaximized();
     else
@@ -179,6 +183,7 @@ FenetresDemarrage ouvrirFenetres(DorsalPort *dorsal, std::int64_t origineNs, Rev
         fenetres.banc->setAttribute(Qt::WA_ShowWithoutActivating);
         relierChoixCarte(*fenetres.form1, *fenetres.banc, broches);
         fenetres.form1->associerBanc(fenetres.banc.get());
+        relierReglages(*fenetres.form1, *fenetres.banc);
         QObject::connect(fenetres.banc.get(), &BancSimule::chronogrammeDemande, fenetres.form1.get(),
                          &Form1::ouvrirChronogramme);
         QObject::connect(fenetres.banc.get(), &BancSimule::essaiVitesseDemande, fenetres.form1.get(),

@@ -47,13 +47,15 @@ public:
     static constexpr std::int64_t TEMPS_LECTURE_NS = 3'000'000;
 
     bool actif() const { return minuterie_.isActive(); }
+    // Follows again while shown: the model's constants changed, and the
+    // needle may move with no write to wake the view.
+    void reveiller();
 
 protected:
     bool eventFilter(QObject *objet, QEvent *evenement) override;
 
 private:
     void tic();
-    void reveiller();
     void avancer();
 
     QWidget *vue_;

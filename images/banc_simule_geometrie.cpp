@@ -287,6 +287,7 @@ const std::vector<Controle> &controles()
                                             {"carte", QRect(156, 244, 182, 35), 10}, // below RELAIS 1's box
                                             {"remiseAZeroPas", QRect(480, 112, 112, 24), 11},
                                             {"essaiVitesse", QRect(480, 220, 112, 24), 11},
+                                            {"reglages", QRect(480, 194, 112, 24), 11}, // room left below for one more
                                             {"chronogramme", QRect(480, 248, 112, 24), 11}};
     return c;
 }

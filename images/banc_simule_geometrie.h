@@ -142,7 +142,7 @@ const std::array<Texte, 4> &textesPas();
 const std::array<Texte, 3> &textesRetards();
 
 // The child widgets: "Utiliser une carte…", the board's name, the counts'
-// reset and "Chronogramme", at full scale.
+// reset, "Réglages du banc" and "Chronogramme", at full scale.
 const std::vector<Controle> &controles();
 
 } // namespace moteur::banc_simule

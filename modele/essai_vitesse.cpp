@@ -140,7 +140,7 @@ double depassement(const ParametresBanc &p)
     return std::exp(-PI * zeta / std::sqrt(1.0 - zeta * zeta));
 }
 
-double periodeMinimaleDepuisRepos(ModePas mode, const ParametresBanc &p)
+double periodeMinimaleDepuisRepos(ModePas mode, const ParametresBanc &p, const Avancement &avancement)
 {
     if (!p.erreur().empty() || sequenceDuMode(mode).empty())
         return 0.0;
@@ -157,6 +157,8 @@ double periodeMinimaleDepuisRepos(ModePas mode, const ParametresBanc &p)
     const int n = int(std::lround(RECHERCHE_MAX / GRILLE));
     int plusCourt = 0;
     for (int k = 1; k <= n; ++k) {
+        if (avancement.annule())
+            return 0.0;
         if (sansPerte(k * GRILLE)) {
             if (plusCourt == 0)
                 plusCourt = k;

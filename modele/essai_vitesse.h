@@ -5,6 +5,7 @@
 // with the conversion from what a teacher measures on the real bench.
 
 #include "modele/mode_pas.h"
+#include "modele/avancement.h"
 #include "modele/modele_banc.h"
 
 #include <cstdint>
@@ -68,8 +69,10 @@ double tauxAmortissement(const ParametresBanc &p);
 double depassement(const ParametresBanc &p);
 // Shortest step period, in seconds to the half millisecond, at which a run
 // of five cycles from rest at ideal timing loses no step, and neither does
-// any period up to 20 % longer; 0 when none up to a second does.
-double periodeMinimaleDepuisRepos(ModePas mode, const ParametresBanc &p);
+// any period up to 20 % longer; 0 when none up to a second does. A slow
+// needle takes seconds to search: `avancement` may stop it between two
+// runs (0 then, meaning nothing).
+double periodeMinimaleDepuisRepos(ModePas mode, const ParametresBanc &p, const Avancement &avancement = {});
 
 // K and c from what a teacher measures in one coil's field: the period of
 // small oscillations (seconds) and the ratio of two successive swings, one

@@ -54,7 +54,10 @@ BancSimule::BancSimule(const JournalEcritures &journal, const QRect &principale,
     chronogramme->setObjectName(QStringLiteral("chronogramme"));
     auto *essaiVitesse = new QPushButton(QStringLiteral("Essai de vitesse"), this);
     essaiVitesse->setObjectName(QStringLiteral("essaiVitesse"));
-    for (QPushButton *b : {remise, chronogramme, essaiVitesse}) {
+    auto *reglages = new QPushButton(QStringLiteral("Réglages du banc"), this);
+    reglages->setObjectName(QStringLiteral("reglages"));
+    reglages->setAccessibleName(QStringLiteral("Réglages du banc : constantes de l'aiguille, bobines et relais"));
+    for (QPushButton *b : {remise, chronogramme, essaiVitesse, reglages}) {
         b->setFocusPolicy(Qt::NoFocus);
         b->setFont(policeInterface(11));
     }
@@ -64,6 +67,7 @@ BancSimule::BancSimule(const JournalEcritures &journal, const QRect &principale,
     });
     connect(chronogramme, &QPushButton::clicked, this, &BancSimule::chronogrammeDemande);
     connect(essaiVitesse, &QPushButton::clicked, this, &BancSimule::essaiVitesseDemande);
+    connect(reglages, &QPushButton::clicked, this, &BancSimule::reglagesDemandes);
 
     rythme_ = new SuiviAffichage(this, journal_, reveil,
                                  {[this](std::int64_t t, const BudgetLecture &budget) {
@@ -124,6 +128,15 @@ void BancSimule::indiquerCarte(const QString &texte)
 {
     carte_->setText(texte);
     carte_->setToolTip(texte);
+}
+
+bool BancSimule::reglerBanc(const ParametresBanc &parametres)
+{
+    if (!suiviBanc_.reglerBanc(parametres))
+        return false;
+    // The needle moves otherwise from now on: the view follows it again.
+    rythme_->reveiller();
+    return true;
 }
 
 BancSimule::~BancSimule() = default;

@@ -73,6 +73,10 @@ public:
     // Says which board now drives the lines, under "Utiliser une carte…".
     void indiquerCarte(const QString &texte);
 
+    // The bench's constants from now on ("Réglages du banc"); refused
+    // (false, nothing changed) as ModeleBanc::regler.
+    bool reglerBanc(const ParametresBanc &parametres);
+
 signals:
     // "Utiliser une carte…" was clicked.
     void carteDemandee();
@@ -82,6 +86,8 @@ signals:
     void chronogrammeDemande();
     // "Essai de vitesse" was clicked.
     void essaiVitesseDemande();
+    // "Réglages du banc" was clicked.
+    void reglagesDemandes();
 
 protected:
     void paintEvent(QPaintEvent *evenement) override;

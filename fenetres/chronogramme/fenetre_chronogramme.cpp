@@ -100,6 +100,14 @@ FenetreChronogramme::~FenetreChronogramme()
     export_->abandonner();
 }
 
+bool FenetreChronogramme::reglerBanc(const ParametresBanc &parametres)
+{
+    if (!enregistreur_.reglerBanc(parametres))
+        return false;
+    suivi_->reveiller();
+    return true;
+}
+
 void FenetreChronogramme::construire()
 {
     onglets_ = new QTabWidget(this);

@@ -61,6 +61,9 @@ public:
     void avancerJusqua(std::int64_t instantNs, const BudgetLecture &budget = {});
 
     const EnregistreurChronogramme &enregistreur() const { return enregistreur_; }
+    // The bench's constants from now on ("Réglages du banc"); refused
+    // (false, nothing changed) as ModeleBanc::regler.
+    bool reglerBanc(const ParametresBanc &parametres);
     VueChronogramme *vue() const { return vue_; }
     bool suiviActif() const;
 

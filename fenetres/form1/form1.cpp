@@ -286,6 +286,7 @@ void Form1::ouvrirChronogramme()
         connect(chronogramme_.get(), &FenetreChronogramme::guideDemande, this,
                 [this] { ouvrirGuide(QStringLiteral("observer.html")); });
         connect(chronogramme_.get(), &FenetreChronogramme::essaiVitesseDemande, this, &Form1::ouvrirEssaiVitesse);
+        chronogramme_->reglerBanc(parametresBanc_);
         // Below the main window when the screen has room, else where the
         // window manager puts it.
         const QRect principale = geometry();
@@ -312,6 +313,15 @@ void Form1::Command3_Click()
 {
     // At once: no close handler runs and the port keeps its lines.
     QCoreApplication::exit(0);
+}
+
+void Form1::reglerBanc(const ParametresBanc &parametres)
+{
+    if (!parametres.erreur().empty())
+        return;
+    parametresBanc_ = parametres;
+    if (chronogramme_)
+        chronogramme_->reglerBanc(parametres);
 }
 
 void Form1::basculer(int ligne)

@@ -4,6 +4,8 @@
 // "1" of each toggle is the state of its line.
 
 #include <QPointer>
+#include "modele/modele_banc.h"
+
 #include <QWidget>
 
 #include <array>
@@ -61,6 +63,9 @@ public:
     // speed experiment or brings it to the front.
     void ouvrirEssaiVitesse();
     FenetreVitesse *essaiVitesse() const { return vitesse_.get(); }
+    // The bench's constants for the timing diagram's model, open now or
+    // later ("Réglages du banc").
+    void reglerBanc(const ParametresBanc &parametres);
 
 private:
     void construireControles();
@@ -95,6 +100,7 @@ private:
     ReveilJournal *reveil_ = nullptr;
     bool portSimule_ = true;
     std::int64_t origineNs_ = 0;
+    ParametresBanc parametresBanc_;
 };
 
 } // namespace moteur

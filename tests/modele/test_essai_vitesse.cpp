@@ -3,6 +3,7 @@
 
 #include <QtTest>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -78,6 +79,7 @@ private slots:
     void mesureRefusee();
     void periodeMinimale_data();
     void periodeMinimale();
+    void rechercheArretee();
     void resonance_data();
     void resonance();
     void rampeTraverseLaResonance_data();
@@ -249,6 +251,16 @@ void TestEssaiVitesse::periodeMinimale()
     b = essayerVitesse(essai);
     QVERIFY(b.perdus > 0);
     QCOMPARE(b.effectues + b.perdus, b.envoyes);
+}
+
+// Asked to stop, the search gives up before its first run: a dialog that
+// follows each key drops the search of the values typed before.
+void TestEssaiVitesse::rechercheArretee()
+{
+    std::atomic<bool> annule{true};
+    QCOMPARE(periodeMinimaleDepuisRepos(ModePas::UnePhase, ParametresBanc{}, Avancement(&annule, {})), 0.0);
+    annule = false;
+    QVERIFY(periodeMinimaleDepuisRepos(ModePas::UnePhase, ParametresBanc{}, Avancement(&annule, {})) > 0.05);
 }
 
 // Light damping (c = 4): slow rates near the natural period lose steps,

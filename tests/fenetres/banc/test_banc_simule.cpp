@@ -214,7 +214,7 @@ void TestBancSimule::controlesReduitsAvecLImage()
     banc.placer(QRect(QPoint(0, 0), taille));
     const double e = taille.width() / double(BancSimule::LARGEUR);
     const auto reduit = [e](int v) { return int(std::lround(v * e)); };
-    QCOMPARE(int(banc_simule::controles().size()), 5);
+    QCOMPARE(int(banc_simule::controles().size()), 6);
     for (const banc_simule::Controle &c : banc_simule::controles()) {
         auto *w = banc.findChild<QWidget *>(QLatin1String(c.nom));
         QVERIFY2(w, c.nom);
