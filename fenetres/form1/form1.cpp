@@ -5,6 +5,7 @@
 #include "fenetres/commun.h"
 #include "fenetres/dispositif/dispositif.h"
 #include "fenetres/form1/bouton_graphique.h"
+#include "fenetres/placement_fenetres.h"
 #include "images/images.h"
 #include "port/journal.h"
 #include "port/port.h"
@@ -225,12 +226,9 @@ void Form1::ouvrirChronogramme()
 {
     if (!chronogramme_) {
         chronogramme_ = std::make_unique<FenetreChronogramme>(journalEcritures(), reveil_, portSimule_, origineNs_);
-        // Below the main window when the screen has room, else where the
-        // window manager puts it.
-        const QRect principale = geometry();
-        const QRect voulue(QPoint(principale.left(), principale.bottom() + 1 + 40), chronogramme_->size());
-        if (const QScreen *ecran = screen(); ecran && ecran->availableGeometry().contains(voulue))
-            placerZoneClient(chronogramme_.get(), voulue);
+        // Beside or below the main window and the bench view when the screen
+        // has room, else over the main window rather than the bench view.
+        placerSansCouvrirLesVues(chronogramme_.get(), chronogramme_->size());
     }
     chronogramme_->afficherFenetre();
 }
