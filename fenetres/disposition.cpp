@@ -29,6 +29,23 @@ std::optional<QSize> tailleDans(const FenetreAPlacer &fenetre, const QSize &disp
     return taille;
 }
 
+// `fenetre` with a minimum no larger than `dispo` (its proportions kept):
+// a screen smaller than that minimum still shows the whole window.
+FenetreAPlacer bornee(const FenetreAPlacer &fenetre, const QSize &dispo)
+{
+    FenetreAPlacer f = fenetre;
+    if (dispo.isEmpty() || (f.minimum.width() <= dispo.width() && f.minimum.height() <= dispo.height()))
+        return f;
+    if (f.proportions && !f.minimum.isEmpty()) {
+        const double echelle = std::min(double(dispo.width()) / f.minimum.width(),
+                                        double(dispo.height()) / f.minimum.height());
+        f.minimum = QSize(int(f.minimum.width() * echelle), int(f.minimum.height() * echelle));
+    } else {
+        f.minimum = f.minimum.boundedTo(dispo);
+    }
+    return f;
+}
+
 // The free rectangles of `ecran` round the `obstacles` (frames): every one
 // bounded by the screen's and the obstacles' edges, which includes the
 // largest ones.
@@ -101,7 +118,9 @@ QRect placerEnCouvrantLeMoins(const QRect &ecran, const std::vector<ZoneOccupee>
                 const QRect commun = place & o.zone.marginsAdded(cadre);
                 cout += (long long)o.poids * commun.width() * commun.height();
             }
-            const bool avant = y < meilleure.top() || (y == meilleure.top() && x < meilleure.left());
+            // On a tie, the highest then the rightmost: the main window's
+            // controls lie along its left and bottom edges.
+            const bool avant = y < meilleure.top() || (y == meilleure.top() && x > meilleure.left());
             if (cout < moindre || (cout == moindre && avant)) {
                 moindre = cout;
                 meilleure = place;
@@ -112,9 +131,10 @@ QRect placerEnCouvrantLeMoins(const QRect &ecran, const std::vector<ZoneOccupee>
 
 } // namespace
 
-QRect placerSansCouvrir(const QRect &ecran, const std::vector<QRect> &occupees, const FenetreAPlacer &fenetre,
+QRect placerSansCouvrir(const QRect &ecran, const std::vector<QRect> &occupees, const FenetreAPlacer &demandee,
                         const QMargins &cadre)
 {
+    const FenetreAPlacer fenetre = bornee(demandee, ecran.marginsRemoved(cadre).size());
     QRect meilleure;
     long long plusGrande = 0;
     for (const QRect &libre : rectanglesLibres(ecran, avecCadres(occupees, cadre))) {
@@ -133,9 +153,10 @@ QRect placerSansCouvrir(const QRect &ecran, const std::vector<QRect> &occupees, 
     return meilleure;
 }
 
-QRect placerAuMieux(const QRect &ecran, const std::vector<ZoneOccupee> &occupees, const FenetreAPlacer &fenetre,
+QRect placerAuMieux(const QRect &ecran, const std::vector<ZoneOccupee> &occupees, const FenetreAPlacer &demandee,
                     const QMargins &cadre)
 {
+    const FenetreAPlacer fenetre = bornee(demandee, ecran.marginsRemoved(cadre).size());
     std::vector<QRect> zones;
     for (const ZoneOccupee &o : occupees)
         zones.push_back(o.zone);
@@ -149,7 +170,7 @@ std::vector<QRect> disposer(const QRect &ecran, const std::vector<FenetreAPlacer
         return {};
     // The first in the top-left corner, as large as fits.
     const QRect dedans = ecran.marginsRemoved(cadre);
-    const FenetreAPlacer &premiere = fenetres.front();
+    const FenetreAPlacer premiere = bornee(fenetres.front(), dedans.size());
     const QSize taille = tailleDans(premiere, dedans.size()).value_or(premiere.minimum.expandedTo(QSize(1, 1)));
     const QRect zonePremiere(dedans.topLeft(), taille);
 

@@ -43,7 +43,8 @@ QRect placerSansCouvrir(const QRect &ecran, const std::vector<QRect> &occupees, 
 
 // As placerSansCouvrir; where no place is free, the window at its minimum
 // size (bounded to the screen), where it covers the least of `occupees`,
-// each pixel counted at its weight.
+// each pixel counted at its weight (the highest, then the rightmost, on a
+// tie).
 QRect placerAuMieux(const QRect &ecran, const std::vector<ZoneOccupee> &occupees, const FenetreAPlacer &fenetre,
                     const QMargins &cadre = CADRE_FENETRE);
 
@@ -53,7 +54,8 @@ QRect placerAuMieux(const QRect &ecran, const std::vector<ZoneOccupee> &occupees
 // largest share of the sizes they ask for that lets all of them fit; where
 // even their minimum sizes do not fit, the later ones cover the least they
 // can of the windows before them, by their weights. Every frame lies on the
-// screen, unless a window's minimum size is larger than it.
+// screen: on a screen smaller than a window's minimum size, that minimum is
+// bounded to the screen (so in the two functions above).
 std::vector<QRect> disposer(const QRect &ecran, const std::vector<FenetreAPlacer> &fenetres,
                             const QMargins &cadre = CADRE_FENETRE);
 

@@ -16,7 +16,8 @@ namespace moteur {
 // neither the main window nor the bench view, those shown, when the screen
 // has room: beside or below them, between `voulue` and its minimum size
 // hint. Without room, it covers the least it can of them, the bench view
-// last, at that minimum size.
+// last, at that minimum size. A window's minimum size may grow when it is
+// first shown: placed again then, it stays on the screen.
 void placerSansCouvrirLesVues(QWidget *fenetre, const QSize &voulue);
 
 // "Disposer les fenêtres": the main window, the bench view and the diagram,

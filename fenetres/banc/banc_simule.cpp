@@ -39,8 +39,16 @@ BancSimule::BancSimule(const JournalEcritures &journal, const QRect &principale,
     setAttribute(Qt::WA_QuitOnClose, false);
     setFocusPolicy(Qt::NoFocus);
     setAccessibleName(QStringLiteral("Banc simulé"));
-    setMinimumSize(tailleMinimum());
-    resize(LARGEUR, HAUTEUR);
+    // On a screen smaller than that (a large scale factor), the whole
+    // picture on the screen first.
+    QSize minimum = tailleMinimum();
+    if (const QScreen *s = QGuiApplication::primaryScreen()) {
+        const QSize dispo = s->availableGeometry().size().shrunkBy(CADRE_FENETRE);
+        if (!dispo.isEmpty() && (minimum.width() > dispo.width() || minimum.height() > dispo.height()))
+            minimum.scale(dispo, Qt::KeepAspectRatio);
+    }
+    setMinimumSize(minimum);
+    resize(QSize(LARGEUR, HAUTEUR).expandedTo(minimum));
 
     setAccessibleDescription(etatTexte());
 

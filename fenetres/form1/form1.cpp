@@ -224,13 +224,17 @@ void Form1::preparerChronogramme(ReveilJournal *reveil, bool portSimule, std::in
 
 void Form1::ouvrirChronogramme()
 {
-    if (!chronogramme_) {
+    const bool nouveau = !chronogramme_;
+    if (nouveau) {
         chronogramme_ = std::make_unique<FenetreChronogramme>(journalEcritures(), reveil_, portSimule_, origineNs_);
         // Beside or below the main window and the bench view when the screen
         // has room, else over the main window rather than the bench view.
         placerSansCouvrirLesVues(chronogramme_.get(), chronogramme_->size());
     }
     chronogramme_->afficherFenetre();
+    // Shown, its controls give their real sizes: it may have grown.
+    if (nouveau)
+        placerSansCouvrirLesVues(chronogramme_.get(), chronogramme_->size());
 }
 
 void Form1::Command3_Click()

@@ -1,4 +1,5 @@
 #include "commun/faux_dorsal.h"
+#include "fenetres/chronogramme/fenetre_chronogramme.h"
 #include "fenetres/defaut_port.h"
 #include "fenetres/commande/commande.h"
 #include "fenetres/commun.h"
@@ -71,6 +72,7 @@ private slots:
     void disposerAuClavierEtAuBouton_data();
     void disposerAuClavierEtAuBouton();
     void disposerRefusePendantUneExecution();
+    void chronogrammeNeCouvrePasLeBanc();
     void disposition_data();
     void disposition();
     void signalDeFin_data();
@@ -304,6 +306,29 @@ void TestLancement::disposerRefusePendantUneExecution()
     QTRY_COMPARE(fin.count(), 1);
     QCOMPARE(commande->derniereFin(), FinSequence::Arretee);
     QCOMPARE(fenetres.banc->geometry(), ailleurs);
+}
+
+// The diagram opens clear of the bench view: on the headless screen there
+// is no room beside the windows, so it goes over the main window only, on
+// the screen, at its minimum size.
+void TestLancement::chronogrammeNeCouvrePasLeBanc()
+{
+    auto r = std::make_unique<RegistreSimule>();
+    DorsalPort *dorsal = r.get();
+    installerDorsal(std::move(r));
+    const FenetresDemarrage fenetres = ouvrirFenetres(dorsal, JournalEcritures::maintenantNs());
+    QTRY_VERIFY(fenetres.banc->isVisible());
+    fenetres.banc->findChild<QPushButton *>(QStringLiteral("disposer"))->click();
+    QTRY_VERIFY(!fenetres.banc->isMinimized());
+    fenetres.banc->findChild<QPushButton *>(QStringLiteral("chronogramme"))->click();
+    QWidget *chronogramme = fenetres.form1->chronogramme();
+    QVERIFY(chronogramme && chronogramme->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(chronogramme));
+    const QRect ecran = chronogramme->screen()->availableGeometry();
+    QVERIFY(ecran.contains(chronogramme->frameGeometry()));
+    QVERIFY(!chronogramme->frameGeometry().intersects(fenetres.banc->frameGeometry()));
+    QVERIFY(chronogramme->width() >= chronogramme->minimumSizeHint().width());
+    QVERIFY(chronogramme->height() >= chronogramme->minimumSizeHint().height());
 }
 
 // Common screens, by their available area: the main window maximised only
