@@ -53,10 +53,10 @@ bool ouverte(const QWidget *fenetre)
 
 void montrerSansActiver(QWidget *fenetre)
 {
-    if (fenetre->isMinimized())
-        fenetre->setWindowState(fenetre->windowState() & ~Qt::WindowMinimized);
-    if (fenetre->isMaximized())
-        fenetre->setWindowState(fenetre->windowState() & ~Qt::WindowMaximized);
+    // Restored by the toolkit's own call: a window mapped back by a mere
+    // change of state may get no exposure to paint on some screens.
+    if (fenetre->isMinimized() || fenetre->isMaximized())
+        fenetre->showNormal();
 }
 
 } // namespace
