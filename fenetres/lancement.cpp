@@ -1,10 +1,13 @@
 #include "fenetres/lancement.h"
 
 #include "fenetres/carte/choix_carte.h"
+#include "fenetres/chronogramme/fenetre_chronogramme.h"
 #include "texte/messages_port.h"
 #include "fenetres/commande/commande.h"
 #include "fenetres/commun.h"
 #include "fenetres/reglages/fenetre_reglages.h"
+#include "fenetres/disposition.h"
+#include "fenetres/placement_fenetres.h"
 #include "fenetres/signaux.h"
 #include "port/journal.h"
 #include "port/registre_simule.h"
@@ -17,8 +20,10 @@
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QTranslator>
 
 #include <utility>
@@ -133,30 +138,14 @@ std::unique_ptr<DorsalPort> ouvrirDorsalLancement(const OptionsLancement &option
     return proposerApresEchec(std::move(dorsal), proposer);
 }
 
-namespace {
-
-// Room a frame takes round a client area, title bar included.
-constexpr int CADRE_LARGEUR = 16;
-constexpr int CADRE_HAUTEUR = 40;
-// The same as gaps between two client areas side by side and one above the other.
-constexpr int ECART_DROITE = CADRE_LARGEUR;
-constexpr int ECART_BAS = CADRE_HAUTEUR;
-
-bool principaleTient(const QRect &ecran)
-{
-    const QSize taille = Form1::zoneClient().size();
-    return ecran.width() >= taille.width() + CADRE_LARGEUR && ecran.height() >= taille.height() + CADRE_HAUTEUR;
-}
-
-} // namespace
-
 DispositionDemarrage disposerFenetres(const QRect &ecran)
 {
     DispositionDemarrage d;
-    d.principaleAgrandie = !principaleTient(ecran);
+    const QSize taille = Form1::zoneClient().size().grownBy(CADRE_FENETRE);
+    d.principaleAgrandie = ecran.width() < taille.width() || ecran.height() < taille.height();
     // A maximised main window leaves no room: the view opens minimised.
     if (!d.principaleAgrandie)
-        d.banc = BancSimule::placePres(ecran, Form1::zoneClient(), Commande::zoneClient());
+        d.banc = placerSansCouvrir(ecran, {Form1::zoneClient(), Commande::zoneClient()}, BancSimule::aPlacer());
     return d;
 }
 
@@ -174,6 +163,11 @@ FenetresDemarrage ouvrirFenetres(DorsalPort *dorsal, std::int64_t origineNs, Rev
     // The bench's constants kept from an earlier session, for the diagram's
     // model too when there is no bench view.
     fenetres.form1->reglerBanc(lireReglagesBanc(*reglagesUtilisateur()));
+    // Ctrl+D in every window of the program (refused during a run, as all
+    // input but Escape).
+    auto *raccourci = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_D), fenetres.form1.get());
+    raccourci->setObjectName(QStringLiteral("raccourciDisposer"));
+    raccourci->setContext(Qt::ApplicationShortcut);
     if (disposition.principaleAgrandie)
         fenetres.form1->showMaximized();
     else
@@ -188,6 +182,7 @@ FenetresDemarrage ouvrirFenetres(DorsalPort *dorsal, std::int64_t origineNs, Rev
                          &Form1::ouvrirChronogramme);
         QObject::connect(fenetres.banc.get(), &BancSimule::essaiVitesseDemande, fenetres.form1.get(),
                          &Form1::ouvrirEssaiVitesse);
+
         if (disposition.banc.isValid())
             fenetres.banc->placer(disposition.banc);
         // Once the main window is on the screen: the user waits for it first.
@@ -196,6 +191,12 @@ FenetresDemarrage ouvrirFenetres(DorsalPort *dorsal, std::int64_t origineNs, Rev
                                minimise ? banc->showMinimized() : banc->show();
                            });
     }
+    const auto disposer = [form1 = fenetres.form1.get(), banc = QPointer<BancSimule>(fenetres.banc.get())] {
+        disposerLesFenetres(form1, banc, form1->chronogramme());
+    };
+    QObject::connect(raccourci, &QShortcut::activated, fenetres.form1.get(), disposer);
+    if (fenetres.banc)
+        QObject::connect(fenetres.banc.get(), &BancSimule::dispositionDemandee, fenetres.form1.get(), disposer);
     return fenetres;
 }
 

@@ -62,7 +62,8 @@ std::unique_ptr<DorsalPort> ouvrirDorsalLancement(const OptionsLancement &option
 // The windows of the start: the main window, shown, and beside it the
 // simulated bench when `dorsal` is the simulated register (a real port has
 // the real bench on the desk). The bench view does not take the focus; its
-// "Utiliser une carte…" connects a board with the pins of `broches`.
+// "Utiliser une carte…" connects a board with the pins of `broches`. Its
+// "Disposer les fenêtres", and Ctrl+D in any window, lay the windows out.
 // `origineNs` is the zero of the timing diagram's axis, --trace's.
 struct FenetresDemarrage
 {

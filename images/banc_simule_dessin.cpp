@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 
+#include <algorithm>
 #include <cmath>
 
 namespace moteur {
@@ -335,11 +336,21 @@ void PeintreBancSimule::peindre(QPainter &p, const EtatBancSimule &etat, unsigne
         dessinerRetards(p, etat);
 }
 
-QImage imageBancSimule(const EtatBancSimule &etat, qreal dpr)
+qreal ratioVignettes(qreal dpr, double echelle)
 {
-    QImage image = toile(QSize(largeur, hauteur), dpr, QImage::Format_RGB32);
+    return dpr * std::max(echelle, 1.0 / echelle);
+}
+
+QImage imageBancSimule(const EtatBancSimule &etat, qreal dpr, const QSize &vue)
+{
+    const QSize taille = vue.isEmpty() ? QSize(largeur, hauteur) : vue;
+    const Cadrage c = cadrage(taille);
+    QImage image = toile(taille, dpr, QImage::Format_RGB32);
+    image.fill(palette::fond);
     QPainter p(&image);
-    PeintreBancSimule().peindre(p, etat, Toutes, dpr);
+    p.translate(c.origine);
+    p.scale(c.echelle, c.echelle);
+    PeintreBancSimule().peindre(p, etat, Toutes, ratioVignettes(dpr, c.echelle));
     return image;
 }
 

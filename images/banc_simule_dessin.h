@@ -74,7 +74,13 @@ private:
     QHash<QString, QPixmap> vignettes_;
 };
 
-// The whole view for `etat`, banc_simule::largeur x hauteur.
-QImage imageBancSimule(const EtatBancSimule &etat, qreal dpr = 1.0);
+// The whole view for `etat`, banc_simule::largeur x hauteur, or at the
+// size `vue` as the view shows it (see banc_simule::cadrage).
+QImage imageBancSimule(const EtatBancSimule &etat, qreal dpr = 1.0, const QSize &vue = QSize());
+
+// The resolution at which a view at `echelle` keeps what it paints once:
+// the screen's when enlarged, so that it stays sharp; finer when shrunk
+// (a pixmap cannot be coarser than one pixel a unit), smoothed down.
+qreal ratioVignettes(qreal dpr, double echelle);
 
 } // namespace moteur

@@ -1,5 +1,6 @@
 #include "images/banc_simule_geometrie.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace moteur::banc_simule {
@@ -8,19 +9,22 @@ namespace {
 
 // The picture's grid: the lamps' row, the relays' boxes, the coils, the
 // compass and the steps column; every other coordinate follows from these.
-constexpr double yLampes = 42;
-constexpr double xPremiereLampe = 28; // D3
-constexpr double ecartLampes = 42;
-const QRectF cadreRelais2(10, 122, 176, 46);
-const QRectF cadreRelais1(10, 196, 176, 46);
-const QRectF corpsBobine2(218, 78, 64, 40);
-const QRectF corpsBobine1(342, 188, 40, 64);
-const QPointF centreBoussole(362, 98);
+constexpr double yLampes = 50;
+constexpr double xPremiereLampe = 34; // D3
+constexpr double ecartLampes = 48;
+const QRectF cadreRelais2(270, 100, 210, 50);
+const QRectF cadreRelais1(270, 184, 210, 50);
+const QRectF corpsBobine2(530, 66, 64, 40);
+const QRectF corpsBobine1(680, 172, 40, 60);
+const QPointF centreBoussole(700, 86);
 constexpr double rayonBoussole = 66;
-constexpr double xColonnePas = 480;
-constexpr double largeurColonnePas = 116;
-constexpr double xSeparation = 472;
-constexpr double xCoudeFil2 = 200; // where the wire from RELAIS 2 turns up to BOBINE 2
+constexpr double xColonnePas = 850;
+constexpr double largeurColonnePas = 182;
+constexpr double xSeparation = 842;
+constexpr double xCoudeFil2 = 495; // where the wire from RELAIS 2 turns up to BOBINE 2
+// Texts: the plain ones and the names, then the titles.
+constexpr int pixelsTexte = pixelsMin;
+constexpr int pixelsTitre = 15;
 
 Texte texte(const QRectF &boite, int pixels, bool gras, Qt::Alignment alignement, const QString &t = QString())
 {
@@ -42,13 +46,13 @@ Lampe lampe(int ligne)
     Lampe l;
     l.ligne = ligne;
     l.centre = QPointF(xPremiereLampe + (3 - ligne) * ecartLampes, yLampes);
-    l.rayon = 11;
+    l.rayon = 12;
     l.rayonHalo = 2 * l.rayon;
     l.reflet = l.centre - QPointF(3, 3);
     l.rayonReflet = l.rayon * 1.4;
-    l.nom = texte(QRectF(l.centre.x() - 16, l.centre.y() + l.rayon + 3, 32, 16), 12, true, Qt::AlignCenter,
+    l.nom = texte(QRectF(l.centre.x() - 18, l.centre.y() + l.rayon + 3, 36, 18), pixelsTexte, true, Qt::AlignCenter,
                   QStringLiteral("D%1").arg(ligne));
-    l.vignette = QRectF(l.centre.x() - 22, l.centre.y() - 22, 44, 52).toAlignedRect();
+    l.vignette = QRectF(l.centre.x() - 24, l.centre.y() - 24, 48, 58).toAlignedRect();
     return l;
 }
 
@@ -71,8 +75,9 @@ Relais relaisDans(int numero, const QString &ligne, const QRectF &cadre)
     r.basDroit = QPointF(x1, yb);
     r.rayonContact = 2.5;
     r.liaison = QLineF(QPointF(r.bobine.right(), r.bobine.center().y()), QPointF(x0 - 4, r.bobine.center().y()));
-    r.titre = texte(QRectF(cadre.left() + 92, cadre.top() + 4, cadre.width() - 96, 18), 12, true, aGauche, r.nom);
-    r.etat = texte(r.titre.boite.translated(0, 17), 11, false, aGauche);
+    r.titre = texte(QRectF(cadre.left() + 92, cadre.top() + 4, cadre.width() - 96, 20), pixelsTitre, true, aGauche,
+                    r.nom);
+    r.etat = texte(r.titre.boite.translated(0, 21), pixelsTexte, false, aGauche);
     r.vignette = cadre.toAlignedRect();
     return r;
 }
@@ -113,17 +118,17 @@ Bobine bobineDans(int numero, const QRectF &corps, bool axeVertical)
     const QString nom = QStringLiteral("BOBINE %1").arg(numero);
     if (axeVertical) {
         // Below the compass: its texts on its left.
-        b.nom = texte(QRectF(corps.left() - 110, corps.top() + 2, 104, 16), 12, true, aDroite, nom);
-        b.courant = texte(QRectF(corps.left() - 110, corps.top() + 19, 104, 16), 11, false, aDroite);
-        b.vignette = QRectF(corps.left() - 110, corps.top(), corps.right() - corps.left() + 110, corps.height())
+        b.nom = texte(QRectF(corps.left() - 120, corps.top() + 2, 114, 18), pixelsTitre, true, aDroite, nom);
+        b.courant = texte(QRectF(corps.left() - 120, corps.top() + 21, 114, 18), pixelsTexte, false, aDroite);
+        b.vignette = QRectF(corps.left() - 120, corps.top(), corps.right() - corps.left() + 120, corps.height())
                          .toAlignedRect();
     } else {
         // Left of the compass: its name above, its current below.
-        b.nom = texte(QRectF(corps.left() - 20, corps.top() - 20, corps.width() + 40, 16), 12, true, Qt::AlignCenter,
-                      nom);
-        b.courant = texte(QRectF(corps.left() - 30, corps.bottom() + 4, corps.width() + 60, 16), 11, false,
+        b.nom = texte(QRectF(corps.left() - 20, corps.top() - 22, corps.width() + 40, 18), pixelsTitre, true,
+                      Qt::AlignCenter, nom);
+        b.courant = texte(QRectF(corps.left() - 30, corps.bottom() + 4, corps.width() + 60, 18), pixelsTexte, false,
                           Qt::AlignCenter);
-        b.vignette = QRectF(corps.left() - 30, corps.top(), corps.width() + 60, corps.height() + 21).toAlignedRect();
+        b.vignette = QRectF(corps.left() - 30, corps.top(), corps.width() + 60, corps.height() + 23).toAlignedRect();
     }
     return b;
 }
@@ -142,9 +147,10 @@ Cadran construireCadran()
     const QString points[4] = {QStringLiteral("N"), QStringLiteral("E"), QStringLiteral("S"), QStringLiteral("O")};
     for (int n = 0; n < 4; ++n) {
         const QPointF p = c.centre + direction(90.0 * n) * (c.rayon - 17);
-        c.points[std::size_t(n)] = texte(QRectF(p.x() - 8, p.y() - 8, 16, 16), 12, true, Qt::AlignCenter, points[n]);
+        c.points[std::size_t(n)] = texte(QRectF(p.x() - 9, p.y() - 9, 18, 18), pixelsTexte, true, Qt::AlignCenter,
+                                         points[n]);
     }
-    c.nom = texte(QRectF(c.centre.x() + 26, c.centre.y() + c.rayon + 8, 80, 16), 12, true, aGauche,
+    c.nom = texte(QRectF(c.centre.x() + 26, c.centre.y() + c.rayon + 8, 100, 18), pixelsTitre, true, aGauche,
                   QStringLiteral("BOUSSOLE"));
     c.longueurAiguille = c.rayon - 27;
     c.largeurAiguille = 6;
@@ -156,25 +162,35 @@ Cadran construireCadran()
 
 } // namespace
 
+Cadrage cadrage(const QSize &vue)
+{
+    Cadrage c;
+    c.echelle = std::min(vue.width() / double(largeur), vue.height() / double(hauteur));
+    c.origine = QPointF(std::floor((vue.width() - largeur * c.echelle) / 2),
+                        std::floor((vue.height() - hauteur * c.echelle) / 2));
+    return c;
+}
+
 QRect zone(Partie partie)
 {
     switch (partie) {
     case Lignes:
-        return QRect(0, 0, 200, 92);
+        return QRect(0, 0, 262, 106);
     case Ecritures:
-        return QRect(10, 92, 180, 16);
+        return QRect(10, 106, 250, 18);
     case Circuit:
-        return QRect(0, 56, 382, 224);
+        return QRect(262, 60, 462, 180);
     case Boussole:
-        return QRect(289, 25, 147, 147);
+        return QRect(625, 11, 150, 150);
     case Pas:
-        // A column right of the bench, so that the view keeps the height that
-        // lets it fit below the main window on a 1024 x 768 screen.
-        return QRect(476, 26, 124, 84);
+        // A column right of the bench: the view is wide and low, so that it
+        // fits below the main window on a 1024 x 768 screen with its texts
+        // still readable.
+        return QRect(846, 28, 190, 82);
     case Retards:
         // In the free part of the steps column, under its reset button:
         // nothing there moves.
-        return QRect(476, 140, 124, 56);
+        return QRect(846, 146, 190, 58);
     case Toutes:
         break;
     }
@@ -208,13 +224,13 @@ const Cadran &cadran()
 
 const Texte &titreLignes()
 {
-    static const Texte t = texte(QRectF(10, 6, 170, 16), 12, true, aGauche, QStringLiteral("Lignes du port"));
+    static const Texte t = texte(QRectF(10, 4, 240, 20), pixelsTitre, true, aGauche, QStringLiteral("Lignes du port"));
     return t;
 }
 
 const Texte &titrePas()
 {
-    static const Texte t = texte(QRectF(xColonnePas, 6, largeurColonnePas, 16), 12, true, aGauche,
+    static const Texte t = texte(QRectF(xColonnePas, 4, largeurColonnePas, 20), pixelsTitre, true, aGauche,
                                  QStringLiteral("Pas du moteur"));
     return t;
 }
@@ -252,43 +268,45 @@ QLineF separation()
 
 const Texte &texteOctet()
 {
-    static const Texte t = texte(QRectF(10, 76, 180, 16), 11, false, aGauche);
+    static const Texte t = texte(QRectF(10, 88, 250, 18), pixelsTexte, false, aGauche);
     return t;
 }
 
 const Texte &texteEcritures()
 {
-    static const Texte t = texte(QRectF(zone(Ecritures)), 11, false, aGauche);
+    static const Texte t = texte(QRectF(zone(Ecritures)), pixelsTexte, false, aGauche);
     return t;
 }
 
 const std::array<Texte, 4> &textesPas()
 {
-    static const std::array<Texte, 4> t = {texte(QRectF(xColonnePas, 28, largeurColonnePas, 16), 11, false, aGauche),
-                                           texte(QRectF(xColonnePas, 46, largeurColonnePas, 16), 11, false, aGauche),
-                                           texte(QRectF(xColonnePas, 64, largeurColonnePas, 16), 11, true, aGauche),
-                                           texte(QRectF(xColonnePas, 88, largeurColonnePas, 16), 11, false, aGauche)};
+    const auto ligne = [](double y, bool gras) {
+        return texte(QRectF(xColonnePas, y, largeurColonnePas, 18), pixelsTexte, gras, aGauche);
+    };
+    static const std::array<Texte, 4> t = {ligne(30, false), ligne(48, false), ligne(66, true), ligne(90, false)};
     return t;
 }
 
 const std::array<Texte, 3> &textesRetards()
 {
     // "écritures manquées :" is wider than the column: the count goes under.
-    static const std::array<Texte, 3> t = {texte(QRectF(xColonnePas, 142, largeurColonnePas, 16), 11, false, aGauche),
-                                           texte(QRectF(xColonnePas, 160, largeurColonnePas, 16), 11, false, aGauche,
-                                                 QStringLiteral("écritures manquées")),
-                                           texte(QRectF(xColonnePas, 176, largeurColonnePas, 16), 11, false, aGauche)};
+    const auto ligne = [](double y, const QString &fixe = QString()) {
+        return texte(QRectF(xColonnePas, y, largeurColonnePas, 18), pixelsTexte, false, aGauche, fixe);
+    };
+    static const std::array<Texte, 3> t = {ligne(148), ligne(166, QStringLiteral("écritures manquées")), ligne(184)};
     return t;
 }
 
 const std::vector<Controle> &controles()
 {
-    static const std::vector<Controle> c = {{"boutonCarte", QRect(10, 250, 140, 24), 11},
-                                            {"carte", QRect(156, 244, 182, 35), 10}, // below RELAIS 1's box
-                                            {"remiseAZeroPas", QRect(480, 112, 112, 24), 11},
-                                            {"essaiVitesse", QRect(480, 220, 112, 24), 11},
-                                            {"reglages", QRect(480, 194, 112, 24), 11}, // room left below for one more
-                                            {"chronogramme", QRect(480, 248, 112, 24), 11}};
+    // The windows' commands above the relays, where nothing is drawn.
+    static const std::vector<Controle> c = {{"boutonCarte", QRect(10, 166, 180, 28), pixelsTexte},
+                                            {"carte", QRect(10, 198, 250, 40), pixelsTexte}, // below its button
+                                            {"remiseAZeroPas", QRect(850, 114, 150, 28), pixelsTexte},
+                                            {"chronogramme", QRect(270, 12, 210, 28), pixelsTexte},
+                                            {"disposer", QRect(270, 48, 210, 28), pixelsTexte},
+                                            {"essaiVitesse", QRect(490, 12, 130, 28), pixelsTexte},
+                                            {"reglages", QRect(850, 208, 150, 28), pixelsTexte}};
     return c;
 }
 

@@ -4,15 +4,18 @@
 // area each part repaints in. The drawing reads nothing else; tests check
 // the table (inside the picture, parts apart, zones covering their parts).
 //
-// Layout: the lamps of the lines top left, the relays below them, the
-// compass right, BOBINE 2 to its left on the horizontal axis, BOBINE 1 below
-// it on the vertical one, and the steps column at the right edge.
+// Layout, wide and low so that it fits under the main window: the lamps of
+// the lines on the left, the relays right of them under the windows'
+// commands, the compass, BOBINE 2 to its left on the horizontal axis,
+// BOBINE 1 below it on the vertical one, and the steps column at the right
+// edge.
 
 #include <QLineF>
 #include <QPointF>
 #include <QPolygonF>
 #include <QRect>
 #include <QRectF>
+#include <QSize>
 #include <QString>
 
 #include <array>
@@ -20,8 +23,10 @@
 
 namespace moteur::banc_simule {
 
-constexpr int largeur = 600;
-constexpr int hauteur = 280;
+constexpr int largeur = 1040;
+constexpr int hauteur = 240;
+// The smallest font of the picture and of its controls, in picture units.
+constexpr int pixelsMin = 14;
 
 // The parts that change, each repainted on its own (flags).
 enum Partie : unsigned {
@@ -35,6 +40,16 @@ enum Partie : unsigned {
 };
 constexpr std::array<Partie, 6> parties = {Lignes, Ecritures, Circuit, Boussole, Pas, Retards};
 
+// Where the picture lies in a view of size `vue`: scaled to fill it, its
+// proportions kept, centred on whole pixels (the view's ground shows round
+// it), so that a part repainted alone lands where the whole picture put it.
+struct Cadrage
+{
+    double echelle = 1.0;
+    QPointF origine;
+};
+Cadrage cadrage(const QSize &vue);
+
 // The area a part repaints in: everything it paints lies inside.
 QRect zone(Partie partie);
 
@@ -42,7 +57,7 @@ QRect zone(Partie partie);
 struct Texte
 {
     QRectF boite;
-    int pixels = 11;
+    int pixels = 14;
     bool gras = false;
     Qt::Alignment alignement = Qt::AlignLeft | Qt::AlignVCenter;
     QString texte; // fixed texts only
@@ -142,7 +157,8 @@ const std::array<Texte, 4> &textesPas();
 const std::array<Texte, 3> &textesRetards();
 
 // The child widgets: "Utiliser une carte…", the board's name, the counts'
-// reset, "Réglages du banc" and "Chronogramme", at full scale.
+// reset, "Chronogramme", "Disposer les fenêtres", "Essai de vitesse" and
+// "Réglages du banc", at full scale.
 const std::vector<Controle> &controles();
 
 } // namespace moteur::banc_simule

@@ -6,12 +6,14 @@
 #include "fenetres/reveil_journal.h"
 #include "fenetres/suivi_affichage.h"
 #include "images/images.h"
+#include "images/palette.h"
 
 #include <QGuiApplication>
 #include <QPaintEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 
 #include <algorithm>
@@ -21,32 +23,37 @@ namespace moteur {
 
 using namespace banc_simule;
 
-namespace {
-
-
-} // namespace
-
 BancSimule::BancSimule(const JournalEcritures &journal, const QRect &principale, ReveilJournal *reveil, QWidget *parent)
     : QWidget(parent), journal_(journal), suiviBanc_(journal)
 {
     setObjectName(QStringLiteral("BancSimule"));
     setWindowTitle(QStringLiteral("Banc simulé"));
     appliquerApparenceFenetre(this);
-    // A view only: it never takes the focus from the main window. Fixed
-    // size, so no maximise button.
+    // A view only: it never takes the focus from the main window. It may
+    // fill a projector's screen.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowCloseButtonHint | Qt::WindowDoesNotAcceptFocus);
+                   | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint | Qt::WindowDoesNotAcceptFocus);
     setAttribute(Qt::WA_ShowWithoutActivating);
     // Closing the program's windows ends it as before: this view alone does
     // not keep it running.
     setAttribute(Qt::WA_QuitOnClose, false);
     setFocusPolicy(Qt::NoFocus);
     setAccessibleName(QStringLiteral("Banc simulé"));
-    setFixedSize(LARGEUR, HAUTEUR);
+    // On a screen smaller than that (a large scale factor), the whole
+    // picture on the screen first.
+    QSize minimum = tailleMinimum();
+    if (const QScreen *s = QGuiApplication::primaryScreen()) {
+        const QSize dispo = s->availableGeometry().size().shrunkBy(CADRE_FENETRE);
+        if (!dispo.isEmpty() && (minimum.width() > dispo.width() || minimum.height() > dispo.height()))
+            minimum.scale(dispo, Qt::KeepAspectRatio);
+    }
+    setMinimumSize(minimum);
+    resize(QSize(LARGEUR, HAUTEUR).expandedTo(minimum));
 
     setAccessibleDescription(etatTexte());
 
-    // In the steps column: the counts' reset and the timing diagram.
+    // In the steps column the counts' reset; above the relays the timing
+    // diagram and the placement of the windows (Ctrl+D in every window).
     auto *remise = new QPushButton(QStringLiteral("Remise à zéro"), this);
     remise->setObjectName(QStringLiteral("remiseAZeroPas"));
     remise->setAccessibleName(QStringLiteral("Remettre à zéro les pas envoyés, effectués, perdus et en retard"));
@@ -57,7 +64,10 @@ BancSimule::BancSimule(const JournalEcritures &journal, const QRect &principale,
     auto *reglages = new QPushButton(QStringLiteral("Réglages du banc"), this);
     reglages->setObjectName(QStringLiteral("reglages"));
     reglages->setAccessibleName(QStringLiteral("Réglages du banc : constantes de l'aiguille, bobines et relais"));
-    for (QPushButton *b : {remise, chronogramme, essaiVitesse, reglages}) {
+    auto *disposer = new QPushButton(QStringLiteral("Disposer les fenêtres"), this);
+    disposer->setObjectName(QStringLiteral("disposer"));
+    disposer->setToolTip(QStringLiteral("Ctrl+D"));
+    for (QPushButton *b : {remise, chronogramme, disposer, essaiVitesse, reglages}) {
         b->setFocusPolicy(Qt::NoFocus);
         b->setFont(policeInterface(11));
     }
@@ -68,6 +78,7 @@ BancSimule::BancSimule(const JournalEcritures &journal, const QRect &principale,
     connect(chronogramme, &QPushButton::clicked, this, &BancSimule::chronogrammeDemande);
     connect(essaiVitesse, &QPushButton::clicked, this, &BancSimule::essaiVitesseDemande);
     connect(reglages, &QPushButton::clicked, this, &BancSimule::reglagesDemandes);
+    connect(disposer, &QPushButton::clicked, this, &BancSimule::dispositionDemandee);
 
     rythme_ = new SuiviAffichage(this, journal_, reveil,
                                  {[this](std::int64_t t, const BudgetLecture &budget) {
@@ -95,7 +106,7 @@ BancSimule::BancSimule(const JournalEcritures &journal, const QRect &principale,
         QRect ecran(0, 0, 800, 600);
         if (const QScreen *s = QGuiApplication::primaryScreen())
             ecran = s->availableGeometry();
-        const QRect place = placePres(ecran, principale, Commande::zoneClient());
+        const QRect place = placerSansCouvrir(ecran, {principale, Commande::zoneClient()}, aPlacer());
         if (place.isValid())
             placer(place);
     }
@@ -104,14 +115,16 @@ BancSimule::BancSimule(const JournalEcritures &journal, const QRect &principale,
 
 void BancSimule::placerControles()
 {
-    // Shrunk with the painting on a small screen.
+    // Scaled with the painting.
     const double e = echelle();
+    const QPointF o = origine();
     const auto reduit = [e](int v) { return int(std::lround(v * e)); };
     for (const Controle &c : controles()) {
         QWidget *w = findChild<QWidget *>(QLatin1String(c.nom), Qt::FindDirectChildrenOnly);
         if (!w)
             continue;
-        w->setGeometry(reduit(c.zone.x()), reduit(c.zone.y()), reduit(c.zone.width()), reduit(c.zone.height()));
+        w->setGeometry(int(std::lround(o.x())) + reduit(c.zone.x()), int(std::lround(o.y())) + reduit(c.zone.y()),
+                       reduit(c.zone.width()), reduit(c.zone.height()));
         const int pixels = std::max(7, reduit(c.pixels));
         if (w == carte_) {
             // The board's name is part of the picture: in its font.
@@ -146,15 +159,27 @@ bool BancSimule::suiviActif() const
     return rythme_->actif();
 }
 
-QRect BancSimule::placePres(const QRect &ecran, const QRect &principale, const QRect &sequence)
+QSize BancSimule::tailleMinimum()
 {
-    return moteur::placePres(ecran, principale, sequence, QSize(LARGEUR, HAUTEUR), ECHELLE_MIN);
+    return QSize(int(std::ceil(LARGEUR * ECHELLE_MIN - 1e-9)), int(std::ceil(HAUTEUR * ECHELLE_MIN - 1e-9)));
+}
+
+FenetreAPlacer BancSimule::aPlacer()
+{
+    // The view the students watch during a run: covering it costs most.
+    return {QSize(LARGEUR, HAUTEUR), tailleMinimum(), true, 100};
 }
 
 void BancSimule::placer(const QRect &zone)
 {
-    setFixedSize(zone.size());
     placerZoneClient(this, zone);
+    // A hidden window gets its resize event only when shown.
+    placerControles();
+}
+
+void BancSimule::resizeEvent(QResizeEvent *evenement)
+{
+    QWidget::resizeEvent(evenement);
     placerControles();
     update();
 }
@@ -191,14 +216,22 @@ void BancSimule::avancerJusqua(std::int64_t instantNs, const BudgetLecture &budg
 
 double BancSimule::echelle() const
 {
-    return width() / double(LARGEUR);
+    return cadrage(size()).echelle;
+}
+
+QPointF BancSimule::origine() const
+{
+    return cadrage(size()).origine;
 }
 
 QRect BancSimule::versEcran(Partie partie) const
 {
     const double e = echelle();
+    const QPointF o = origine();
     const QRect z = zone(partie);
-    return QRectF(z.x() * e, z.y() * e, z.width() * e, z.height() * e).toAlignedRect().adjusted(-1, -1, 1, 1);
+    return QRectF(o.x() + z.x() * e, o.y() + z.y() * e, z.width() * e, z.height() * e)
+        .toAlignedRect()
+        .adjusted(-1, -1, 1, 1);
 }
 
 EtatBancSimule BancSimule::etat() const
@@ -259,11 +292,16 @@ void BancSimule::paintEvent(QPaintEvent *evenement)
     }
     dessine_ = dessine_ || aRepeindre.contains(rect());
 
-    // Painted at full scale, in device pixels, shrunk with the view on a
-    // small screen.
+    // Painted at full scale and scaled to the view, centred on its ground;
+    // what is kept is painted at least at the screen's resolution.
     QPainter p(this);
-    p.scale(echelle(), echelle());
-    peintre_.peindre(p, e, montrees, devicePixelRatioF() * std::max(1.0, 1.0 / echelle()));
+    const double echelleVue = echelle();
+    const QRectF image(origine(), QSizeF(LARGEUR, HAUTEUR) * echelleVue);
+    if (!image.contains(QRectF(aRepeindre)))
+        p.fillRect(aRepeindre, palette::fond);
+    p.translate(origine());
+    p.scale(echelleVue, echelleVue);
+    peintre_.peindre(p, e, montrees, ratioVignettes(devicePixelRatioF(), echelleVue));
 }
 
 } // namespace moteur

@@ -5,6 +5,7 @@
 // rotor. It follows the journal of writes: the needle model takes every
 // byte at the time it was written, whatever the display rate.
 
+#include "fenetres/disposition.h"
 #include "images/banc_simule_dessin.h"
 #include "images/banc_simule_geometrie.h"
 #include "modele/suivi_banc.h"
@@ -28,18 +29,24 @@ class BancSimule : public QWidget
 public:
     // `principale`: the main window's client area, which the view keeps
     // clear of, with the sequence window's stored place, when the screen
-    // allows (see placePres). With `reveil`, the view sleeps while the needle
-    // is at rest and nothing is written.
+    // allows (see placerSansCouvrir). With `reveil`, the view sleeps while
+    // the needle is at rest and nothing is written.
     explicit BancSimule(const JournalEcritures &journal, const QRect &principale = QRect(),
                         ReveilJournal *reveil = nullptr, QWidget *parent = nullptr);
     ~BancSimule() override;
 
-    // Display rate, and the window's client size at full scale; the picture
-    // is painted, so a smaller client area shows all of it, down to 60 %.
+    // Display rate, and the window's client size at full scale, at which it
+    // opens; the picture is painted, so it fills any size the user gives the
+    // view, its proportions kept, and no smaller than where its smallest text
+    // is PIXELS_LISIBLES high. No size is kept from one start to the next.
     static constexpr int PERIODE_MS = 16;
     static constexpr int LARGEUR = banc_simule::largeur;
     static constexpr int HAUTEUR = banc_simule::hauteur;
-    static constexpr double ECHELLE_MIN = 0.6;
+    static constexpr int PIXELS_LISIBLES = 9;
+    static constexpr double ECHELLE_MIN = double(PIXELS_LISIBLES) / banc_simule::pixelsMin;
+    static QSize tailleMinimum();
+    // The view for the placement of windows: a picture, shrunk whole.
+    static FenetreAPlacer aPlacer();
 
     // Takes the writes recorded since the last call, each at its own time,
     // and brings the bench to `instantNs` (steady clock), within `budget`
@@ -61,14 +68,12 @@ public:
     // What the view shows, in words: its accessible description.
     QString etatTexte() const;
 
-    // The client area beside the main window's client area `principale`,
-    // clear of it and of `sequence` with their frames: to its right or below
-    // it, at full size or shrunk to no less than ECHELLE_MIN, whichever is
-    // larger (to the right on a tie). Null when neither fits on the screen.
-    static QRect placePres(const QRect &ecranDisponible, const QRect &principale, const QRect &sequence);
-
     // Gives the view the client area `zone`, its picture scaled to fill it.
     void placer(const QRect &zone);
+    // Where the picture lies in the view: its scale and its top-left corner
+    // (centred in the view, whose ground fills the rest).
+    double echelle() const;
+    QPointF origine() const;
 
     // Says which board now drives the lines, under "Utiliser une carte…".
     void indiquerCarte(const QString &texte);
@@ -88,13 +93,14 @@ signals:
     void essaiVitesseDemande();
     // "Réglages du banc" was clicked.
     void reglagesDemandes();
+    // "Disposer les fenêtres" was clicked.
+    void dispositionDemandee();
 
 protected:
     void paintEvent(QPaintEvent *evenement) override;
+    void resizeEvent(QResizeEvent *evenement) override;
 
 private:
-    // The drawing is made at LARGEUR x HAUTEUR and shrunk to the view's size.
-    double echelle() const;
     void placerControles();
     // A part's zone on the screen, with a pixel of margin for the rounding.
     QRect versEcran(banc_simule::Partie partie) const;

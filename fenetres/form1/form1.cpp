@@ -8,6 +8,7 @@
 #include "fenetres/disposition.h"
 #include "fenetres/guide/guide.h"
 #include "fenetres/form1/bouton_graphique.h"
+#include "fenetres/placement_fenetres.h"
 #include "images/images.h"
 #include "modele/modes_pas.h"
 #include "port/journal.h"
@@ -281,20 +282,21 @@ void Form1::preparerChronogramme(ReveilJournal *reveil, bool portSimule, std::in
 
 void Form1::ouvrirChronogramme()
 {
-    if (!chronogramme_) {
+    const bool nouveau = !chronogramme_;
+    if (nouveau) {
         chronogramme_ = std::make_unique<FenetreChronogramme>(journalEcritures(), reveil_, portSimule_, origineNs_);
         connect(chronogramme_.get(), &FenetreChronogramme::guideDemande, this,
                 [this] { ouvrirGuide(QStringLiteral("observer.html")); });
         connect(chronogramme_.get(), &FenetreChronogramme::essaiVitesseDemande, this, &Form1::ouvrirEssaiVitesse);
         chronogramme_->reglerBanc(parametresBanc_);
-        // Below the main window when the screen has room, else where the
-        // window manager puts it.
-        const QRect principale = geometry();
-        const QRect voulue(QPoint(principale.left(), principale.bottom() + 1 + 40), chronogramme_->size());
-        if (const QScreen *ecran = screen(); ecran && ecran->availableGeometry().contains(voulue))
-            placerZoneClient(chronogramme_.get(), voulue);
+        // Beside or below the main window and the bench view when the screen
+        // has room, else over the main window rather than the bench view.
+        placerSansCouvrirLesVues(chronogramme_.get(), chronogramme_->size());
     }
     chronogramme_->afficherFenetre();
+    // Shown, its controls give their real sizes: it may have grown.
+    if (nouveau)
+        placerSansCouvrirLesVues(chronogramme_.get(), chronogramme_->size());
 }
 
 void Form1::ouvrirEssaiVitesse()

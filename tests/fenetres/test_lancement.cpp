@@ -1,8 +1,11 @@
 #include "commun/faux_dorsal.h"
+#include "fenetres/chronogramme/fenetre_chronogramme.h"
 #include "fenetres/defaut_port.h"
 #include "fenetres/commande/commande.h"
 #include "fenetres/commun.h"
+#include "fenetres/disposition.h"
 #include "fenetres/lancement.h"
+#include "fenetres/placement_fenetres.h"
 #include "fenetres/signaux.h"
 #include "port/journal.h"
 #include "port/processus.h"
@@ -66,6 +69,10 @@ private slots:
     void apresPremiereImage();
     void bancSimuleSeulementSansPortReel_data();
     void bancSimuleSeulementSansPortReel();
+    void disposerAuClavierEtAuBouton_data();
+    void disposerAuClavierEtAuBouton();
+    void disposerRefusePendantUneExecution();
+    void chronogrammeNeCouvrePasLeBanc();
     void disposition_data();
     void disposition();
     void signalDeFin_data();
@@ -229,21 +236,116 @@ void TestLancement::bancSimuleSeulementSansPortReel()
     QCOMPARE(fenetres.form1->focusWidget(), fenetres.form1->findChild<QWidget *>(QStringLiteral("D3")));
 }
 
+// Ctrl+D in any window, or the bench view's button, lays the open windows
+// out for the screen: the bench view comes back from minimised beside the
+// main window (on the headless screen, over it: no room).
+void TestLancement::disposerAuClavierEtAuBouton_data()
+{
+    QTest::addColumn<bool>("clavier");
+    QTest::newRow("Ctrl+D") << true;
+    QTest::newRow("Disposer les fenêtres") << false;
+}
+
+void TestLancement::disposerAuClavierEtAuBouton()
+{
+    QFETCH(bool, clavier);
+    auto r = std::make_unique<RegistreSimule>();
+    DorsalPort *dorsal = r.get();
+    installerDorsal(std::move(r));
+    const FenetresDemarrage fenetres = ouvrirFenetres(dorsal, JournalEcritures::maintenantNs());
+    QTRY_VERIFY(fenetres.banc->isVisible());
+    fenetres.banc->showMinimized();
+    fenetres.form1->findChild<QPushButton *>(QStringLiteral("Command1"))->click(); // Enregistrer une séquence
+    Commande *commande = fenetres.form1->commande();
+    QVERIFY(QTest::qWaitForWindowActive(commande));
+
+    if (clavier)
+        QTest::keyClick(commande, Qt::Key_D, Qt::ControlModifier);
+    else
+        fenetres.banc->findChild<QPushButton *>(QStringLiteral("disposer"))->click();
+    QTRY_VERIFY(!fenetres.banc->isMinimized());
+    // With the frames the platform gives.
+    const QRect ecran = fenetres.form1->screen()->availableGeometry();
+    const QRect g = fenetres.form1->geometry(), f = fenetres.form1->frameGeometry();
+    const QMargins cadre(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+    const std::vector<QRect> attendues = disposer(ecran, {principaleAPlacer(), BancSimule::aPlacer()},
+                                                  cadre.isNull() ? CADRE_FENETRE : cadre);
+    QCOMPARE(fenetres.form1->geometry(), attendues[0]);
+    QCOMPARE(fenetres.banc->geometry(), attendues[1]);
+    // The focus stays where it was.
+    QVERIFY(commande->isActiveWindow());
+}
+
+// During a run, Ctrl+D is refused as all input but Escape, which still
+// stops the run.
+void TestLancement::disposerRefusePendantUneExecution()
+{
+    auto d = std::make_unique<RegistreSimule>();
+    DorsalPort *dorsal = d.get();
+    installerDorsal(std::move(d));
+    const FenetresDemarrage fenetres = ouvrirFenetres(dorsal, JournalEcritures::maintenantNs());
+    QTRY_VERIFY(fenetres.banc->isVisible());
+    const QRect ailleurs(QPoint(100, 200), BancSimule::tailleMinimum());
+    fenetres.banc->showNormal();
+    fenetres.banc->placer(ailleurs);
+    fenetres.form1->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+    Commande *commande = fenetres.form1->commande();
+    QVERIFY(QTest::qWaitForWindowActive(commande));
+    commande->findChild<QLineEdit *>(QStringLiteral("Text1_0"))->setText(QStringLiteral("5"));
+    commande->findChild<QLineEdit *>(QStringLiteral("Text2"))->setText(QStringLiteral("100000"));
+    QSignalSpy fin(commande, &Commande::executionTerminee);
+    commande->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+    QVERIFY(commande->executionEnCours());
+
+    QTest::keyClick(commande, Qt::Key_D, Qt::ControlModifier);
+    QTest::mouseClick(fenetres.banc->findChild<QPushButton *>(QStringLiteral("disposer")), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QVERIFY(commande->executionEnCours());
+
+    QTest::keyClick(commande, Qt::Key_Escape);
+    QTRY_COMPARE(fin.count(), 1);
+    QCOMPARE(commande->derniereFin(), FinSequence::Arretee);
+    QCOMPARE(fenetres.banc->geometry(), ailleurs);
+}
+
+// The diagram opens clear of the bench view: on the headless screen there
+// is no room beside the windows, so it goes over the main window only, on
+// the screen, at its minimum size.
+void TestLancement::chronogrammeNeCouvrePasLeBanc()
+{
+    auto r = std::make_unique<RegistreSimule>();
+    DorsalPort *dorsal = r.get();
+    installerDorsal(std::move(r));
+    const FenetresDemarrage fenetres = ouvrirFenetres(dorsal, JournalEcritures::maintenantNs());
+    QTRY_VERIFY(fenetres.banc->isVisible());
+    fenetres.banc->findChild<QPushButton *>(QStringLiteral("disposer"))->click();
+    QTRY_VERIFY(!fenetres.banc->isMinimized());
+    fenetres.banc->findChild<QPushButton *>(QStringLiteral("chronogramme"))->click();
+    QWidget *chronogramme = fenetres.form1->chronogramme();
+    QVERIFY(chronogramme && chronogramme->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(chronogramme));
+    const QRect ecran = chronogramme->screen()->availableGeometry();
+    QVERIFY(ecran.contains(chronogramme->frameGeometry()));
+    QVERIFY(!chronogramme->frameGeometry().intersects(fenetres.banc->frameGeometry()));
+    QVERIFY(chronogramme->width() >= chronogramme->minimumSizeHint().width());
+    QVERIFY(chronogramme->height() >= chronogramme->minimumSizeHint().height());
+}
+
 // Common screens, by their available area: the main window maximised only
-// where its layout does not fit; the bench view beside it where it fits at
-// 60 % or more, else minimised (a null place).
+// where its layout does not fit; the bench view beside it where it fits
+// with its texts 9 pixels high or more, else minimised (a null place).
 void TestLancement::disposition_data()
 {
     QTest::addColumn<QRect>("ecran");
     QTest::addColumn<bool>("agrandie");
     QTest::addColumn<QRect>("banc");
     QTest::newRow("800x600") << QRect(0, 0, 800, 600) << true << QRect();
-    QTest::newRow("1024x768") << QRect(0, 0, 1024, 768) << false << QRect(9, 600, 360, 168);
+    QTest::newRow("1024x768") << QRect(0, 0, 1024, 768) << false << QRect(8, 600, 693, 160);
     QTest::newRow("1024x768, barre des tâches") << QRect(0, 0, 1024, 738) << false << QRect();
-    QTest::newRow("1280x800") << QRect(0, 0, 1280, 800) << false << QRect(850, 28, 430, 200);
-    QTest::newRow("1366x768") << QRect(0, 0, 1366, 768) << false << QRect(850, 28, 516, 240);
-    QTest::newRow("1280x1024") << QRect(0, 0, 1280, 1024) << false << QRect(9, 600, 600, 280);
-    QTest::newRow("1920x1080, barre des tâches") << QRect(0, 0, 1920, 1040) << false << QRect(850, 28, 600, 280);
+    QTest::newRow("1280x800") << QRect(0, 0, 1280, 800) << false << QRect(8, 600, 832, 192);
+    QTest::newRow("1366x768") << QRect(0, 0, 1366, 768) << false << QRect(8, 600, 693, 160);
+    QTest::newRow("1280x1024") << QRect(0, 0, 1280, 1024) << false << QRect(8, 600, 1040, 240);
+    QTest::newRow("1920x1080, barre des tâches") << QRect(0, 0, 1920, 1040) << false << QRect(850, 32, 1040, 240);
     QTest::newRow("juste trop étroit") << QRect(0, 0, 840, 1024) << true << QRect();
     QTest::newRow("juste assez") << QRect(0, 0, 841, 572) << false << QRect();
 }
@@ -260,7 +362,7 @@ void TestLancement::disposition()
         QVERIFY(ecran.contains(d.banc));
         QVERIFY(!d.banc.intersects(Form1::zoneClient()));
         QVERIFY(!d.banc.intersects(Commande::zoneClient()));
-        QVERIFY(d.banc.width() >= BancSimule::LARGEUR * BancSimule::ECHELLE_MIN);
+        QVERIFY(d.banc.height() * banc_simule::pixelsMin >= 9 * BancSimule::HAUTEUR);
     }
 }
 

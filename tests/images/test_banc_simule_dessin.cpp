@@ -157,6 +157,7 @@ class TestBancSimuleDessin : public QObject
 private slots:
     void initTestCase();
     void toutDansLImage();
+    void textesAssezGrands();
     void partiesSeparees();
     void controlesSurLeFondSeul();
     void zonesCouvrentLeursParties();
@@ -180,6 +181,27 @@ void TestBancSimuleDessin::toutDansLImage()
 {
     for (const Boite &b : toutesLesBoites())
         QVERIFY2(QRectF(image).contains(b.rect), qPrintable(b.nom));
+}
+
+// No text of the picture nor of its controls is smaller than pixelsMin:
+// the view's minimum size, which keeps that one 9 pixels high, then keeps
+// them all readable.
+void TestBancSimuleDessin::textesAssezGrands()
+{
+    std::vector<Texte> textes = {titreLignes(), titrePas(), texteOctet(), texteEcritures(), cadran().nom};
+    for (const Lampe &l : lampes())
+        textes.push_back(l.nom);
+    for (const Relais &r : relais())
+        textes.insert(textes.end(), {r.titre, r.etat});
+    for (const Bobine &b : bobines())
+        textes.insert(textes.end(), {b.nom, b.courant});
+    textes.insert(textes.end(), cadran().points.begin(), cadran().points.end());
+    textes.insert(textes.end(), textesPas().begin(), textesPas().end());
+    textes.insert(textes.end(), textesRetards().begin(), textesRetards().end());
+    for (const Texte &t : textes)
+        QVERIFY2(t.pixels >= pixelsMin, qPrintable(t.texte));
+    for (const Controle &c : controles())
+        QVERIFY2(c.pixels >= pixelsMin, c.nom);
 }
 
 void TestBancSimuleDessin::partiesSeparees()

@@ -62,6 +62,7 @@ private slots:
     void controlesReduitsAvecLImage_data();
     void controlesReduitsAvecLImage();
     void placeeDesSaConstruction();
+    void repeintsPartielsCommeLImageEntiere_data();
     void repeintsPartielsCommeLImageEntiere();
     void suitLeJournal();
     void chaqueEcritureASonInstant_data();
@@ -89,17 +90,23 @@ void TestBancSimule::fenetre()
     QVERIFY(banc.isWindow());
     QVERIFY(banc.windowFlags() & Qt::WindowDoesNotAcceptFocus);
     QVERIFY(banc.windowFlags() & Qt::WindowCloseButtonHint);
-    QVERIFY(!(banc.windowFlags() & Qt::WindowMaximizeButtonHint));
+    // Resizable, up to a projector's whole screen, from a fresh size at
+    // every start.
+    QVERIFY(banc.windowFlags() & Qt::WindowMaximizeButtonHint);
     QVERIFY(banc.testAttribute(Qt::WA_ShowWithoutActivating));
     QCOMPARE(banc.focusPolicy(), Qt::NoFocus);
-    QCOMPARE(banc.minimumSize(), QSize(BancSimule::LARGEUR, BancSimule::HAUTEUR));
-    QCOMPARE(banc.maximumSize(), banc.minimumSize());
+    QCOMPARE(banc.size(), QSize(BancSimule::LARGEUR, BancSimule::HAUTEUR));
+    QCOMPARE(banc.minimumSize(), BancSimule::tailleMinimum());
+    QCOMPARE(banc.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    // At its minimum size, its smallest text is still 9 pixels high.
+    QVERIFY(banc_simule::pixelsMin * BancSimule::tailleMinimum().height() / double(BancSimule::HAUTEUR) >= 9);
+    QVERIFY(banc_simule::pixelsMin * BancSimule::tailleMinimum().width() / double(BancSimule::LARGEUR) >= 9);
     QVERIFY(!banc.suiviActif()); // the timer runs only while it is shown
 }
 
 // Beside the main window (client area 9, 28, 825 x 532) and clear of it
-// with the frames: to its right, else below, shrunk if need be down to 60 %;
-// null where even that does not fit.
+// with the frames: to its right, else below, shrunk if need be down to its
+// minimum size; null where even that does not fit.
 void TestBancSimule::position_data()
 {
     QTest::addColumn<QRect>("ecran");
@@ -107,12 +114,10 @@ void TestBancSimule::position_data()
 
     const int l = BancSimule::LARGEUR;
     const int h = BancSimule::HAUTEUR;
-    QTest::newRow("1920x1080, a droite") << QRect(0, 0, 1920, 1040) << QRect(850, 28, l, h);
-    QTest::newRow("1366x768 avec barre en haut") << QRect(0, 27, 1366, 741) << QRect(850, 28, 516, 240);
-    QTest::newRow("juste assez large") << QRect(0, 0, 850 + l, 768) << QRect(850, 28, l, h);
-    QTest::newRow("1280x1024, dessous") << QRect(0, 0, 1280, 1024) << QRect(9, 600, l, h);
-    QTest::newRow("1280x800, reduit a droite") << QRect(0, 0, 1280, 800) << QRect(850, 28, 430, 200);
-    QTest::newRow("1024x768, 60 % dessous") << QRect(0, 0, 1024, 768) << QRect(9, 600, 360, 168);
+    QTest::newRow("1920x1080, a droite") << QRect(0, 0, 1920, 1040) << QRect(850, 32, l, h);
+    QTest::newRow("1280x1024, dessous") << QRect(0, 0, 1280, 1024) << QRect(8, 600, l, h);
+    QTest::newRow("1366x768, reduit dessous") << QRect(0, 0, 1366, 768) << QRect(8, 600, 693, 160);
+    QTest::newRow("1024x768, reduit dessous") << QRect(0, 0, 1024, 768) << QRect(8, 600, 693, 160);
     QTest::newRow("1024x768 avec barre en bas") << QRect(0, 0, 1024, 738) << QRect();
     QTest::newRow("800x600") << QRect(0, 0, 800, 600) << QRect();
     QTest::newRow("plus petit que la fenetre") << QRect(10, 20, 300, 200) << QRect();
@@ -123,7 +128,7 @@ void TestBancSimule::position()
     QFETCH(QRect, ecran);
     QFETCH(QRect, attendu);
     const QRect principale(9, 28, 825, 532);
-    const QRect place = BancSimule::placePres(ecran, principale, QRect(197, 82, 249, 339));
+    const QRect place = placerSansCouvrir(ecran, {principale, QRect(197, 82, 249, 339)}, BancSimule::aPlacer());
     QCOMPARE(place, attendu);
     if (place.isValid()) {
         QVERIFY(ecran.contains(place));
@@ -137,14 +142,12 @@ void TestBancSimule::position()
 void TestBancSimule::evitLaFenetreDeSequence()
 {
     const QRect principale(9, 28, 825, 532);
-    // Moved to the right of the main window: the view goes below.
-    QCOMPARE(BancSimule::placePres(QRect(0, 0, 1920, 1040), principale, QRect(900, 100, 249, 339)),
-             QRect(9, 600, BancSimule::LARGEUR, BancSimule::HAUTEUR));
-    // Below it, where the view would go full size: shrunk to the right.
-    QCOMPARE(BancSimule::placePres(QRect(0, 0, 1280, 1024), principale, QRect(300, 620, 249, 339)),
-             QRect(850, 28, 430, 200));
+    // Moved to the right of the main window: the view goes below it.
+    QCOMPARE(placerSansCouvrir(QRect(0, 0, 1920, 1040), {principale, QRect(900, 100, 249, 339)}, BancSimule::aPlacer()),
+             QRect(850, 479, BancSimule::LARGEUR, BancSimule::HAUTEUR));
     // Both ways blocked.
-    QCOMPARE(BancSimule::placePres(QRect(0, 0, 1280, 1024), principale, QRect(300, 20, 960, 990)), QRect());
+    QCOMPARE(placerSansCouvrir(QRect(0, 0, 1280, 1024), {principale, QRect(300, 20, 960, 990)}, BancSimule::aPlacer()),
+             QRect());
 }
 
 // Shrunk, the view shows the whole bench, not its top-left corner.
@@ -154,11 +157,10 @@ void TestBancSimule::reduitMontreToutLeBanc()
     BancSimule banc(journal);
     banc.show();
     const QImage entier = banc.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    banc.placer(QRect(0, 0, 360, 168));
-    QCOMPARE(banc.size(), QSize(360, 168));
-    QCOMPARE(banc.minimumSize(), banc.maximumSize());
+    banc.placer(QRect(0, 0, 676, 156));
+    QCOMPARE(banc.size(), QSize(676, 156));
     const QImage reduit = banc.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(reduit.size(), QSize(360, 168));
+    QCOMPARE(reduit.size(), QSize(676, 156));
     const QImage attendu = entier.scaled(reduit.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const QImage coin = entier.copy(QRect(QPoint(0, 0), reduit.size()));
     const auto ecart = [&reduit](const QImage &autre) {
@@ -177,9 +179,10 @@ void TestBancSimule::reduitMontreToutLeBanc()
 void TestBancSimule::bordDroitReduit_data()
 {
     QTest::addColumn<QSize>("taille");
-    QTest::newRow("86 %") << QSize(516, 240);
-    QTest::newRow("72 %") << QSize(430, 200);
-    QTest::newRow("60 %") << QSize(360, 168);
+    QTest::newRow("86 %") << QSize(894, 206);
+    QTest::newRow("72 %") << QSize(749, 173);
+    QTest::newRow("65 %") << QSize(676, 156);
+    QTest::newRow("plus large que l'image") << QSize(900, 170);
 }
 
 // Shrunk, the picture's right edge is its plain ground, the same from one
@@ -197,13 +200,17 @@ void TestBancSimule::bordDroitReduit()
     }
 }
 
-// The child widgets lie where the table puts them, shrunk with the picture.
+// The child widgets lie where the table puts them, scaled with the picture
+// and moved with it when the view is not of its proportions.
 void TestBancSimule::controlesReduitsAvecLImage_data()
 {
     QTest::addColumn<QSize>("taille");
     QTest::newRow("100 %") << QSize(BancSimule::LARGEUR, BancSimule::HAUTEUR);
-    QTest::newRow("86 %") << QSize(516, 240);
-    QTest::newRow("60 %") << QSize(360, 168);
+    QTest::newRow("86 %") << QSize(894, 206);
+    QTest::newRow("65 %") << QSize(676, 156);
+    QTest::newRow("150 %") << QSize(1560, 360);
+    QTest::newRow("plus haute que l'image") << QSize(1040, 600);
+    QTest::newRow("plus large que l'image") << QSize(1500, 240);
 }
 
 void TestBancSimule::controlesReduitsAvecLImage()
@@ -212,27 +219,30 @@ void TestBancSimule::controlesReduitsAvecLImage()
     JournalEcritures journal(16);
     BancSimule banc(journal);
     banc.placer(QRect(QPoint(0, 0), taille));
-    const double e = taille.width() / double(BancSimule::LARGEUR);
+    QCOMPARE(banc.size(), taille);
+    const double e = std::min(taille.width() / double(BancSimule::LARGEUR),
+                              taille.height() / double(BancSimule::HAUTEUR));
     const auto reduit = [e](int v) { return int(std::lround(v * e)); };
-    QCOMPARE(int(banc_simule::controles().size()), 6);
+    const int x0 = (taille.width() - reduit(BancSimule::LARGEUR)) / 2;
+    const int y0 = (taille.height() - reduit(BancSimule::HAUTEUR)) / 2;
+    QCOMPARE(int(banc_simule::controles().size()), 7);
     for (const banc_simule::Controle &c : banc_simule::controles()) {
         auto *w = banc.findChild<QWidget *>(QLatin1String(c.nom));
         QVERIFY2(w, c.nom);
-        QCOMPARE(w->geometry(),
-                 QRect(reduit(c.zone.x()), reduit(c.zone.y()), reduit(c.zone.width()), reduit(c.zone.height())));
+        QVERIFY(qAbs(w->x() - x0 - reduit(c.zone.x())) <= 1 && qAbs(w->y() - y0 - reduit(c.zone.y())) <= 1);
+        QCOMPARE(w->size(), QSize(reduit(c.zone.width()), reduit(c.zone.height())));
         QCOMPARE(w->font().pixelSize(), std::max(7, reduit(c.pixels)));
         QVERIFY(banc.rect().contains(w->geometry()));
     }
 }
 
 // Given the main window's client area, the view places itself beside it
-// at once, its controls shrunk with it: below it, at 71 %, on the offscreen
-// platform's 800 x 800 screen.
+// at once, its controls shrunk with it, where the screen has room.
 void TestBancSimule::placeeDesSaConstruction()
 {
     const QRect ecran = QGuiApplication::primaryScreen()->availableGeometry();
     const QRect principale(9, 28, 825, 532);
-    const QRect attendu = BancSimule::placePres(ecran, principale, Commande::zoneClient());
+    const QRect attendu = placerSansCouvrir(ecran, {principale, Commande::zoneClient()}, BancSimule::aPlacer());
     if (!attendu.isValid())
         QSKIP("no room beside the main window on this screen");
     JournalEcritures journal(16);
@@ -245,11 +255,22 @@ void TestBancSimule::placeeDesSaConstruction()
 
 // Between changes of the byte only the count of writes, the compass or the
 // steps are repainted: what the screen then shows is still the whole
-// picture of the bench's state.
+// picture of the bench's state, at any size of the view.
+void TestBancSimule::repeintsPartielsCommeLImageEntiere_data()
+{
+    QTest::addColumn<QSize>("taille");
+    QTest::newRow("100 %") << QSize(BancSimule::LARGEUR, BancSimule::HAUTEUR);
+    QTest::newRow("65 %") << QSize(676, 156);
+    QTest::newRow("137 %") << QSize(1425, 329);
+    QTest::newRow("plus haute que l'image") << QSize(800, 500);
+}
+
 void TestBancSimule::repeintsPartielsCommeLImageEntiere()
 {
+    QFETCH(QSize, taille);
     JournalEcritures journal(64);
     BancSimule banc(journal);
+    banc.placer(QRect(QPoint(0, 0), taille));
     banc.show();
     QVERIFY(QTest::qWaitForWindowExposed(&banc));
     // The screen, with the buttons and the label over the picture left out.
@@ -274,7 +295,21 @@ void TestBancSimule::repeintsPartielsCommeLImageEntiere()
         e.perdus = banc.compteur().perdus();
         e.enRetard = banc.pasEnRetard();
         e.manquees = banc.ecrituresPerdues();
-        return sansControles(imageBancSimule(e));
+        return sansControles(imageBancSimule(e, 1.0, banc.size()));
+    };
+    // Shrunk, the kept pictures are smoothed down, which may round an edge's
+    // pixel a little differently when only a part is repainted: what is
+    // stale would differ far more.
+    const auto pareilles = [](const QImage &a, const QImage &b) {
+        if (a.size() != b.size())
+            return false;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                if (qAbs(qRed(p) - qRed(q)) > 24 || qAbs(qGreen(p) - qGreen(q)) > 24 || qAbs(qBlue(p) - qBlue(q)) > 24)
+                    return false;
+            }
+        return true;
     };
     // A byte (-1: none) then the time to let pass: new bytes, the needle
     // swinging on alone, the same byte written again.
@@ -285,27 +320,27 @@ void TestBancSimule::repeintsPartielsCommeLImageEntiere()
             journal.consigner(std::uint8_t(octet), t);
         t += ms * MS;
         banc.avancerJusqua(t);
-        QTRY_VERIFY2(ecran() == attendue(), qPrintable(QStringLiteral("octet %1, %2 ms").arg(octet).arg(ms)));
+        QTRY_VERIFY2(pareilles(ecran(), attendue()), qPrintable(QStringLiteral("octet %1, %2 ms").arg(octet).arg(ms)));
     }
     // A late step of a run, the same byte: only its count changes.
     journal.consigner(4, t, RetardPas{2, 3 * MS});
     t += 20 * MS;
     banc.avancerJusqua(t);
     QCOMPARE(banc.pasEnRetard(), std::uint64_t(1));
-    QTRY_VERIFY(ecran() == attendue());
+    QTRY_VERIFY(pareilles(ecran(), attendue()));
     // More writes at once than the journal holds: the count of those missed.
     for (int i = 0; i < 100; ++i)
         journal.consigner(4, t + i * 1000);
     t += 20 * MS;
     banc.avancerJusqua(t);
     QCOMPARE(banc.ecrituresPerdues(), std::uint64_t(36));
-    QTRY_VERIFY(ecran() == attendue());
+    QTRY_VERIFY(pareilles(ecran(), attendue()));
     // The counts' reset: late steps back to 0, not the writes missed (the
     // journal's, as the count of writes).
     banc.findChild<QPushButton *>(QStringLiteral("remiseAZeroPas"))->click();
     QCOMPARE(banc.pasEnRetard(), std::uint64_t(0));
     QCOMPARE(banc.ecrituresPerdues(), std::uint64_t(36));
-    QTRY_VERIFY(ecran() == attendue());
+    QTRY_VERIFY(pareilles(ecran(), attendue()));
 }
 
 void TestBancSimule::suitLeJournal()

@@ -366,41 +366,42 @@ void TestGuide::placement_data()
 {
     QTest::addColumn<QSize>("ecran");
     QTest::addColumn<bool>("bancVisible");
-    QTest::addColumn<bool>("place");
     QTest::addColumn<bool>("pleineTaille");
-    // The main window and the bench view where the start puts them.
-    QTest::newRow("800x600") << QSize(800, 600) << false << false << false;
-    QTest::newRow("1024x768") << QSize(1024, 768) << true << false << false;
-    QTest::newRow("1280x1024") << QSize(1280, 1024) << true << false << false;
-    QTest::newRow("1366x768") << QSize(1366, 768) << true << false << false;
-    QTest::newRow("1600x900") << QSize(1600, 900) << true << true << false;
-    QTest::newRow("1920x1080") << QSize(1920, 1080) << true << true << true;
-    QTest::newRow("1920x1080 sans banc") << QSize(1920, 1080) << false << true << true;
+    // The main window and the bench view where the start puts them; on
+    // small screens the guide may find no room, then the window manager
+    // places it.
+    QTest::newRow("800x600") << QSize(800, 600) << false << false;
+    QTest::newRow("1024x768") << QSize(1024, 768) << true << false;
+    QTest::newRow("1280x1024") << QSize(1280, 1024) << true << false;
+    QTest::newRow("1366x768") << QSize(1366, 768) << true << false;
+    QTest::newRow("1600x900") << QSize(1600, 900) << true << false;
+    QTest::newRow("1920x1080") << QSize(1920, 1080) << true << true;
+    QTest::newRow("1920x1080 sans banc") << QSize(1920, 1080) << false << true;
 }
 
 // Where there is room the guide covers neither the main window nor the bench
-// view, and stays on the screen; where there is none it is left to the
-// window manager.
+// view, and stays on the screen, no smaller than its least size.
 void TestGuide::placement()
 {
     QFETCH(QSize, ecran);
     QFETCH(bool, bancVisible);
-    QFETCH(bool, place);
     QFETCH(bool, pleineTaille);
     const QRect surface(QPoint(0, 0), ecran);
     const QRect principale = Form1::zoneClient();
-    const QRect banc = bancVisible ? BancSimule::placePres(surface, principale, Commande::zoneClient()) : QRect();
-    QCOMPARE(banc.isValid(), bancVisible);
+    const QSize tailleBanc(BancSimule::LARGEUR, BancSimule::HAUTEUR);
+    const QRect banc = bancVisible ? placerSansCouvrir(surface, {principale}, {tailleBanc, tailleBanc * 0.6, true})
+                                   : QRect();
     const QRect guide = placeGuide(surface, principale, banc, Guide::tailleClient(), Guide::ECHELLE_MIN);
-    QCOMPARE(guide.isValid(), place);
-    if (!place)
+    if (pleineTaille)
+        QCOMPARE(guide.size(), Guide::tailleClient());
+    if (!guide.isValid())
         return;
     QVERIFY(surface.contains(guide));
-    QVERIFY(guide.width() >= Guide::tailleClient().width() * Guide::ECHELLE_MIN);
-    // No smaller than the room there is.
-    QCOMPARE(guide.size() == Guide::tailleClient(), pleineTaille);
-    QVERIFY(!guide.intersects(principale));
-    QVERIFY(!banc.isValid() || !guide.intersects(banc));
+    QVERIFY(guide.width() >= int(Guide::tailleClient().width() * Guide::ECHELLE_MIN));
+    std::vector<QRect> zones{principale, guide};
+    if (banc.isValid())
+        zones.push_back(banc);
+    QVERIFY(!chevauchement(zones));
 }
 
 QTEST_MAIN(TestGuide)
