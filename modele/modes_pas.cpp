@@ -5,8 +5,9 @@ namespace moteur {
 const std::vector<ModeLecon> &modesLecon()
 {
     // The delays to watch are three to four times the limit: each step is
-    // seen to settle. The limits are those the bench model gives with five
-    // cycles (see the tests of the step counter).
+    // seen to settle. The two delays round the model's limit keep the
+    // margins of the README, which a loaded computer cannot flip (see the
+    // tests of the step counter).
     static const std::vector<ModeLecon> modes{
         {"une-phase", "Pas entier, une phase", false, {2, 4, 3, 12}, 200, 5, 80, 50},
         {"deux-phases", "Pas entier, deux phases", false, {6, 7, 15, 14}, 200, 5, 60, 35},
