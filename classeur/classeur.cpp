@@ -42,29 +42,13 @@ const Colonne COLONNES_ECRITURES[] = {
     {"D2", 5, nullptr},
     {"D1", 5, nullptr},
     {"D0", 5, nullptr},
-    {"courant bobine 1", 17, "0.00"},
-    {"courant bobine 2", 17, "0.00"},
+    {"courant bobine 1", 25, "0.00"},
+    {"courant bobine 2", 25, "0.00"},
     {"champ (°)", 10, "0.0"},
     {"aiguille (°)", 12, "0.0"},
     {"pas envoyés", 12, nullptr},
     {"pas effectués", 13, nullptr},
 };
-// On a real port the currents are the model's, like the needle.
-const Colonne COLONNES_ECRITURES_PORT[] = {
-    {"temps (ms)", 12, "0.000"},
-    {"octet", 7, nullptr},
-    {"D3", 5, nullptr},
-    {"D2", 5, nullptr},
-    {"D1", 5, nullptr},
-    {"D0", 5, nullptr},
-    {"courant bobine 1 (simulé)", 25, "0.00"},
-    {"courant bobine 2 (simulé)", 25, "0.00"},
-    {"champ (°)", 10, "0.0"},
-    {"aiguille (°)", 12, "0.0"},
-    {"pas envoyés", 12, nullptr},
-    {"pas effectués", 13, nullptr},
-};
-
 const Colonne COLONNES_AIGUILLE[] = {
     {"temps (ms)", 12, "0.000"},
     {"aiguille (°)", 12, "0.0"},
@@ -75,8 +59,8 @@ const Colonne COLONNES_AIGUILLE[] = {
 const Colonne COLONNES_AIGUILLE_SIMULEE[] = {
     {"temps (ms)", 12, "0.000"},
     {"aiguille simulée (°)", 20, "0.0"},
-    {"courant bobine 1 (simulé)", 25, "0.000"},
-    {"courant bobine 2 (simulé)", 25, "0.000"},
+    {"courant bobine 1", 25, "0.000"},
+    {"courant bobine 2", 25, "0.000"},
 };
 
 // The step table's: widths and formats, in the order of colonnesPas().
@@ -203,10 +187,16 @@ public:
         return f;
     }
     // Rows are written in order: the titles after what comes above them.
-    void titres(lxw_worksheet *f, const Colonne *colonnes, std::size_t n, lxw_row_t ligne)
+    // `courantsSimules`: on a real port the currents are the model's, like
+    // the needle, and their titles say so.
+    void titres(lxw_worksheet *f, const Colonne *colonnes, std::size_t n, lxw_row_t ligne, bool courantsSimules)
     {
-        for (std::size_t c = 0; c < n; ++c)
-            noter(worksheet_write_string(f, ligne, lxw_col_t(c), colonnes[c].titre, titre_));
+        for (std::size_t c = 0; c < n; ++c) {
+            std::string t = colonnes[c].titre;
+            if (courantsSimules && t.rfind("courant", 0) == 0)
+                t += " (simulé)";
+            noter(worksheet_write_string(f, ligne, lxw_col_t(c), t.c_str(), titre_));
+        }
     }
 
     void nombre(lxw_worksheet *f, lxw_row_t ligne, lxw_col_t colonne, double valeur, const char *nombres = nullptr)
@@ -276,15 +266,14 @@ bool remplir(Composition &c, const HistoriqueChronogramme &h, const DonneesClass
     };
 
     const lxw_row_t ligneTitres = d.debutExecutionNs ? 1 : 0;
-    const Colonne *colonnesEcritures = d.aiguille ? COLONNES_ECRITURES : COLONNES_ECRITURES_PORT;
-    lxw_worksheet *ecritures = c.feuille("écritures", colonnesEcritures, std::size(COLONNES_ECRITURES), ligneTitres);
+    lxw_worksheet *ecritures = c.feuille("écritures", COLONNES_ECRITURES, std::size(COLONNES_ECRITURES), ligneTitres);
     if (!ecritures)
         return true;
     if (d.debutExecutionNs) {
         c.texte(ecritures, 0, 0, "début de l'exécution (ms depuis le démarrage du programme)");
         c.nombre(ecritures, 0, 1, ms(*d.debutExecutionNs, d.origineProgrammeNs), "0.000");
     }
-    c.titres(ecritures, colonnesEcritures, std::size(COLONNES_ECRITURES), ligneTitres);
+    c.titres(ecritures, COLONNES_ECRITURES, std::size(COLONNES_ECRITURES), ligneTitres, !d.aiguille);
     lxw_row_t ligne = ligneTitres + 1;
     const bool fini = parcourirEcritures(h, d.plage, avancement.partie(0.0, 0.8), [&](const LigneEcritures &l) {
         c.nombre(ecritures, ligne, 0, ms(l.instantNs, d.origineNs), "0.000");
@@ -311,7 +300,7 @@ bool remplir(Composition &c, const HistoriqueChronogramme &h, const DonneesClass
     lxw_worksheet *aiguille = c.feuille("aiguille", colonnesAiguille, std::size(COLONNES_AIGUILLE), 0);
     if (!aiguille)
         return true;
-    c.titres(aiguille, colonnesAiguille, std::size(COLONNES_AIGUILLE), 0);
+    c.titres(aiguille, colonnesAiguille, std::size(COLONNES_AIGUILLE), 0, !d.aiguille);
     const Avancement partie = avancement.partie(0.8, 0.9);
     const std::size_t n = h.aiguille.taille();
     ligne = 1;
@@ -333,7 +322,7 @@ bool remplir(Composition &c, const HistoriqueChronogramme &h, const DonneesClass
     lxw_worksheet *feuillePas = c.feuille("pas", COLONNES_PAS, std::size(COLONNES_PAS), 0);
     if (!feuillePas)
         return true;
-    c.titres(feuillePas, COLONNES_PAS, std::size(COLONNES_PAS), 0);
+    c.titres(feuillePas, COLONNES_PAS, std::size(COLONNES_PAS), 0, false);
     ligne = 1;
     for (const LignePas &l : pas) {
         const EvenementPas &e = l.pas;

@@ -26,13 +26,4 @@ QString cheminExport(const QFileDialog &dialogue, FormatExport *format)
     return chemin;
 }
 
-bool demanderRemplacement(QWidget *parent, const QString &titre, const QString &chemin)
-{
-    return boiteMessage(parent, QMessageBox::Question, titre,
-                        QStringLiteral("Le fichier « %1 » existe déjà. Voulez-vous le remplacer ?")
-                            .arg(QFileInfo(chemin).fileName()),
-                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-           == QMessageBox::Yes;
-}
-
 } // namespace moteur

@@ -19,7 +19,5 @@ void preparerDialogueExport(QFileDialog &dialogue, const QStringList &filtres);
 // The file chosen in an accepted dialog, given the suffix of the format of
 // its filter when it has another; `format` gets that format.
 QString cheminExport(const QFileDialog &dialogue, FormatExport *format);
-// "Le fichier … existe déjà. Voulez-vous le remplacer ?"; true for yes.
-bool demanderRemplacement(QWidget *parent, const QString &titre, const QString &chemin);
 
 } // namespace moteur

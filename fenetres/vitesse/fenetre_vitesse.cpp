@@ -450,7 +450,7 @@ void FenetreVitesse::signalerErreur(const QString &message)
 
 bool FenetreVitesse::confirmerRemplacement(const QString &chemin)
 {
-    return demanderRemplacement(this, TITRE, chemin);
+    return confirmerRemplacementFichier(this, TITRE, chemin);
 }
 
 } // namespace moteur
