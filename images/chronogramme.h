@@ -10,6 +10,7 @@
 #include "modele/axe_temps.h"
 #include "modele/historique.h"
 
+#include <QRectF>
 #include <QSizeF>
 #include <QGlyphRun>
 #include <QRawFont>
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 class QPainter;
 
@@ -59,7 +61,20 @@ private:
     std::unordered_map<std::uint32_t, Nombre> nombres_;
 };
 
-// The labels of the traces, top to bottom.
+// The marks of the decoded steps' row as painted: a step's tick or a
+// diamond for what is not a step, and the words shown right of it (none
+// where the next event leaves no room).
+struct MarquePas
+{
+    double x = 0;
+    bool pas = true;
+    QRectF boite;
+    QString texte;
+};
+std::vector<MarquePas> marquesPas(const QSizeF &taille, const HistoriqueChronogramme &h, const VueTemps &vue,
+                                  const OptionsPeinture &options);
+
+// The labels of the traces, top to bottom (the steps' row, "pas", aside).
 QStringList etiquettesTraces(bool aiguilleSimulee);
 
 void peindreChronogramme(QPainter &p, const QSizeF &taille, const HistoriqueChronogramme &h, const VueTemps &vue,

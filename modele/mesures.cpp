@@ -173,6 +173,30 @@ MesureCurseurs mesurerEntreCurseurs(std::int64_t t1Ns, std::int64_t t2Ns, const 
     return c.resultat();
 }
 
+std::vector<EvenementPas> pasEntre(const HistoriqueChronogramme &h, std::size_t debut, std::size_t fin)
+{
+    std::vector<EvenementPas> evenements;
+    fin = std::min(fin, h.points.taille());
+    if (debut >= fin)
+        return evenements;
+    bool numerosConnus = false;
+    const std::size_t depuis = depart(h, debut, numerosConnus);
+    DecodeurPas decodeur = decodeurAvant(h, depuis);
+    // Before `debut` only to know where the count stands; a count started
+    // again within the span is known from there.
+    decoderEnFlux(h, depuis, debut, decodeur, [](const EvenementPas &) {});
+    for (std::size_t i = debut; i < fin; ++i) {
+        if (decoderEnFlux(h, i, i + 1, decodeur, [&](const EvenementPas &e) {
+                evenements.push_back(e);
+                evenements.back().indice = i;
+            }))
+            numerosConnus = true;
+        if (!numerosConnus && !evenements.empty() && evenements.back().indice == i)
+            evenements.back().numero = 0;
+    }
+    return evenements;
+}
+
 std::optional<EvenementPas> pasA(const HistoriqueChronogramme &h, std::int64_t instantNs)
 {
     return SurvolPas().pasA(h, instantNs);

@@ -63,6 +63,9 @@ const EvenementPas *pasA(const std::vector<EvenementPas> &evenements, std::int64
 constexpr std::size_t RECUL_MAX = std::size_t(1) << 16;
 MesureCurseurs mesurerEntreCurseurs(std::int64_t t1Ns, std::int64_t t2Ns, const HistoriqueChronogramme &h);
 std::optional<EvenementPas> pasA(const HistoriqueChronogramme &h, std::int64_t instantNs);
+// The events of the writes [debut, fin) (indices as points[]), decoded from
+// the same place, numbered as pasA() numbers them (0 when not known).
+std::vector<EvenementPas> pasEntre(const HistoriqueChronogramme &h, std::size_t debut, std::size_t fin);
 
 // pasA() for a pointer that moves on as a run is followed: each call goes
 // on decoding from the write where the last one stopped, while the history
