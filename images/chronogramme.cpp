@@ -722,16 +722,16 @@ void peindreCourbe(QPainter &p, const Cadre &c, std::size_t k)
         precedent = valeur;
     };
     const std::int64_t depart = std::max(c.debutNs, c.h.debutNs);
-    double valeurDepart;
-    if (courbe.nord) {
-        valeurDepart = c.h.aiguilleA(depart);
+    if (courbe.nord || c.avantTout) {
+        ajouter(c.gauche + std::max(0.0, c.vue.xDe(millisecondesDepuis(depart, c.origine))),
+                courbe.nord ? double(c.h.aiguilleA(depart)) : courbe.ecriture(c.i0));
+    } else if (a0 > 0 && c.h.aiguille[a0 - 1].instantNs >= c.h.points[c.i0].instantNs) {
+        // A current's curve from its last vertex before the left edge, off
+        // the canvas: a tile then draws the very segment the whole picture does.
+        ajouter(c.xDeNs(c.h.aiguille[a0 - 1].instantNs), courbe.echantillon(a0 - 1));
     } else {
-        // The latest of the sample and the write before the left edge.
-        valeurDepart = courbe.ecriture(c.i0);
-        if (!c.avantTout && a0 > 0 && c.h.aiguille[a0 - 1].instantNs >= c.h.points[c.i0].instantNs)
-            valeurDepart = courbe.echantillon(a0 - 1);
+        ajouter(c.xDeNs(c.h.points[c.i0].instantNs), courbe.ecriture(c.i0));
     }
-    ajouter(c.gauche + std::max(0.0, c.vue.xDe(millisecondesDepuis(depart, c.origine))), valeurDepart);
     std::size_t i = c.avantTout ? 0 : c.i0 + 1;
     const std::size_t finEcritures = std::min(c.i1, c.n);
     std::size_t unParUn = i; // the writes before it are taken one by one
@@ -772,7 +772,17 @@ void peindreCourbe(QPainter &p, const Cadre &c, std::size_t k)
         ajouter(c.xDeNs(c.h.points[i].instantNs), courbe.ecriture(i));
         ++i;
     }
-    ajouter(c.gauche + c.xFinDonnees, precedent);
+    // A current's curve on to its first vertex past the right edge, as at the left.
+    const bool echantillonApres = a1 < c.h.aiguille.taille();
+    const bool ecritureApres = c.i1 < c.n;
+    if (!courbe.nord && (echantillonApres || ecritureApres)) {
+        if (echantillonApres && (!ecritureApres || c.h.aiguille[a1].instantNs < c.h.points[c.i1].instantNs))
+            ajouter(c.xDeNs(c.h.aiguille[a1].instantNs), courbe.echantillon(a1));
+        else
+            ajouter(c.xDeNs(c.h.points[c.i1].instantNs), courbe.ecriture(c.i1));
+    } else {
+        ajouter(c.gauche + c.xFinDonnees, precedent);
+    }
     tracerPolyligneMorceaux(p, ligne);
     p.restore();
 }
