@@ -2,7 +2,6 @@
 
 #include "images/images.h"
 #include "images/palette.h"
-#include "modele/mesures.h"
 #include "modele/modele_banc.h"
 
 #include <QFontMetricsF>
@@ -416,7 +415,8 @@ std::size_t rangeePas()
 std::vector<MarquePas> marquesPas(const Cadre &c)
 {
     const Rangee &r = c.d.rangees[rangeePas()];
-    std::vector<EvenementPas> evenements = pasEntre(c.h, c.i0, c.i1);
+    std::vector<EvenementPas> evenements = c.textes ? c.textes->rangeePas.pasEntre(c.h, c.i0, c.i1)
+                                                    : pasEntre(c.h, c.i0, c.i1);
     evenements.erase(std::remove_if(evenements.begin(), evenements.end(),
                                     [&](const EvenementPas &e) {
                                         return e.genre == GenrePas::MiseSousTension || e.instantNs < c.debutNs;

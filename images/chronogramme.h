@@ -9,6 +9,7 @@
 #include "modele/avancement.h"
 #include "modele/axe_temps.h"
 #include "modele/historique.h"
+#include "modele/mesures.h"
 
 #include <QRectF>
 #include <QSizeF>
@@ -51,6 +52,9 @@ public:
     // Of the diagram's font (valid once a number was asked).
     double hauteur() const { return hauteur_; }
     double ascendante() const { return ascendante_; }
+
+    // The decoded steps' row, decoded on as the run records.
+    RangeePasSuivie rangeePas;
 
 private:
     bool pret_ = false;
