@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -169,6 +170,8 @@ double valeurTrace(const Trace &t, const PointChronogramme &p)
     }
     case Genre::Cap:
         return p.champ;
+    case Genre::Pas:
+        break;
     }
     return 0;
 }
@@ -399,6 +402,91 @@ void peindreNumerosPas(QPainter &p, const Cadre &c)
     }
 }
 
+std::size_t rangeePas()
+{
+    return std::size_t(std::find_if(traces.begin(), traces.end(), [](const Trace &t) { return t.genre == Genre::Pas; })
+                       - traces.begin());
+}
+
+// The row of the decoded steps: each step's tick and number, with its
+// sense and mode where the next event leaves the room; what is not a step
+// as a diamond of its own colour, named where its words fit. Marks closer
+// than a pixel make one, so a delay-0 run costs a mark a pixel.
+std::vector<MarquePas> marquesPas(const Cadre &c)
+{
+    const Rangee &r = c.d.rangees[rangeePas()];
+    std::vector<EvenementPas> evenements = c.textes ? c.textes->rangeePas.pasEntre(c.h, c.i0, c.i1)
+                                                    : pasEntre(c.h, c.i0, c.i1);
+    evenements.erase(std::remove_if(evenements.begin(), evenements.end(),
+                                    [&](const EvenementPas &e) {
+                                        return e.genre == GenrePas::MiseSousTension || e.instantNs < c.debutNs;
+                                    }),
+                     evenements.end());
+    std::vector<MarquePas> marques;
+    const QFontMetricsF mesure(policeChrono());
+    double xMarque = -1e9, xLibre = -1e9;
+    for (std::size_t e = 0; e < evenements.size(); ++e) {
+        const EvenementPas &ev = evenements[e];
+        const double x = c.xDeNs(ev.instantNs);
+        MarquePas m{x, ev.estPas(), {}, {}};
+        if (x >= xLibre) {
+            const double place = (e + 1 < evenements.size() ? c.xDeNs(evenements[e + 1].instantNs) : c.droite())
+                                 - ecartNumeros - boiteLibellePas(x, 0, r).left();
+            QStringList choix;
+            if (ev.estPas()) {
+                const QString numero = ev.numero ? QString::number(ev.numero) : QStringLiteral("?");
+                choix << QStringLiteral("%1 %2, %3")
+                             .arg(numero, QString::fromUtf8(libelle(ev.sens)), QString::fromUtf8(libelle(ev.mode)))
+                      << numero;
+            } else {
+                choix << QString::fromUtf8(libelle(ev.genre));
+            }
+            for (const QString &texte : choix) {
+                const double w = mesure.horizontalAdvance(texte);
+                if (w + 2 > place)
+                    continue;
+                m.texte = texte;
+                m.boite = boiteLibellePas(x, w, r);
+                xLibre = m.boite.right() + ecartNumeros;
+                break;
+            }
+        }
+        if (x - xMarque >= 1 || !m.texte.isEmpty()) {
+            xMarque = x;
+            marques.push_back(m);
+        }
+    }
+    return marques;
+}
+
+void peindreRangeePas(QPainter &p, const Cadre &c)
+{
+    const Rangee &r = c.d.rangees[rangeePas()];
+    const std::vector<MarquePas> marques = marquesPas(c);
+    if (marques.empty())
+        return;
+    p.save();
+    p.setClipRect(QRectF(c.gauche, r.haut, c.largeur, r.hauteur));
+    p.setFont(policeChrono());
+    QVector<QLineF> traits;
+    for (const MarquePas &m : marques) {
+        if (m.pas)
+            traits << traitRangeePas(m.x, r);
+        if (m.texte.isEmpty())
+            continue;
+        p.setPen(m.pas ? palette::trait : palette::horsPas);
+        p.drawText(m.boite, Qt::AlignLeft | Qt::AlignVCenter, m.texte);
+    }
+    p.setPen(QPen(palette::trait, 1));
+    p.drawLines(traits);
+    p.setPen(Qt::NoPen);
+    p.setBrush(palette::horsPas);
+    for (const MarquePas &m : marques)
+        if (!m.pas)
+            p.drawPolygon(losangeHorsPas(m.x, r));
+    p.restore();
+}
+
 // Each late step: its tick and a flag on it, whether its number had the
 // room or not.
 void peindreRetards(QPainter &p, const Cadre &c)
@@ -571,35 +659,79 @@ void peindreTraceEtagee(QPainter &p, const Cadre &c, std::size_t k)
     p.restore();
 }
 
-// The needle: its samples and its bearing at each write, joined, broken
-// where it crosses north.
-void peindreAiguille(QPainter &p, const Cadre &c, std::size_t k)
+// A trace the model gives between the writes: a value at each write and at
+// each sample, joined. The needle's bearing, broken where it crosses north;
+// a coil's current, which rises and falls as a curve between the levels.
+struct Courbe
+{
+    std::function<double(std::size_t)> ecriture;                          // at the write's instant
+    std::function<double(std::size_t)> echantillon;                       // at the sample's
+    std::function<double(std::size_t, std::size_t)> resumeMin, resumeMax; // over writes [i, e)
+    bool nord = false;                                                    // a bearing: broken across north
+};
+
+Courbe courbeDe(const Cadre &c, const Trace &t)
+{
+    if (t.genre == Genre::Cap)
+        return {[&c](std::size_t i) { return double(c.h.points[i].aiguille); },
+                [&c](std::size_t a) { return double(c.h.aiguille[a].angle); },
+                [&c](std::size_t i, std::size_t e) { return double(c.h.resume(i, e).aiguilleMin); },
+                [&c](std::size_t i, std::size_t e) { return double(c.h.resume(i, e).aiguilleMax); }, true};
+    const bool premiere = t.ligne == 1;
+    // A write keeps the currents reached by the end of its hold: at its own
+    // instant the coil still carries what the write before left.
+    const auto ecriture = [&c, premiere](std::size_t i) {
+        const PointChronogramme &q = c.h.points[i > 0 ? i - 1 : 0];
+        return premiere ? q.courant1() : q.courant2();
+    };
+    // The current cannot jump (a first-order rise): writes within half a
+    // pixel of a vertex add nothing to see, whatever they asked.
+    const auto rien = [](std::size_t, std::size_t) { return 0.0; };
+    return {
+        ecriture,
+        [&c, premiere](std::size_t a) { return premiere ? c.h.aiguille[a].courant1() : c.h.aiguille[a].courant2(); },
+        rien, rien, false};
+}
+
+void peindreCourbe(QPainter &p, const Cadre &c, std::size_t k)
 {
     const Trace &t = traces[k];
     const Rangee &r = c.d.rangees[k];
-    if (c.xFinDonnees <= 0)
+    if (c.xFinDonnees <= 0 || c.n == 0)
         return;
+    const Courbe courbe = courbeDe(c, t);
     p.save();
     p.setClipRect(QRectF(c.gauche, r.haut, c.largeur, r.hauteur));
-    p.setPen(QPen(palette::aiguilleNord, 1));
+    p.setPen(QPen(courbe.nord ? palette::aiguilleNord : palette::courant, 1));
     const auto instant = [](const EchantillonAiguille &s) { return s.instantNs; };
     const std::size_t a0 = c.h.aiguille.premierNonAvant(c.debutNs, instant);
     const std::size_t a1 = c.h.aiguille.premierNonAvant(c.finNs + 1, instant);
     QPolygonF ligne;
     double precedent = std::numeric_limits<double>::quiet_NaN();
-    const auto ajouter = [&](double x, double angle) {
-        if (!std::isnan(precedent) && std::abs(angle - precedent) > 180.0) {
+    const auto ajouter = [&](double x, double valeur) {
+        if (courbe.nord && !std::isnan(precedent) && std::abs(valeur - precedent) > 180.0) {
             tracerPolyligneMorceaux(p, ligne);
             ligne.clear();
         }
         // One vertex a half pixel is enough.
-        if (!ligne.isEmpty() && std::abs(ligne.last().x() - x) < 0.5 && std::abs(angle - precedent) < 2.0)
+        if (!ligne.isEmpty() && std::abs(ligne.last().x() - x) < 0.5
+            && (courbe.nord ? std::abs(valeur - precedent) < 2.0
+                            : std::abs(yDe(t, valeur, r) - yDe(t, precedent, r)) < 0.5))
             return;
-        ligne << QPointF(x, yDe(t, angle, r));
-        precedent = angle;
+        ligne << QPointF(x, yDe(t, valeur, r));
+        precedent = valeur;
     };
     const std::int64_t depart = std::max(c.debutNs, c.h.debutNs);
-    ajouter(c.gauche + std::max(0.0, c.vue.xDe(millisecondesDepuis(depart, c.origine))), c.h.aiguilleA(depart));
+    if (courbe.nord || c.avantTout) {
+        ajouter(c.gauche + std::max(0.0, c.vue.xDe(millisecondesDepuis(depart, c.origine))),
+                courbe.nord ? double(c.h.aiguilleA(depart)) : courbe.ecriture(c.i0));
+    } else if (a0 > 0 && c.h.aiguille[a0 - 1].instantNs >= c.h.points[c.i0].instantNs) {
+        // A current's curve from its last vertex before the left edge, off
+        // the canvas: a tile then draws the very segment the whole picture does.
+        ajouter(c.xDeNs(c.h.aiguille[a0 - 1].instantNs), courbe.echantillon(a0 - 1));
+    } else {
+        ajouter(c.xDeNs(c.h.points[c.i0].instantNs), courbe.ecriture(c.i0));
+    }
     std::size_t i = c.avantTout ? 0 : c.i0 + 1;
     const std::size_t finEcritures = std::min(c.i1, c.n);
     std::size_t unParUn = i; // the writes before it are taken one by one
@@ -609,14 +741,15 @@ void peindreAiguille(QPainter &p, const Cadre &c, std::size_t k)
         const bool prendreEcriture = i < finEcritures
                                      && (a >= a1 || c.h.points[i].instantNs <= c.h.aiguille[a].instantNs);
         if (!prendreEcriture) {
-            ajouter(c.xDeNs(c.h.aiguille[a].instantNs), c.h.aiguille[a].angle);
+            ajouter(c.xDeNs(c.h.aiguille[a].instantNs), courbe.echantillon(a));
             ++a;
             continue;
         }
         if (i >= unParUn && !ligne.isEmpty()) {
             // The writes before the next sample within half a pixel of the
             // last vertex: when the needle stays within 2 degrees of it
-            // there, none would add a vertex, and they are passed over at once.
+            // there (a current always does, see courbeDe), none would add a
+            // vertex, and they are passed over at once.
             const std::size_t avantEchantillon
                 = a < a1 ? std::min(finEcritures,
                                     c.h.points.premierNonAvant(c.h.aiguille[a].instantNs + 1,
@@ -627,19 +760,29 @@ void peindreAiguille(QPainter &p, const Cadre &c, std::size_t k)
                 return std::abs(xSommet - c.xDeNs(c.h.points[k].instantNs)) < 0.5;
             });
             if (e > i) {
-                const ResumePoints rp = c.h.resume(i, e);
-                if (std::abs(double(rp.aiguilleMin) - precedent) < 2.0
-                    && std::abs(double(rp.aiguilleMax) - precedent) < 2.0) {
+                if (!courbe.nord
+                    || (std::abs(courbe.resumeMin(i, e) - precedent) < 2.0
+                        && std::abs(courbe.resumeMax(i, e) - precedent) < 2.0)) {
                     i = e;
                     continue;
                 }
                 unParUn = e;
             }
         }
-        ajouter(c.xDeNs(c.h.points[i].instantNs), c.h.points[i].aiguille);
+        ajouter(c.xDeNs(c.h.points[i].instantNs), courbe.ecriture(i));
         ++i;
     }
-    ajouter(c.gauche + c.xFinDonnees, precedent);
+    // A current's curve on to its first vertex past the right edge, as at the left.
+    const bool echantillonApres = a1 < c.h.aiguille.taille();
+    const bool ecritureApres = c.i1 < c.n;
+    if (!courbe.nord && (echantillonApres || ecritureApres)) {
+        if (echantillonApres && (!ecritureApres || c.h.aiguille[a1].instantNs < c.h.points[c.i1].instantNs))
+            ajouter(c.xDeNs(c.h.aiguille[a1].instantNs), courbe.echantillon(a1));
+        else
+            ajouter(c.xDeNs(c.h.points[c.i1].instantNs), courbe.ecriture(c.i1));
+    } else {
+        ajouter(c.gauche + c.xFinDonnees, precedent);
+    }
     tracerPolyligneMorceaux(p, ligne);
     p.restore();
 }
@@ -724,8 +867,8 @@ QStringList etiquettesTraces(bool aiguilleSimulee)
             QStringLiteral("D1 — BOBINE 1"),
             QStringLiteral("D2 — BOBINE 2"),
             QStringLiteral("D3 — RELAIS 2"),
-            QStringLiteral("courant BOBINE 1"),
-            QStringLiteral("courant BOBINE 2"),
+            aiguilleSimulee ? QStringLiteral("courant simulé BOBINE 1") : QStringLiteral("courant BOBINE 1"),
+            aiguilleSimulee ? QStringLiteral("courant simulé BOBINE 2") : QStringLiteral("courant BOBINE 2"),
             QStringLiteral("champ (°)"),
             aiguilleSimulee ? QStringLiteral("aiguille simulée (°)") : QStringLiteral("aiguille (°)")};
 }
@@ -751,6 +894,7 @@ void peindreParties(QPainter &p, Cadre &c, const OptionsPeinture &options)
         peindrePertes(p, c);
     const QStringList etiquettes = etiquettesTraces(options.aiguilleSimulee);
     const bool resumee = !c.colonnes || resumerColonnes(c);
+    int etiquette = 0;
     for (std::size_t k = 0; resumee && k < traces.size(); ++k) {
         if (options.avancement) {
             if (options.avancement->annule())
@@ -758,14 +902,21 @@ void peindreParties(QPainter &p, Cadre &c, const OptionsPeinture &options)
             c.avancement = options.avancement->partie(double(k) / double(traces.size()),
                                                       double(k + 1) / double(traces.size()));
         }
-        peindreEtiquette(p, c, k, etiquettes.at(int(k)));
+        if (traces[k].genre == Genre::Pas) {
+            peindreEtiquette(p, c, k, QStringLiteral("pas"));
+            continue; // painted over the tiles, as the step numbers
+        }
+        peindreEtiquette(p, c, k, etiquettes.at(etiquette++));
         if (!c.colonnes)
             continue;
-        if (c.aiguille(traces[k]))
-            peindreAiguille(p, c, k);
+        if (c.aiguille(traces[k]) || traces[k].genre == Genre::Courant)
+            peindreCourbe(p, c, k);
         else
             peindreTraceEtagee(p, c, k);
     }
+    // Over the lost steps' bands, as over the tiles in the window.
+    if (resumee && c.colonnes && !c.tuile)
+        peindreRangeePas(p, c);
 }
 
 // What goes over the traces: the gaps, the cursor and the label column's edge.
@@ -779,6 +930,12 @@ void peindreSurLesTraces(QPainter &p, const Cadre &c, const OptionsPeinture &opt
 }
 
 } // namespace
+
+std::vector<MarquePas> marquesPas(const QSizeF &taille, const HistoriqueChronogramme &h, const VueTemps &vue,
+                                  const OptionsPeinture &options)
+{
+    return marquesPas(Cadre(taille, h, vue, options));
+}
 
 void peindreChronogramme(QPainter &p, const QSizeF &taille, const HistoriqueChronogramme &h, const VueTemps &vue,
                          const OptionsPeinture &options)
@@ -821,6 +978,7 @@ void peindreSurTuiles(QPainter &p, const QSizeF &taille, const HistoriqueChronog
     c.textes = &textes;
     p.setClipRect(QRectF(c.gauche, 0, c.largeur, taille.height()));
     peindreNumerosPas(p, c);
+    peindreRangeePas(p, c);
     p.setClipping(false);
     peindreSurLesTraces(p, c, options);
     p.restore();

@@ -9,7 +9,9 @@
 #include "modele/avancement.h"
 #include "modele/axe_temps.h"
 #include "modele/historique.h"
+#include "modele/mesures.h"
 
+#include <QRectF>
 #include <QSizeF>
 #include <QGlyphRun>
 #include <QRawFont>
@@ -19,6 +21,7 @@
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 class QPainter;
 
@@ -50,6 +53,9 @@ public:
     double hauteur() const { return hauteur_; }
     double ascendante() const { return ascendante_; }
 
+    // The decoded steps' row, decoded on as the run records.
+    RangeePasSuivie rangeePas;
+
 private:
     bool pret_ = false;
     QRawFont police_;
@@ -59,7 +65,20 @@ private:
     std::unordered_map<std::uint32_t, Nombre> nombres_;
 };
 
-// The labels of the traces, top to bottom.
+// The marks of the decoded steps' row as painted: a step's tick or a
+// diamond for what is not a step, and the words shown right of it (none
+// where the next event leaves no room).
+struct MarquePas
+{
+    double x = 0;
+    bool pas = true;
+    QRectF boite;
+    QString texte;
+};
+std::vector<MarquePas> marquesPas(const QSizeF &taille, const HistoriqueChronogramme &h, const VueTemps &vue,
+                                  const OptionsPeinture &options);
+
+// The labels of the traces, top to bottom (the steps' row, "pas", aside).
 QStringList etiquettesTraces(bool aiguilleSimulee);
 
 void peindreChronogramme(QPainter &p, const QSizeF &taille, const HistoriqueChronogramme &h, const VueTemps &vue,

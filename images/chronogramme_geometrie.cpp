@@ -68,6 +68,24 @@ QPolygonF drapeauRetard(double x, const Disposition &d)
         {QPointF(x, haut), QPointF(x - largeurDrapeau, haut + hautDrapeau / 2), QPointF(x, haut + hautDrapeau)});
 }
 
+QLineF traitRangeePas(double x, const Rangee &r)
+{
+    return QLineF(x, r.haut + retraitTrait, x, r.haut + r.hauteur - retraitTrait);
+}
+
+QRectF boiteLibellePas(double x, double largeurTexte, const Rangee &r)
+{
+    // Clear of the tick or of the diamond.
+    return QRectF(x + demiLosange + 1, r.haut, largeurTexte + 2, r.hauteur);
+}
+
+QPolygonF losangeHorsPas(double x, const Rangee &r)
+{
+    const double y = r.haut + r.hauteur / 2;
+    return QPolygonF({QPointF(x, y - demiLosange), QPointF(x + demiLosange, y), QPointF(x, y + demiLosange),
+                      QPointF(x - demiLosange, y)});
+}
+
 QRectF boiteLacune(double x, double largeurTexte, const Disposition &d)
 {
     const double largeur = largeurTexte + 2 * margeLacune;
@@ -104,6 +122,8 @@ double yDe(const Trace &t, double v, const Rangee &r)
         return r.haut + marge + (1 - v) / 2 * h;
     case Genre::Cap:
         return r.haut + marge + v / 360.0 * h;
+    case Genre::Pas:
+        break;
     }
     return r.haut;
 }

@@ -67,24 +67,32 @@ constexpr double fusionLacunes = 3;
 constexpr double margeLacune = 3;
 constexpr double hautEtiquetteLacune = 16;
 
-enum class Genre { Logique, Courant, Cap };
+enum class Genre { Logique, Pas, Courant, Cap };
 
 struct Trace
 {
     Genre genre;
-    int ligne;    // D0-D3, the coil (1 or 2), or 0 for the field and 1 for the needle
+    int ligne;    // D0-D3, the coil (1 or 2), or 0 for the field and 1 for the needle (0 for the steps)
     double poids; // share of the height
 };
 
-constexpr int nombreTraces = 8;
+// The decoded steps' row sits under the lines it reads.
+constexpr int nombreTraces = 9;
 constexpr std::array<Trace, nombreTraces> traces = {{{Genre::Logique, 0, 1.0},
                                                      {Genre::Logique, 1, 1.0},
                                                      {Genre::Logique, 2, 1.0},
                                                      {Genre::Logique, 3, 1.0},
+                                                     {Genre::Pas, 0, 1.2},
                                                      {Genre::Courant, 1, 1.5},
                                                      {Genre::Courant, 2, 1.5},
                                                      {Genre::Cap, 0, 2.2},
                                                      {Genre::Cap, 1, 2.2}}};
+
+// The decoded steps' row: a tick a step, its number right of the tick, and
+// its sense and mode too where the next event leaves `ecartNumeros` after
+// them; what is not a step gets a diamond on the row's middle, its words
+// where they fit.
+constexpr double demiLosange = 3.5;
 
 // A row's scale on the right of the label column: shown only when the row
 // has the room.
@@ -98,6 +106,10 @@ struct Rangee
     double haut = 0;
     double hauteur = 0;
 };
+
+QLineF traitRangeePas(double x, const Rangee &r);                       // a step's tick
+QRectF boiteLibellePas(double x, double largeurTexte, const Rangee &r); // its words, right of it
+QPolygonF losangeHorsPas(double x, const Rangee &r);                    // what is not a step
 
 // The bands of a canvas of `taille`, with or without the title.
 struct Disposition

@@ -55,6 +55,7 @@ constexpr QColor grille(225, 225, 225);
 constexpr QColor logique(0, 120, 60);         // D0-D3
 constexpr QColor perte(230, 110, 0);          // a lost step's mark
 constexpr QColor pertePale(245, 190, 140);    // its band across the traces
+constexpr QColor horsPas(205, 30, 80);        // a write the decoder names no step (skipped phase, ...)
 constexpr QColor lacune(150, 150, 150);       // writes missed: the hatching of their band
 constexpr QColor lacuneFond(232, 232, 232);   // the band's ground, hiding the traces
 constexpr QColor phaseAllumee(255, 200, 120); // the phase being played, in the table

@@ -183,8 +183,14 @@ HistoriqueChronogramme extraitHistorique(const HistoriqueChronogramme &h, std::i
     };
     HistoriqueChronogramme e(CapacitesHistorique{1, 1, 1, 1, 1});
     const std::size_t courant = h.indiceA(debutNs);
-    copierTranche(h.points, courant < h.points.taille() ? courant : 0, apres(h.points, instantPoint), e.points);
-    copierTranche(h.aiguille, h.aiguille.premierNonAvant(debutNs, instantAiguille), apres(h.aiguille, instantAiguille),
+    // The currents' curves run from the sample before the span to the write
+    // or sample after it: the copy keeps those too, so that it paints the
+    // same curves up to its right edge.
+    const auto unDePlus = [](const auto &anneau, std::size_t fin) { return std::min(anneau.taille(), fin + 1); };
+    copierTranche(h.points, courant < h.points.taille() ? courant : 0,
+                  unDePlus(h.points, apres(h.points, instantPoint)), e.points);
+    const std::size_t avant = h.aiguille.premierNonAvant(debutNs, instantAiguille);
+    copierTranche(h.aiguille, avant > 0 ? avant - 1 : 0, unDePlus(h.aiguille, apres(h.aiguille, instantAiguille)),
                   e.aiguille);
     copierTranche(h.pertes, h.pertes.premierNonAvant(debutNs, instantPerte), apres(h.pertes, instantPerte), e.pertes);
     // Gaps by their end, late steps by their write.

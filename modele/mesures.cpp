@@ -173,6 +173,57 @@ MesureCurseurs mesurerEntreCurseurs(std::int64_t t1Ns, std::int64_t t2Ns, const 
     return c.resultat();
 }
 
+std::vector<EvenementPas> pasEntre(const HistoriqueChronogramme &h, std::size_t debut, std::size_t fin)
+{
+    return RangeePasSuivie().pasEntre(h, debut, fin);
+}
+
+std::vector<EvenementPas> RangeePasSuivie::pasEntre(const HistoriqueChronogramme &h, std::size_t debut, std::size_t fin)
+{
+    fin = std::min(fin, h.points.taille());
+    if (debut >= fin)
+        return {};
+    const std::uint64_t oublies = h.points.oublies();
+    const std::uint64_t de = oublies + debut, a = oublies + fin;
+    const bool enSuite = historique_ == &h && depuis_ <= de && fin_ > oublies && fin_ <= oublies + h.points.taille()
+                         && h.points[std::size_t(fin_ - 1 - oublies)].instantNs == instantFinNs_;
+    if (!enSuite) {
+        const std::size_t depuis = depart(h, debut, numerosConnus_);
+        decodeur_ = decodeurAvant(h, depuis);
+        evenements_.clear();
+        historique_ = &h;
+        depuis_ = fin_ = oublies + depuis;
+    }
+    // A count started again within the writes is known from there.
+    for (std::size_t i = std::size_t(fin_ - oublies); i < fin; ++i) {
+        bool ici = false;
+        if (decoderEnFlux(h, i, i + 1, decodeur_, [&](const EvenementPas &e) {
+                evenements_.push_back(e);
+                evenements_.back().indice = std::size_t(oublies + i);
+                ici = true;
+            }))
+            numerosConnus_ = true;
+        if (ici && !numerosConnus_)
+            evenements_.back().numero = 0;
+    }
+    if (fin_ < a) {
+        fin_ = a;
+        instantFinNs_ = h.points[fin - 1].instantNs;
+    }
+    while (!evenements_.empty()
+           && (evenements_.front().indice < oublies
+               || (evenements_.size() > GARDES_MAX && evenements_.front().indice < de))) {
+        depuis_ = std::max<std::uint64_t>(depuis_, evenements_.front().indice + 1);
+        evenements_.pop_front();
+    }
+    const auto numero = [](const EvenementPas &e, std::uint64_t n) { return e.indice < n; };
+    std::vector<EvenementPas> dans(std::lower_bound(evenements_.begin(), evenements_.end(), de, numero),
+                                   std::lower_bound(evenements_.begin(), evenements_.end(), a, numero));
+    for (EvenementPas &e : dans)
+        e.indice -= std::size_t(oublies);
+    return dans;
+}
+
 std::optional<EvenementPas> pasA(const HistoriqueChronogramme &h, std::int64_t instantNs)
 {
     return SurvolPas().pasA(h, instantNs);

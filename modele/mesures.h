@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -63,6 +64,30 @@ const EvenementPas *pasA(const std::vector<EvenementPas> &evenements, std::int64
 constexpr std::size_t RECUL_MAX = std::size_t(1) << 16;
 MesureCurseurs mesurerEntreCurseurs(std::int64_t t1Ns, std::int64_t t2Ns, const HistoriqueChronogramme &h);
 std::optional<EvenementPas> pasA(const HistoriqueChronogramme &h, std::int64_t instantNs);
+// The events of the writes [debut, fin) (indices as points[]), decoded from
+// the same place, numbered as pasA() numbers them (0 when not known).
+std::vector<EvenementPas> pasEntre(const HistoriqueChronogramme &h, std::size_t debut, std::size_t fin);
+
+// pasEntre() for a view that follows a run: the events decoded are kept,
+// and each call decodes only the writes recorded since the last one, while
+// the history still holds where it stopped and the view has not gone back
+// before what is kept; otherwise it starts again as pasEntre() does.
+class RangeePasSuivie
+{
+public:
+    std::vector<EvenementPas> pasEntre(const HistoriqueChronogramme &h, std::size_t debut, std::size_t fin);
+
+private:
+    // Bounds what is kept: a delay-0 run makes a million steps.
+    static constexpr std::size_t GARDES_MAX = 4 * RECUL_MAX;
+    const HistoriqueChronogramme *historique_ = nullptr;
+    // Writes numbered since the history was emptied: [depuis_, fin_) decoded.
+    std::uint64_t depuis_ = 0, fin_ = 0;
+    std::int64_t instantFinNs_ = 0; // the write before fin_, to know it again
+    DecodeurPas decodeur_;
+    bool numerosConnus_ = false;
+    std::deque<EvenementPas> evenements_; // `indice`: the write's number, as depuis_
+};
 
 // pasA() for a pointer that moves on as a run is followed: each call goes
 // on decoding from the write where the last one stopped, while the history

@@ -35,14 +35,20 @@ struct Enregistrement
     EnregistreurChronogramme enregistreur;
 };
 
-// The diagram at a millisecond a pixel from 0 ms.
+// A view from `debutMs`, at a millisecond a pixel unless told.
+VueTemps vueDe(double debutMs = 0, double msParPixel = 1)
+{
+    VueTemps vue;
+    vue.debutMs = debutMs;
+    vue.msParPixel = msParPixel;
+    return vue;
+}
+
+// The diagram through `vue`, at a millisecond a pixel from 0 ms by default.
 QImage peindre(const HistoriqueChronogramme &h, QSize taille, std::optional<double> curseurMs = std::nullopt,
-               bool aiguilleSimulee = false)
+               bool aiguilleSimulee = false, const VueTemps &vue = vueDe())
 {
     QImage image(taille, QImage::Format_RGB32);
-    VueTemps vue;
-    vue.debutMs = 0;
-    vue.msParPixel = 1;
     OptionsPeinture options;
     options.origineNs = ORIGINE;
     options.curseurMs = curseurMs;
@@ -104,6 +110,10 @@ private slots:
     void lacuneHachureeSansNiveau_data();
     void lacuneHachureeSansNiveau();
     void pasEnRetardMarques();
+    void rangeePas_data();
+    void rangeePas();
+    void courantEnCourbe();
+    void courantsSimulesSurUnVraiPort();
 };
 
 void TestChronogrammeDessin::initTestCase()
@@ -158,6 +168,8 @@ void TestChronogrammeDessin::valeursDansLeurRangee()
     for (std::size_t k = 0; k < traces.size(); ++k) {
         const Trace &t = traces[k];
         const Rangee &r = d.rangees[k];
+        if (t.genre == Genre::Pas)
+            continue;
         const double haut = t.genre == Genre::Logique ? 1 : t.genre == Genre::Courant ? 1 : 0;
         const double bas = t.genre == Genre::Logique ? 0 : t.genre == Genre::Courant ? -1 : 360;
         QVERIFY(yDe(t, haut, r) < yDe(t, bas, r));
@@ -240,15 +252,15 @@ void TestChronogrammeDessin::tracesSuiventLesEcritures()
         double valeur;
         QColor couleur;
     } attendus[] = {{50, 0, 0, logique},   {150, 0, 1, logique}, {250, 0, 1, logique}, {350, 0, 0, logique},
-                    {150, 1, 0, logique},  {250, 1, 1, logique}, {350, 1, 1, logique}, {150, 4, 0, courant},
-                    {250, 4, -1, courant}, {350, 4, 1, courant}, {250, 5, 0, courant}};
+                    {150, 1, 0, logique},  {250, 1, 1, logique}, {350, 1, 1, logique}, {150, 5, 0, courant},
+                    {250, 5, -1, courant}, {350, 5, 1, courant}, {250, 6, 0, courant}};
     for (const Attendu &a : attendus) {
         const QPoint p(xA(a.ms), yA(a.trace, a.valeur, taille));
         QVERIFY2(QColor(image.pixel(p)) == a.couleur,
                  qPrintable(QStringLiteral("trace %1 at %2 ms").arg(a.trace).arg(a.ms)));
     }
     // Nothing drawn past the end of the recording.
-    for (std::size_t k = 0; k < 6; ++k)
+    for (std::size_t k : {0, 1, 2, 3, 5, 6})
         QVERIFY(QColor(image.pixel(xA(450), yA(k, 0, taille))) != (k < 4 ? logique : courant));
 }
 
@@ -392,6 +404,111 @@ void TestChronogrammeDessin::pasEnRetardMarques()
     // Nowhere else.
     QCOMPARE(compter(images[1], QRect(0, 0, 900, 470), palette::retard),
              compter(images[1], marque.toAlignedRect().adjusted(-1, -1, 1, 1), palette::retard));
+}
+
+// The decoded steps' row for a short run at 200 ms a step: each write named
+// with its sense and mode, what is not a step in its own colour.
+void TestChronogrammeDessin::rangeePas_data()
+{
+    QTest::addColumn<QList<int>>("octets");
+    QTest::addColumn<QStringList>("textes");
+    QTest::newRow("une phase") << QList<int>{2, 4, 3, 12}
+                               << QStringList{"1 horaire, une phase", "2 horaire, une phase", "3 horaire, une phase"};
+    QTest::newRow("deux phases") << QList<int>{
+        6, 7, 15, 14} << QStringList{"1 horaire, deux phases", "2 horaire, deux phases", "3 horaire, deux phases"};
+    QTest::newRow("demi-pas") << QList<int>{2, 6, 4, 7}
+                              << QStringList{"1 horaire, demi-pas", "2 horaire, demi-pas", "3 horaire, demi-pas"};
+    QTest::newRow("anti-horaire") << QList<int>{12, 3, 4, 2}
+                                  << QStringList{"1 anti-horaire, une phase", "2 anti-horaire, une phase",
+                                                 "3 anti-horaire, une phase"};
+    QTest::newRow("phase sautée") << QList<int>{2, 3, 0} << QStringList{"phase sautée", "aucun courant"};
+}
+
+void TestChronogrammeDessin::rangeePas()
+{
+    QFETCH(QList<int>, octets);
+    QFETCH(QStringList, textes);
+    std::initializer_list<std::pair<int, int>> vide{};
+    Enregistrement e(vide, 0);
+    int ms = 100;
+    for (int octet : octets) {
+        e.journal.consigner(std::uint8_t(octet), ORIGINE + ms * MS);
+        ms += 200;
+    }
+    e.enregistreur.avancerJusqua(ORIGINE + ms * MS);
+    const QSize taille(1100, 470);
+    OptionsPeinture options;
+    options.origineNs = ORIGINE;
+    const std::vector<MarquePas> marques = marquesPas(taille, e.h(), vueDe(), options);
+    QStringList lus;
+    for (const MarquePas &m : marques)
+        if (!m.texte.isEmpty())
+            lus << m.texte;
+    QCOMPARE(lus, textes);
+    // Painted where laid out, in the row under D3: a step's words in the
+    // texts' colour, the rest in their own.
+    const QImage image = peindre(e.h(), taille);
+    const Disposition d = disposition(taille, false);
+    const Rangee &r = d.rangees[4];
+    QCOMPARE(traces[4].genre, Genre::Pas);
+    for (const MarquePas &m : marques) {
+        QVERIFY(m.boite.top() >= r.haut && m.boite.bottom() <= r.haut + r.hauteur + 1e-9);
+        // Ink: dark grey for a step's words, the pink-red of what is none
+        // (the text's edges are blended with the ground).
+        int encre = 0;
+        const QRect zone = m.boite.toAlignedRect();
+        for (int y = zone.top(); y <= zone.bottom(); ++y)
+            for (int x = zone.left(); x <= zone.right(); ++x) {
+                const QColor c(image.pixel(x, y));
+                encre += m.pas ? qGray(c.rgb()) < 150 && std::abs(c.red() - c.green()) < 30
+                               : c.red() - c.green() > 80 && c.blue() > c.green();
+            }
+        QVERIFY2(encre > 10, qPrintable(m.texte));
+        if (!m.pas)
+            QCOMPARE(QColor(image.pixel(int(m.x), int(r.haut + r.hauteur / 2))), palette::horsPas);
+    }
+}
+
+// A coil's current rises as a curve: half-way through its rise it is
+// between the two levels, not at either.
+void TestChronogrammeDessin::courantEnCourbe()
+{
+    // A coarse view (a tenth of a millisecond a pixel) over the rise of
+    // BOBINE 1's current after D1 comes on at 100 ms.
+    const Enregistrement e({{100, 2}}, 200);
+    const QSize taille(900, 470);
+    const VueTemps vue = vueDe(99, 0.05);
+    const QImage image = peindre(e.h(), taille, std::nullopt, false, vue);
+    // Where the recorded current first passes half its level.
+    const std::size_t k = 5;
+    const Disposition d = disposition(taille, false);
+    const Rangee &r = d.rangees[k];
+    double msMilieu = -1;
+    for (std::size_t a = 0; a < e.h().aiguille.taille(); ++a)
+        if (e.h().aiguille[a].courant1() >= 0.5) {
+            msMilieu = double(e.h().aiguille[a].instantNs - ORIGINE) / MS;
+            break;
+        }
+    QVERIFY2(msMilieu > 100 && msMilieu < 130, "the model's current rises in some milliseconds");
+    const double valeur
+        = e.h()
+              .aiguille[e.h().aiguille.premierNonAvant(ORIGINE + std::int64_t(msMilieu * MS),
+                                                       [](const EchantillonAiguille &s) { return s.instantNs; })]
+              .courant1();
+    const int x = int(largeurEtiquettes + (msMilieu - vue.debutMs) / vue.msParPixel);
+    const int y = int(std::floor(yDe(traces[k], valeur, r)));
+    QVERIFY(y > yDe(traces[k], 1, r) + 1 && y < yDe(traces[k], 0, r) - 1);
+    QVERIFY2(compter(image, QRect(x - 1, y - 1, 3, 3), palette::courant) > 0,
+             qPrintable(QStringLiteral("no trace at %1 ms, %2").arg(msMilieu).arg(valeur)));
+}
+
+// On a real port the currents are the model's, as the needle.
+void TestChronogrammeDessin::courantsSimulesSurUnVraiPort()
+{
+    const QStringList simule = etiquettesTraces(true), reel = etiquettesTraces(false);
+    QCOMPARE(simule.mid(4, 2), (QStringList{"courant simulé BOBINE 1", "courant simulé BOBINE 2"}));
+    QCOMPARE(reel.mid(4, 2), (QStringList{"courant BOBINE 1", "courant BOBINE 2"}));
+    QCOMPARE(simule.last(), QStringLiteral("aiguille simulée (°)"));
 }
 
 QTEST_MAIN(TestChronogrammeDessin)

@@ -4,6 +4,7 @@
 #include "images/chronogramme_geometrie.h"
 #include "images/export_chronogramme.h"
 #include "modele/enregistreur.h"
+#include "modele/exports.h"
 
 #include <QImage>
 #include <QPainter>
@@ -95,7 +96,9 @@ void TestExportChronogramme::initTestCase()
 }
 
 // The copy of the visible span paints what the whole history paints there:
-// the traces, the needle and the lost steps.
+// the traces, the needle, the currents' curves and the lost steps; taken
+// as the window takes it, from where the steps' count starts again, the
+// decoded steps too.
 void TestExportChronogramme::extraitPeintPareil()
 {
     const Enregistrement e;
@@ -105,8 +108,9 @@ void TestExportChronogramme::extraitPeintPareil()
     vue.debutMs = 400;
     vue.msParPixel = 0.5;
     const double largeur = taille.width() - chronogramme::largeurEtiquettes;
-    const HistoriqueChronogramme copie = extraitHistorique(e.h(), instantDe(vue.debutMs, ORIGINE),
-                                                           instantDe(vue.finMs(largeur), ORIGINE));
+    const std::int64_t debutNs = instantDe(vue.debutMs, ORIGINE);
+    const HistoriqueChronogramme copie = extraitHistorique(
+        e.h(), std::min(debutNs, debutDecodagePas(e.h(), debutNs)) - 1, instantDe(vue.finMs(largeur), ORIGINE));
     QVERIFY(copie.points.taille() < e.h().points.taille());
     QVERIFY(copie.aiguille.taille() < e.h().aiguille.taille());
     QCOMPARE(peindre(copie, taille, vue), peindre(e.h(), taille, vue));

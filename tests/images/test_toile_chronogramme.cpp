@@ -7,6 +7,8 @@
 #include "modele/enregistreur.h"
 #include "modele/registre_executions.h"
 
+#include <array>
+
 #include <QPainter>
 #include <QtTest>
 
@@ -23,12 +25,16 @@ const QSize TAILLE(700, 420);
 // so that the needle lags and steps are lost.
 struct Execution
 {
-    Execution() : enregistreur(journal, &executions, {}, ORIGINE) { executions.debut(0, {2, 4, 3, 12}); }
+    // `motif`: the four bytes played over and over.
+    explicit Execution(std::array<std::uint8_t, 4> motif = {2, 4, 3, 12})
+        : enregistreur(journal, &executions, {}, ORIGINE), pas(motif)
+    {
+        executions.debut(0, {motif.begin(), motif.end()});
+    }
 
     // Writes up to `finMs` and records to it.
     void jusqua(int finMs, int delaiMs = 3)
     {
-        static constexpr std::uint8_t pas[4] = {2, 4, 3, 12};
         for (; prochaineMs <= finMs; prochaineMs += delaiMs)
             journal.consigner(pas[n++ % 4], ORIGINE + prochaineMs * MS);
         enregistreur.avancerJusqua(ORIGINE + finMs * MS);
@@ -38,6 +44,7 @@ struct Execution
     JournalEcritures journal{1 << 14};
     RegistreExecutions executions; // one run, numbered
     EnregistreurChronogramme enregistreur;
+    std::array<std::uint8_t, 4> pas;
     int prochaineMs = 10;
     int n = 0;
 };
@@ -87,11 +94,14 @@ void TestToileChronogramme::repeintureIncrementale_data()
     QTest::addColumn<int>("decalage");   // pixels the view moves between the frames
     QTest::addColumn<bool>("ecritures"); // writes come between the frames
     QTest::addColumn<bool>("effacer");   // "Effacer" between the frames
-    QTest::newRow("suivi") << 1.0 << 37 << true << false;
-    QTest::newRow("suivi, écran 2x") << 2.0 << 37 << true << false;
-    QTest::newRow("retour en arrière") << 1.0 << -300 << false << false;
-    QTest::newRow("immobile, écritures") << 1.0 << 0 << true << false;
-    QTest::newRow("effacé") << 1.0 << 0 << true << true;
+    QTest::addColumn<bool>("sautees");   // every other step a skipped phase: the steps' row flags them
+    QTest::newRow("suivi") << 1.0 << 37 << true << false << false;
+    QTest::newRow("suivi, écran 2x") << 2.0 << 37 << true << false << false;
+    QTest::newRow("retour en arrière") << 1.0 << -300 << false << false << false;
+    QTest::newRow("immobile, écritures") << 1.0 << 0 << true << false << false;
+    QTest::newRow("effacé") << 1.0 << 0 << true << true << false;
+    QTest::newRow("suivi, phases sautées") << 1.0 << 37 << true << false << true;
+    QTest::newRow("retour en arrière, phases sautées") << 1.0 << -300 << false << false << true;
 }
 
 // A frame after the view moved and writes came, painted from the tiles
@@ -102,7 +112,8 @@ void TestToileChronogramme::repeintureIncrementale()
     QFETCH(int, decalage);
     QFETCH(bool, ecritures);
     QFETCH(bool, effacer);
-    Execution x;
+    QFETCH(bool, sautees);
+    Execution x(sautees ? std::array<std::uint8_t, 4>{2, 3, 4, 12} : std::array<std::uint8_t, 4>{2, 4, 3, 12});
     x.jusqua(1500);
     VueTemps vue{1090.2, 0.75}; // the last write in view
     ToileChronogramme suivie;

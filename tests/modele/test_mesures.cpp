@@ -86,6 +86,7 @@ private slots:
     void pasSurvoleDansLHistorique();
     void longueExecution();
     void survolQuiAvance();
+    void rangeeQuiAvance();
 };
 
 void TestMesures::entreCurseurs_data()
@@ -327,6 +328,48 @@ void TestMesures::survolQuiAvance()
     }
     const std::optional<EvenementPas> dernier = survol.pasA(e.historique(), t * 10 * MS + 3 * MS);
     QVERIFY(dernier && dernier->numero == 7);
+}
+
+// The steps' row of a view following runs as they record, going back, past
+// an "Effacer": the same events as decoded afresh each time.
+void TestMesures::rangeeQuiAvance()
+{
+    JournalEcritures journal(1024);
+    EnregistreurChronogramme e(journal, nullptr, {}, 0);
+    RangeePasSuivie rangee;
+    std::int64_t t = 0;
+    const auto comparer = [&](std::size_t debut, std::size_t fin) {
+        const std::vector<EvenementPas> suivis = rangee.pasEntre(e.historique(), debut, fin);
+        const std::vector<EvenementPas> frais = pasEntre(e.historique(), debut, fin);
+        QCOMPARE(suivis.size(), frais.size());
+        for (std::size_t k = 0; k < suivis.size(); ++k) {
+            QCOMPARE(suivis[k].indice, frais[k].indice);
+            QCOMPARE(suivis[k].genre, frais[k].genre);
+            QCOMPARE(suivis[k].numero, frais[k].numero);
+            QCOMPARE(suivis[k].dureeNs, frais[k].dureeNs);
+        }
+    };
+    // Runs of wave drive with a skipped phase, each ended by 0.
+    const std::uint8_t motif[] = {2, 4, 3, 12, 3};
+    for (int run = 0; run < 3; ++run) {
+        for (int k = 0; k < 30; ++k) {
+            journal.consigner(k == 29 ? 0 : motif[k % 5], (++t) * 10 * MS);
+            e.avancerJusqua(t * 10 * MS + 5 * MS);
+            const std::size_t n = e.historique().points.taille();
+            comparer(n > 12 ? n - 12 : 0, n);
+        }
+    }
+    for (const auto &[debut, fin] : {std::pair<std::size_t, std::size_t>{40, 60}, {0, 5}, {85, 91}, {3, 90}})
+        comparer(debut, fin);
+    e.effacer();
+    for (int k = 0; k < 8; ++k) {
+        journal.consigner(motif[(k + 1) % 4], (++t) * 10 * MS);
+        e.avancerJusqua(t * 10 * MS + 5 * MS);
+        comparer(0, e.historique().points.taille());
+    }
+    const std::vector<EvenementPas> fin = rangee.pasEntre(e.historique(), 0, e.historique().points.taille());
+    QVERIFY(!fin.empty() && fin.back().estPas());
+    QCOMPARE(fin.back().numero, 7u);
 }
 
 QTEST_GUILESS_MAIN(TestMesures)
