@@ -1,6 +1,7 @@
 #include "fenetres/vitesse/fenetre_vitesse.h"
 
 #include "fenetres/commun.h"
+#include "port_serie/passage.h"
 #include "fenetres/dialogue_export.h"
 #include "fenetres/vitesse/vue_vitesse.h"
 #include "images/courbe_vitesse.h"
@@ -259,12 +260,12 @@ bool FenetreVitesse::lancerEssai()
             // One event a percent at most: the interface thread is not flooded.
             const int pc = int(part * 100.0);
             if (pourcent_.exchange(pc) != pc)
-                QMetaObject::invokeMethod(
-                    this, [this, generation, pc] { montrerAvancement(generation, pc); }, Qt::QueuedConnection);
+                confierAuFil(this, [this, generation, pc] { montrerAvancement(generation, pc); });
         });
+        // Handed over with the order the thread checker sees: the result is
+        // written here and read on the interface thread.
         const ResultatBalayage r = balayerVitesse(balayage, avancement);
-        QMetaObject::invokeMethod(
-            this, [this, generation, r, balayage] { finirEssai(generation, balayage, r); }, Qt::QueuedConnection);
+        confierAuFil(this, [this, generation, r, balayage] { finirEssai(generation, balayage, r); });
     });
     actualiserEtat();
     return true;
