@@ -308,6 +308,8 @@ void Form1::ouvrirEssaiVitesse()
                 return std::nullopt;
             return commande_->sequenceSaisie();
         });
+    // The sweep runs the bench as it is set ("Réglages du banc").
+    vitesse_->definirParametres(parametresBanc_);
     vitesse_->afficherFenetre();
 }
 
@@ -324,6 +326,8 @@ void Form1::reglerBanc(const ParametresBanc &parametres)
     parametresBanc_ = parametres;
     if (chronogramme_)
         chronogramme_->reglerBanc(parametres);
+    if (vitesse_)
+        vitesse_->definirParametres(parametres);
 }
 
 void Form1::basculer(int ligne)

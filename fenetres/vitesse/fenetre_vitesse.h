@@ -45,6 +45,7 @@ public:
 
     // The bench's constants the sweeps use from now on.
     void definirParametres(const ParametresBanc &parametres) { parametres_ = parametres; }
+    const ParametresBanc &parametres() const { return parametres_; }
 
     // "Lancer l'essai": reads the controls and starts the sweep off the
     // interface thread; false, with a French message and nothing changed,

@@ -10,6 +10,7 @@
 #include "fenetres/commun.h"
 #include "fenetres/form1/form1.h"
 #include "fenetres/reglages/fenetre_reglages.h"
+#include "fenetres/vitesse/fenetre_vitesse.h"
 #include "fenetres/reglages/mesure_banc.h"
 #include "port/journal.h"
 #include "port/registre_simule.h"
@@ -410,11 +411,15 @@ void TestReglages::lesModelesPrennentLesValeurs()
     m.form1->ouvrirChronogramme();
     QCOMPARE(m.form1->chronogramme()->enregistreur().modele().parametres().raideur, 900.0);
     QCOMPARE(m.form1->chronogramme()->enregistreur().modele().parametres().amortissement, 4.0);
+    // The speed experiment sweeps the bench as it is set.
+    m.form1->ouvrirEssaiVitesse();
+    QCOMPARE(m.form1->essaiVitesse()->parametres().raideur, 900.0);
 
     taper(d, "champTerre", QStringLiteral("0,1"));
     cliquer(d, "ok");
     QCOMPARE(m.banc->modele().parametres().champTerre, 0.1);
     QCOMPARE(m.form1->chronogramme()->enregistreur().modele().parametres().champTerre, 0.1);
+    QCOMPARE(m.form1->essaiVitesse()->parametres().champTerre, 0.1);
     // Closed, it is built again from what is kept.
     QTRY_VERIFY(m.banc->findChild<FenetreReglages *>() == nullptr);
     cliquer(m.banc.get(), "reglages");
