@@ -424,14 +424,19 @@ std::vector<MarquePas> marquesPas(const Cadre &c)
                      evenements.end());
     std::vector<MarquePas> marques;
     const QFontMetricsF mesure(policeChrono());
+    // The narrowest a label can be, a digit: packed steps (a fast run seen
+    // from afar) are passed over without making their texts.
+    const double chiffre = mesure.horizontalAdvance(QLatin1Char('0'));
     double xMarque = -1e9, xLibre = -1e9;
     for (std::size_t e = 0; e < evenements.size(); ++e) {
         const EvenementPas &ev = evenements[e];
         const double x = c.xDeNs(ev.instantNs);
         MarquePas m{x, ev.estPas(), {}, {}};
-        if (x >= xLibre) {
-            const double place = (e + 1 < evenements.size() ? c.xDeNs(evenements[e + 1].instantNs) : c.droite())
-                                 - ecartNumeros - boiteLibellePas(x, 0, r).left();
+        const double place = x >= xLibre
+                                 ? (e + 1 < evenements.size() ? c.xDeNs(evenements[e + 1].instantNs) : c.droite())
+                                       - ecartNumeros - boiteLibellePas(x, 0, r).left()
+                                 : 0.0;
+        if (x >= xLibre && place >= chiffre + 2) {
             QStringList choix;
             if (ev.estPas()) {
                 const QString numero = ev.numero ? QString::number(ev.numero) : QStringLiteral("?");
