@@ -29,17 +29,22 @@ constexpr int opaciteChamp = 170;        // while a coil carries current
 constexpr int opaciteChampTerre = 70;    // the earth's field alone
 constexpr double debutBordBoitier = 0.9; // of the compass box's radius
 
-void ecrire(QPainter &p, const Texte &t, const QString &texte, const QColor &couleur = palette::trait)
+void ecrire(QPainter &p, const Texte &t, const QString &texte, const QColor &couleur = palette::trait,
+            TextesGardes *textes = nullptr)
 {
     QFont f = policeInterface(t.pixels, t.gras);
     p.setPen(couleur);
+    if (textes) {
+        textes->ecrire(p, f, t.boite, t.alignement, texte);
+        return;
+    }
     p.setFont(f);
     p.drawText(t.boite, t.alignement, texte);
 }
 
-void ecrire(QPainter &p, const Texte &t)
+void ecrire(QPainter &p, const Texte &t, TextesGardes *textes = nullptr)
 {
-    ecrire(p, t, t.texte);
+    ecrire(p, t, t.texte, palette::trait, textes);
 }
 
 void fleche(QPainter &p, QPointF de, QPointF a, double pointe)
@@ -198,15 +203,15 @@ void dessinerBobine(QPainter &p, const Bobine &b, int courant)
     ecrire(p, b.courant, texteCourant(courant), courant != 0 ? palette::courant : palette::trait);
 }
 
-void dessinerOctet(QPainter &p, std::uint8_t octet)
+void dessinerOctet(QPainter &p, std::uint8_t octet, TextesGardes *textes)
 {
     const QString binaire = QStringLiteral("%1").arg(octet & 0x0F, 4, 2, QLatin1Char('0'));
-    ecrire(p, texteOctet(), QStringLiteral("octet %1 (%2)").arg(octet).arg(binaire));
+    ecrire(p, texteOctet(), QStringLiteral("octet %1 (%2)").arg(octet).arg(binaire), palette::trait, textes);
 }
 
-void dessinerEcritures(QPainter &p, std::uint64_t ecritures)
+void dessinerEcritures(QPainter &p, std::uint64_t ecritures, TextesGardes *textes)
 {
-    ecrire(p, texteEcritures(), QStringLiteral("écritures : %1").arg(ecritures));
+    ecrire(p, texteEcritures(), QStringLiteral("écritures : %1").arg(ecritures), palette::trait, textes);
 }
 
 void dessinerBoussole(QPainter &p, double aiguille, const ChampBanc &champ, bool courant)
@@ -235,25 +240,26 @@ void dessinerBoussole(QPainter &p, double aiguille, const ChampBanc &champ, bool
     p.drawEllipse(c.centre, c.rayonPivot, c.rayonPivot);
 }
 
-void dessinerPas(QPainter &p, const EtatBancSimule &etat)
+void dessinerPas(QPainter &p, const EtatBancSimule &etat, TextesGardes *textes)
 {
     // Steps sent against steps made, and the needle's bearing.
     const std::array<Texte, 4> &t = textesPas();
-    ecrire(p, t[0], QStringLiteral("pas envoyés : %1").arg(etat.envoyes));
-    ecrire(p, t[1], QStringLiteral("pas effectués : %1").arg(etat.effectues));
+    ecrire(p, t[0], QStringLiteral("pas envoyés : %1").arg(etat.envoyes), palette::trait, textes);
+    ecrire(p, t[1], QStringLiteral("pas effectués : %1").arg(etat.effectues), palette::trait, textes);
     ecrire(p, t[2], QStringLiteral("pas perdus : %1").arg(etat.perdus),
-           etat.perdus ? palette::courant : palette::trait);
-    ecrire(p, t[3], QStringLiteral("aiguille : %1°").arg(QString::number(capArrondi(etat.aiguille, 0), 'f', 0)));
+           etat.perdus ? palette::courant : palette::trait, textes);
+    ecrire(p, t[3], QStringLiteral("aiguille : %1°").arg(QString::number(capArrondi(etat.aiguille, 0), 'f', 0)),
+           palette::trait, textes);
 }
 
-void dessinerRetards(QPainter &p, const EtatBancSimule &etat)
+void dessinerRetards(QPainter &p, const EtatBancSimule &etat, TextesGardes *textes)
 {
     // In the diagram's colour for late steps once there are some.
     const std::array<Texte, 3> &t = textesRetards();
     ecrire(p, t[0], QStringLiteral("pas en retard : %1").arg(etat.enRetard),
-           etat.enRetard ? palette::retard : palette::trait);
-    ecrire(p, t[1]);
-    ecrire(p, t[2], QString::number(etat.manquees));
+           etat.enRetard ? palette::retard : palette::trait, textes);
+    ecrire(p, t[1], textes);
+    ecrire(p, t[2], QString::number(etat.manquees), palette::trait, textes);
 }
 
 } // namespace banc_simule
@@ -281,10 +287,11 @@ const QPixmap &PeintreBancSimule::vignette(const QString &cle, const QRect &zone
     const qreal ratio = fond_.devicePixelRatio();
     QPixmap &v = vignettes_[cle];
     if (v.isNull() || v.devicePixelRatio() != ratio) {
-        // Over the ground, so that antialiased edges blend as they would on screen.
+        // Over the ground, so that antialiased edges blend as they would on
+        // screen; opaque, so that showing it is a copy, not a blend.
         v = QPixmap(zone.size() * ratio);
         v.setDevicePixelRatio(ratio);
-        v.fill(Qt::transparent);
+        v.fill(palette::fond);
         QPainter p(&v);
         p.drawPixmap(QRectF(QPointF(0, 0), QSizeF(zone.size())), fond_,
                      QRectF(QPointF(zone.topLeft()) * ratio, QSizeF(zone.size()) * ratio));
@@ -295,11 +302,38 @@ const QPixmap &PeintreBancSimule::vignette(const QString &cle, const QRect &zone
     return v;
 }
 
+void PeintreBancSimule::peindreFondVue(QPainter &p, const QSize &vue, qreal dpr, const QRegion &region)
+{
+    const Cadrage c = cadrage(vue);
+    const qreal ratio = ratioVignettes(dpr, c.echelle);
+    const QSize pixels = (QSizeF(vue) * dpr).toSize();
+    if (fondVue_.size() != pixels || fondVue_.devicePixelRatio() != dpr || fond_.isNull()
+        || fond_.devicePixelRatio() != ratio) {
+        preparerFond(ratio);
+        fondVue_ = QPixmap(pixels);
+        fondVue_.setDevicePixelRatio(dpr);
+        fondVue_.fill(palette::fond);
+        QPainter v(&fondVue_);
+        v.translate(c.origine);
+        v.scale(c.echelle, c.echelle);
+        v.setRenderHint(QPainter::SmoothPixmapTransform);
+        v.drawPixmap(QPointF(0, 0), fond_);
+    }
+    for (const QRect &r : region)
+        p.drawPixmap(QRectF(r), fondVue_, QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr));
+}
+
 void PeintreBancSimule::peindre(QPainter &p, const EtatBancSimule &etat, unsigned parties, qreal ratio)
+{
+    peindre(p, etat, parties, ratio, true);
+}
+
+void PeintreBancSimule::peindre(QPainter &p, const EtatBancSimule &etat, unsigned parties, qreal ratio, bool avecFond)
 {
     preparerFond(ratio);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawPixmap(QPointF(0, 0), fond_);
+    if (avecFond)
+        p.drawPixmap(QPointF(0, 0), fond_);
     p.setRenderHint(QPainter::Antialiasing);
     const CircuitBanc &c = etat.circuit;
 
@@ -310,10 +344,10 @@ void PeintreBancSimule::peindre(QPainter &p, const EtatBancSimule &etat, unsigne
                          vignette(QStringLiteral("lampe%1%2").arg(l.ligne).arg(allumee), l.vignette,
                                   [&](QPainter &v) { dessinerLampe(v, l, allumee); }));
         }
-        dessinerOctet(p, etat.octet);
+        dessinerOctet(p, etat.octet, &textes_);
     }
     if (parties & Ecritures)
-        dessinerEcritures(p, etat.ecritures);
+        dessinerEcritures(p, etat.ecritures, &textes_);
     if (parties & Circuit) {
         // Each relay and coil has two or three looks: each is painted once.
         for (const Relais &r : relais()) {
@@ -331,9 +365,9 @@ void PeintreBancSimule::peindre(QPainter &p, const EtatBancSimule &etat, unsigne
     if (parties & Boussole)
         dessinerBoussole(p, etat.aiguille, etat.champ, c.courant1 != 0 || c.courant2 != 0);
     if (parties & Pas)
-        dessinerPas(p, etat);
+        dessinerPas(p, etat, &textes_);
     if (parties & Retards)
-        dessinerRetards(p, etat);
+        dessinerRetards(p, etat, &textes_);
 }
 
 qreal ratioVignettes(qreal dpr, double echelle)

@@ -5,11 +5,13 @@
 // missed.
 
 #include "images/banc_simule_geometrie.h"
+#include "images/textes_gardes.h"
 #include "modele/modele_banc.h"
 
 #include <QHash>
 #include <QImage>
 #include <QPixmap>
+#include <QRegion>
 #include <QString>
 
 #include <cstdint>
@@ -46,11 +48,12 @@ void dessinerFond(QPainter &p);
 void dessinerLampe(QPainter &p, const Lampe &lampe, bool allumee);
 void dessinerRelais(QPainter &p, const Relais &relais, bool excite);
 void dessinerBobine(QPainter &p, const Bobine &bobine, int courant);
-void dessinerOctet(QPainter &p, std::uint8_t octet);
-void dessinerEcritures(QPainter &p, std::uint64_t ecritures);
+// The texts that change, laid out by `textes` when given (see TextesGardes).
+void dessinerOctet(QPainter &p, std::uint8_t octet, TextesGardes *textes = nullptr);
+void dessinerEcritures(QPainter &p, std::uint64_t ecritures, TextesGardes *textes = nullptr);
 void dessinerBoussole(QPainter &p, double aiguille, const ChampBanc &champ, bool courant);
-void dessinerPas(QPainter &p, const EtatBancSimule &etat);
-void dessinerRetards(QPainter &p, const EtatBancSimule &etat);
+void dessinerPas(QPainter &p, const EtatBancSimule &etat, TextesGardes *textes = nullptr);
+void dessinerRetards(QPainter &p, const EtatBancSimule &etat, TextesGardes *textes = nullptr);
 
 } // namespace banc_simule
 
@@ -64,6 +67,12 @@ public:
     // the ground, at full scale in `p`'s coordinates; `ratio`: device pixels
     // a picture unit, for what is kept.
     void peindre(QPainter &p, const EtatBancSimule &etat, unsigned parties, qreal ratio);
+    // The ground of a view of size `vue` (see banc_simule::cadrage) at `dpr`
+    // over `region`, in the view's own coordinates, kept at the view's
+    // device pixels: a copy, without scaling, of what changed only. Then
+    // peindre() without its own ground, `avecFond` false.
+    void peindreFondVue(QPainter &p, const QSize &vue, qreal dpr, const QRegion &region);
+    void peindre(QPainter &p, const EtatBancSimule &etat, unsigned parties, qreal ratio, bool avecFond);
 
 private:
     void preparerFond(qreal ratio);
@@ -71,7 +80,9 @@ private:
     const QPixmap &vignette(const QString &cle, const QRect &zone, const std::function<void(QPainter &)> &dessin);
 
     QPixmap fond_;
+    QPixmap fondVue_; // fond_ as a view shows it, its margins included
     QHash<QString, QPixmap> vignettes_;
+    TextesGardes textes_;
 };
 
 // The whole view for `etat`, banc_simule::largeur x hauteur, or at the

@@ -197,6 +197,16 @@ QRect zone(Partie partie)
     return QRect(0, 0, largeur, hauteur);
 }
 
+std::vector<QRect> zonesOctet()
+{
+    std::vector<QRect> z = {zone(Lignes), zone(Boussole)};
+    for (const Relais &r : relais())
+        z.push_back(r.vignette);
+    for (const Bobine &b : bobines())
+        z.push_back(b.vignette);
+    return z;
+}
+
 const std::array<Lampe, 4> &lampes()
 {
     static const std::array<Lampe, 4> l = {lampe(3), lampe(2), lampe(1), lampe(0)};

@@ -53,6 +53,11 @@ Cadrage cadrage(const QSize &vue);
 // The area a part repaints in: everything it paints lies inside.
 QRect zone(Partie partie);
 
+// What a new byte changes: the lamps and the byte, each relay's and coil's
+// picture, the field over the dial. The rest of the circuit's zone is
+// ground, and a window command lies over part of it.
+std::vector<QRect> zonesOctet();
+
 // A text: its box, its font size in pixels, bold or not, its alignment.
 struct Texte
 {

@@ -261,6 +261,7 @@ struct Cadre
     bool colonnes = true;
     bool tuile = false; // without the step numbers, painted over the tiles
     TextesChronogramme *textes = nullptr;
+    TextesGardes *gardes = nullptr; // a tile's times, laid out once
     Avancement avancement;             // an export's, for the trace being painted
     std::vector<ResumeColonne> resume; // the writes after the one at i0, by column
 };
@@ -344,7 +345,9 @@ void peindreAxeEtGrille(QPainter &p, const Cadre &c)
             const QRectF zone = boiteGraduation(x, d);
             const QString texte = QString::fromStdString(g.texte);
             // A label cut by the right edge is left out.
-            if (c.tuile || zone.center().x() + QFontMetricsF(p.font()).horizontalAdvance(texte) / 2 <= c.droite())
+            if (c.gardes)
+                c.gardes->ecrire(p, p.font(), zone, Qt::AlignCenter, texte);
+            else if (c.tuile || zone.center().x() + QFontMetricsF(p.font()).horizontalAdvance(texte) / 2 <= c.droite())
                 p.drawText(zone, Qt::AlignCenter, texte);
         } else {
             p.setPen(palette::trait);
@@ -415,27 +418,36 @@ std::size_t rangeePas()
 std::vector<MarquePas> marquesPas(const Cadre &c)
 {
     const Rangee &r = c.d.rangees[rangeePas()];
-    std::vector<EvenementPas> evenements = c.textes ? c.textes->rangeePas.pasEntre(c.h, c.i0, c.i1)
-                                                    : pasEntre(c.h, c.i0, c.i1);
-    evenements.erase(std::remove_if(evenements.begin(), evenements.end(),
-                                    [&](const EvenementPas &e) {
-                                        return e.genre == GenrePas::MiseSousTension || e.instantNs < c.debutNs;
-                                    }),
-                     evenements.end());
+    RangeePasSuivie seule;
+    RangeePasSuivie &rangee = c.textes ? c.textes->rangeePas : seule;
+    const auto [premier, dernier] = rangee.tranche(c.h, c.i0, c.i1);
+    const auto montre = [](const EvenementPas &e) { return e.genre != GenrePas::MiseSousTension; };
+    const auto suivant = [&, dernier = dernier](RangeePasSuivie::Iterateur i) {
+        do
+            ++i;
+        while (i != dernier && !montre(*i));
+        return i;
+    };
+    RangeePasSuivie::Iterateur e = std::lower_bound(
+        premier, dernier, c.debutNs, [](const EvenementPas &ev, std::int64_t t) { return ev.instantNs < t; });
+    if (e != dernier && !montre(*e))
+        e = suivant(e);
+
     std::vector<MarquePas> marques;
+    marques.reserve(std::size_t(std::min<std::ptrdiff_t>(dernier - e, std::ptrdiff_t(c.largeur) + 2)));
     const QFontMetricsF mesure(policeChrono());
     // The narrowest a label can be, a digit: packed steps (a fast run seen
     // from afar) are passed over without making their texts.
     const double chiffre = mesure.horizontalAdvance(QLatin1Char('0'));
     double xMarque = -1e9, xLibre = -1e9;
-    for (std::size_t e = 0; e < evenements.size(); ++e) {
-        const EvenementPas &ev = evenements[e];
+    while (e != dernier) {
+        const EvenementPas &ev = *e;
+        const RangeePasSuivie::Iterateur apres = suivant(e);
         const double x = c.xDeNs(ev.instantNs);
         MarquePas m{x, ev.estPas(), {}, {}};
-        const double place = x >= xLibre
-                                 ? (e + 1 < evenements.size() ? c.xDeNs(evenements[e + 1].instantNs) : c.droite())
-                                       - ecartNumeros - boiteLibellePas(x, 0, r).left()
-                                 : 0.0;
+        const double place = x >= xLibre ? (apres != dernier ? c.xDeNs(apres->instantNs) : c.droite()) - ecartNumeros
+                                               - boiteLibellePas(x, 0, r).left()
+                                         : 0.0;
         if (x >= xLibre && place >= chiffre + 2) {
             QStringList choix;
             if (ev.estPas()) {
@@ -460,6 +472,23 @@ std::vector<MarquePas> marquesPas(const Cadre &c)
             xMarque = x;
             marques.push_back(m);
         }
+        // A 1 ms run puts ten thousand steps in a 10 s view: those in the
+        // pixel of the last mark, but its last, make neither a mark nor a
+        // text (the next is too close), so they are passed over.
+        e = apres;
+        const auto avant = [&c, borne = xMarque + 1](const EvenementPas &ev) { return c.xDeNs(ev.instantNs) < borne; };
+        if (e != dernier && avant(*e)) {
+            // Galloping: a pixel holds a dozen steps, the view thousands.
+            std::ptrdiff_t saut = 1;
+            const std::ptrdiff_t reste = dernier - e;
+            while (saut < reste && avant(e[saut]))
+                saut *= 2;
+            const RangeePasSuivie::Iterateur fin = std::partition_point(e + saut / 2, e + std::min(saut, reste), avant);
+            RangeePasSuivie::Iterateur dernierDuPixel = std::prev(fin);
+            while (dernierDuPixel != e && !montre(*dernierDuPixel))
+                --dernierDuPixel;
+            e = dernierDuPixel;
+        }
     }
     return marques;
 }
@@ -471,7 +500,7 @@ void peindreRangeePas(QPainter &p, const Cadre &c)
     if (marques.empty())
         return;
     p.save();
-    p.setClipRect(QRectF(c.gauche, r.haut, c.largeur, r.hauteur));
+    p.setClipRect(QRectF(c.gauche, r.haut, c.largeur, r.hauteur), Qt::IntersectClip);
     p.setFont(policeChrono());
     QVector<QLineF> traits;
     for (const MarquePas &m : marques) {
@@ -480,7 +509,10 @@ void peindreRangeePas(QPainter &p, const Cadre &c)
         if (m.texte.isEmpty())
             continue;
         p.setPen(m.pas ? palette::trait : palette::horsPas);
-        p.drawText(m.boite, Qt::AlignLeft | Qt::AlignVCenter, m.texte);
+        if (c.textes)
+            c.textes->libelles.ecrire(p, policeChrono(), m.boite, Qt::AlignLeft | Qt::AlignVCenter, m.texte);
+        else
+            p.drawText(m.boite, Qt::AlignLeft | Qt::AlignVCenter, m.texte);
     }
     p.setPen(QPen(palette::trait, 1));
     p.drawLines(traits);
@@ -626,7 +658,7 @@ void peindreTraceEtagee(QPainter &p, const Cadre &c, std::size_t k)
     if (c.n == 0 || c.xFinDonnees <= 0)
         return;
     p.save();
-    p.setClipRect(QRectF(c.gauche, r.haut, c.largeur, r.hauteur));
+    p.setClipRect(QRectF(c.gauche, r.haut, c.largeur, r.hauteur), Qt::IntersectClip);
     const PointChronogramme &premier = c.h.points[c.i0];
     const double xDebut = c.gauche + std::max(0.0, c.vue.xDe(millisecondesDepuis(premier.instantNs, c.origine)));
     TraceEtagee trace(c.gauche, c.largeur, xDebut, yDe(t, valeurTrace(t, premier), r));
@@ -706,7 +738,7 @@ void peindreCourbe(QPainter &p, const Cadre &c, std::size_t k)
         return;
     const Courbe courbe = courbeDe(c, t);
     p.save();
-    p.setClipRect(QRectF(c.gauche, r.haut, c.largeur, r.hauteur));
+    p.setClipRect(QRectF(c.gauche, r.haut, c.largeur, r.hauteur), Qt::IntersectClip);
     p.setPen(QPen(courbe.nord ? palette::aiguilleNord : palette::courant, 1));
     const auto instant = [](const EchantillonAiguille &s) { return s.instantNs; };
     const std::size_t a0 = c.h.aiguille.premierNonAvant(c.debutNs, instant);
@@ -822,7 +854,7 @@ void peindreLacunes(QPainter &p, const Cadre &c)
         return;
     const Disposition &d = c.d;
     p.save();
-    p.setClipRect(QRectF(c.gauche, d.yTraces, c.largeur, d.hauteurTraces));
+    p.setClipRect(QRectF(c.gauche, d.yTraces, c.largeur, d.hauteurTraces), Qt::IntersectClip);
     p.setFont(policeChrono());
     const QFontMetricsF mesure(policeChrono());
     double xLibre = -1e9;
@@ -964,13 +996,14 @@ void peindreColonneEtiquettes(QPainter &p, const QSizeF &taille, const OptionsPe
 }
 
 void peindreTuile(QPainter &p, const QSizeF &taille, const HistoriqueChronogramme &h, const VueTemps &vue,
-                  const OptionsPeinture &options)
+                  const OptionsPeinture &options, TextesGardes *textes)
 {
     p.save();
-    p.setClipRect(QRectF(largeurEtiquettes, 0, taille.width() - largeurEtiquettes, taille.height()));
+    p.setClipRect(QRectF(largeurEtiquettes, 0, taille.width() - largeurEtiquettes, taille.height()), Qt::IntersectClip);
     Cadre c(taille, h, vue, options);
     c.etiquettes = false;
     c.tuile = true;
+    c.gardes = textes;
     peindreParties(p, c, options);
     p.restore();
 }

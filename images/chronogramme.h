@@ -6,6 +6,7 @@
 // chronogramme_geometrie.
 
 #include "images/chronogramme_geometrie.h"
+#include "images/textes_gardes.h"
 #include "modele/avancement.h"
 #include "modele/axe_temps.h"
 #include "modele/historique.h"
@@ -55,6 +56,8 @@ public:
 
     // The decoded steps' row, decoded on as the run records.
     RangeePasSuivie rangeePas;
+    // Its labels.
+    TextesGardes libelles;
 
 private:
     bool pret_ = false;
@@ -93,7 +96,7 @@ void peindreChronogramme(QPainter &p, const QSizeF &taille, const HistoriqueChro
 // edge).
 void peindreColonneEtiquettes(QPainter &p, const QSizeF &taille, const OptionsPeinture &options);
 void peindreTuile(QPainter &p, const QSizeF &taille, const HistoriqueChronogramme &h, const VueTemps &vue,
-                  const OptionsPeinture &options);
+                  const OptionsPeinture &options, TextesGardes *textes = nullptr);
 void peindreSurTuiles(QPainter &p, const QSizeF &taille, const HistoriqueChronogramme &h, const VueTemps &vue,
                       const OptionsPeinture &options, TextesChronogramme &textes);
 

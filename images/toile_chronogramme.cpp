@@ -16,6 +16,10 @@ namespace {
 // Tiles kept on each side of those in view, for a pan back and forth.
 constexpr std::int64_t TUILES_DE_RESERVE = 4;
 
+// Columns before the last write (or needle sample) painted again with the
+// history's new end: the lines that join the next one start there.
+constexpr double MARGE_STABLE = 3;
+
 std::int64_t divisionPlancher(std::int64_t a, std::int64_t b)
 {
     return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
@@ -53,24 +57,50 @@ bool ToileChronogramme::aJour(const Tuile &t, const Etat &e, double msParPixel, 
 }
 
 void ToileChronogramme::peindreTuile(Tuile &t, const QSizeF &taille, double ratio, const HistoriqueChronogramme &h,
-                                     double msParPixel, const OptionsPeinture &options)
+                                     double msParPixel, const OptionsPeinture &options, const Etat &etat)
 {
     const QSize pixels(int(std::ceil(LARGEUR_TUILE * ratio)), int(std::ceil(taille.height() * ratio)));
-    if (t.image.size() != pixels)
+    // Following a run, only the history's end grew: the columns before
+    // what was last recorded (with a few to spare for the lines that join
+    // the new samples) are painted again as they are.
+    int depuis = 0;
+    if (t.image.size() == pixels && t.image.devicePixelRatio() == ratio && etat.plusAncienneNs == t.etat.plusAncienneNs
+        && etat.ecritures >= t.etat.ecritures && etat.echantillons >= t.etat.echantillons
+        && etat.pertes >= t.etat.pertes && etat.finNs >= t.etat.finNs) {
+        const double x = millisecondesDepuis(t.stableNs, options.origineNs) / msParPixel;
+        depuis = int(std::clamp(std::floor(x) - double(t.indice * LARGEUR_TUILE) - MARGE_STABLE, 0.0,
+                                double(LARGEUR_TUILE)));
+        // A tile past the recording's end, still, shows only the ground:
+        // the scrolling view has a few of them at its right.
+        const double fin = millisecondesDepuis(etat.finNs, options.origineNs) / msParPixel;
+        if (double(t.indice * LARGEUR_TUILE) > std::ceil(fin) + MARGE_STABLE)
+            depuis = LARGEUR_TUILE;
+        if (depuis >= LARGEUR_TUILE)
+            return;
+    } else if (t.image.size() != pixels) {
         t.image = QImage(pixels, QImage::Format_RGB32);
+    }
     t.image.setDevicePixelRatio(ratio);
     QPainter p(&t.image);
-    p.fillRect(QRectF(0, 0, LARGEUR_TUILE, taille.height()), palette::fondTraces);
+    const double largeur = LARGEUR_TUILE - depuis;
+    p.setClipRect(QRectF(depuis, 0, largeur, taille.height()));
+    p.fillRect(QRectF(depuis, 0, largeur, taille.height()), palette::fondTraces);
     // The tile as the columns of a canvas just its width, its left edge at
-    // its first pixel.
+    // its first pixel (the columns are found from there: painted from
+    // another edge, a write on a column's boundary could round into the
+    // next), the part kept clipped out.
     p.translate(-largeurEtiquettes, 0);
     VueTemps vue;
     vue.msParPixel = msParPixel;
     vue.debutMs = double(t.indice * LARGEUR_TUILE) * msParPixel;
-    ::moteur::peindreTuile(p, QSizeF(largeurEtiquettes + LARGEUR_TUILE, taille.height()), h, vue, options);
+    ::moteur::peindreTuile(p, QSizeF(largeurEtiquettes + LARGEUR_TUILE, taille.height()), h, vue, options,
+                           &textes_.libelles);
     p.end();
     t.stableNs = h.points.dernier().instantNs;
+    if (h.aiguille.taille() > 0)
+        t.stableNs = std::min(t.stableNs, h.aiguille.dernier().instantNs);
     ++tuilesPeintes_;
+    colonnesPeintes_ += LARGEUR_TUILE - depuis;
 }
 
 void ToileChronogramme::peindre(QPainter &p, const QSizeF &taille, double ratio, const HistoriqueChronogramme &h,
@@ -78,6 +108,7 @@ void ToileChronogramme::peindre(QPainter &p, const QSizeF &taille, double ratio,
 {
     const VueTemps vue = vueDonnee.alignee();
     tuilesPeintes_ = 0;
+    colonnesPeintes_ = 0;
     const Cle cle{int(std::ceil(taille.height())), ratio, vue.msParPixel, options.origineNs, h.debutNs,
                   options.aiguilleSimulee};
     if (!(cle == cle_)) {
@@ -118,7 +149,7 @@ void ToileChronogramme::peindre(QPainter &p, const QSizeF &taille, double ratio,
             it->indice = k;
         }
         if (!aJour(*it, etat, vue.msParPixel, options.origineNs)) {
-            peindreTuile(*it, taille, ratio, h, vue.msParPixel, options);
+            peindreTuile(*it, taille, ratio, h, vue.msParPixel, options, etat);
             it->etat = etat;
         }
         p.drawImage(QPointF(largeurEtiquettes + double(k * LARGEUR_TUILE - c0), 0), it->image);

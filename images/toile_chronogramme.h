@@ -34,8 +34,11 @@ public:
     // Forgets every tile: the next frame paints them all.
     void oublier();
 
-    // Tiles painted by the last frame (the others were kept).
+    // Tiles painted by the last frame (the others were kept), and their
+    // columns painted (a tile whose history only grew is painted from its
+    // last write on).
     int tuilesPeintes() const { return tuilesPeintes_; }
+    int colonnesPeintes() const { return colonnesPeintes_; }
 
 private:
     // What every tile depends on besides the writes in it.
@@ -75,13 +78,14 @@ private:
 
     bool aJour(const Tuile &t, const Etat &e, double msParPixel, std::int64_t origineNs) const;
     void peindreTuile(Tuile &t, const QSizeF &taille, double ratio, const HistoriqueChronogramme &h, double msParPixel,
-                      const OptionsPeinture &options);
+                      const OptionsPeinture &options, const Etat &etat);
 
     Cle cle_;
     QImage etiquettes_;
     TextesChronogramme textes_;
     std::vector<Tuile> tuiles_;
     int tuilesPeintes_ = 0;
+    int colonnesPeintes_ = 0;
 };
 
 } // namespace moteur

@@ -180,9 +180,20 @@ std::vector<EvenementPas> pasEntre(const HistoriqueChronogramme &h, std::size_t 
 
 std::vector<EvenementPas> RangeePasSuivie::pasEntre(const HistoriqueChronogramme &h, std::size_t debut, std::size_t fin)
 {
+    const auto [de, a] = tranche(h, debut, fin);
+    std::vector<EvenementPas> dans(de, a);
+    const std::uint64_t oublies = h.points.oublies();
+    for (EvenementPas &e : dans)
+        e.indice -= std::size_t(oublies);
+    return dans;
+}
+
+std::pair<RangeePasSuivie::Iterateur, RangeePasSuivie::Iterateur>
+RangeePasSuivie::tranche(const HistoriqueChronogramme &h, std::size_t debut, std::size_t fin)
+{
     fin = std::min(fin, h.points.taille());
     if (debut >= fin)
-        return {};
+        return {evenements_.cend(), evenements_.cend()};
     const std::uint64_t oublies = h.points.oublies();
     const std::uint64_t de = oublies + debut, a = oublies + fin;
     const bool enSuite = historique_ == &h && depuis_ <= de && fin_ > oublies && fin_ <= oublies + h.points.taille()
@@ -217,11 +228,8 @@ std::vector<EvenementPas> RangeePasSuivie::pasEntre(const HistoriqueChronogramme
         evenements_.pop_front();
     }
     const auto numero = [](const EvenementPas &e, std::uint64_t n) { return e.indice < n; };
-    std::vector<EvenementPas> dans(std::lower_bound(evenements_.begin(), evenements_.end(), de, numero),
-                                   std::lower_bound(evenements_.begin(), evenements_.end(), a, numero));
-    for (EvenementPas &e : dans)
-        e.indice -= std::size_t(oublies);
-    return dans;
+    return {std::lower_bound(evenements_.cbegin(), evenements_.cend(), de, numero),
+            std::lower_bound(evenements_.cbegin(), evenements_.cend(), a, numero)};
 }
 
 std::optional<EvenementPas> pasA(const HistoriqueChronogramme &h, std::int64_t instantNs)

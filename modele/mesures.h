@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace moteur {
@@ -76,6 +77,13 @@ class RangeePasSuivie
 {
 public:
     std::vector<EvenementPas> pasEntre(const HistoriqueChronogramme &h, std::size_t debut, std::size_t fin);
+
+    // The same events as kept, without copying them (a view redrawn at
+    // every frame reads thousands): valid until the next call; their
+    // `indice` counts the writes since the history was emptied, not
+    // points[] (subtract h.points.oublies()).
+    using Iterateur = std::deque<EvenementPas>::const_iterator;
+    std::pair<Iterateur, Iterateur> tranche(const HistoriqueChronogramme &h, std::size_t debut, std::size_t fin);
 
 private:
     // Bounds what is kept: a delay-0 run makes a million steps.

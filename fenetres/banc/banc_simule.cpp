@@ -198,8 +198,13 @@ void BancSimule::avancerJusqua(std::int64_t instantNs, const BudgetLecture &budg
         update(versEcran(Pas));
     if (suiviBanc_.pasEnRetard() != retardsDessines_ || suiviBanc_.ecrituresPerdues() != manqueesDessinees_)
         update(versEcran(Retards));
-    if (octetChange) {
+    if (!dessine_) {
         update();
+    } else if (octetChange) {
+        // Not the whole window: its ground and its commands stay as they are.
+        update(regionOctet());
+        if (ecritures != ecrituresDessinees_)
+            update(versEcran(Ecritures));
     } else {
         if (ecritures != ecrituresDessinees_)
             update(versEcran(Ecritures));
@@ -226,9 +231,21 @@ QPointF BancSimule::origine() const
 
 QRect BancSimule::versEcran(Partie partie) const
 {
+    return versEcran(zone(partie));
+}
+
+QRegion BancSimule::regionOctet() const
+{
+    QRegion r;
+    for (const QRect &z : zonesOctet())
+        r += versEcran(z);
+    return r;
+}
+
+QRect BancSimule::versEcran(const QRect &z) const
+{
     const double e = echelle();
     const QPointF o = origine();
-    const QRect z = zone(partie);
     return QRectF(o.x() + z.x() * e, o.y() + z.y() * e, z.width() * e, z.height() * e)
         .toAlignedRect()
         .adjusted(-1, -1, 1, 1);
@@ -278,7 +295,7 @@ void BancSimule::paintEvent(QPaintEvent *evenement)
         if (aRepeindre.intersects(versEcran(partie)))
             montrees |= partie;
     }
-    if (aRepeindre.contains(rect()))
+    if ((regionOctet() - evenement->region()).isEmpty())
         octetDessine_ = e.octet;
     if (montrees & Ecritures)
         ecrituresDessinees_ = e.ecritures;
@@ -296,12 +313,10 @@ void BancSimule::paintEvent(QPaintEvent *evenement)
     // what is kept is painted at least at the screen's resolution.
     QPainter p(this);
     const double echelleVue = echelle();
-    const QRectF image(origine(), QSizeF(LARGEUR, HAUTEUR) * echelleVue);
-    if (!image.contains(QRectF(aRepeindre)))
-        p.fillRect(aRepeindre, palette::fond);
+    peintre_.peindreFondVue(p, size(), devicePixelRatioF(), evenement->region());
     p.translate(origine());
     p.scale(echelleVue, echelleVue);
-    peintre_.peindre(p, e, montrees, ratioVignettes(devicePixelRatioF(), echelleVue));
+    peintre_.peindre(p, e, montrees, ratioVignettes(devicePixelRatioF(), echelleVue), false);
 }
 
 } // namespace moteur

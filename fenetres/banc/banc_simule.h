@@ -11,6 +11,7 @@
 #include "modele/suivi_banc.h"
 #include "port/journal.h"
 
+#include <QRegion>
 #include <QWidget>
 
 #include <cstdint>
@@ -104,6 +105,9 @@ private:
     void placerControles();
     // A part's zone on the screen, with a pixel of margin for the rounding.
     QRect versEcran(banc_simule::Partie partie) const;
+    QRect versEcran(const QRect &zone) const;
+    // What a new byte changes, on the screen.
+    QRegion regionOctet() const;
     EtatBancSimule etat() const;
 
     const JournalEcritures &journal_;

@@ -112,6 +112,8 @@ private slots:
     void pasEnRetardMarques();
     void rangeePas_data();
     void rangeePas();
+    void rangeePasSerree_data();
+    void rangeePasSerree();
     void courantEnCourbe();
     void courantsSimulesSurUnVraiPort();
 };
@@ -467,6 +469,60 @@ void TestChronogrammeDessin::rangeePas()
         if (!m.pas)
             QCOMPARE(QColor(image.pixel(int(m.x), int(r.haut + r.hauteur / 2))), palette::horsPas);
     }
+}
+
+// A fast run seen from afar: thousands of steps, a mark a pixel. Each
+// pixel column holding a step has its mark, none twice, and the last step,
+// with room after it, its words.
+void TestChronogrammeDessin::rangeePasSerree_data()
+{
+    QTest::addColumn<double>("msParPixel");
+    QTest::newRow("2 pixels la ms") << 0.5;
+    QTest::newRow("2 ms le pixel") << 2.0;
+    QTest::newRow("7 ms le pixel") << 7.0;
+}
+
+void TestChronogrammeDessin::rangeePasSerree()
+{
+    QFETCH(double, msParPixel);
+    std::initializer_list<std::pair<int, int>> vide{};
+    Enregistrement e(vide, 0);
+    // 1 ms steps with uneven pauses, the current cut and given again (the
+    // needle's alignment, no step; the count starts again) half-way.
+    const int onde[4] = {2, 4, 3, 12};
+    std::vector<std::int64_t> instantsPas;
+    std::int64_t t = ORIGINE + 10 * MS;
+    for (int k = 0; k < 3000; ++k) {
+        if (k == 1500) {
+            e.journal.consigner(0, t);
+            t += 3 * MS;
+        }
+        e.journal.consigner(std::uint8_t(onde[k % 4]), t);
+        if (k > 0 && k != 1500)
+            instantsPas.push_back(t);
+        t += (k % 97 == 0 ? 11 : 1) * MS + (k % 3) * MS / 7;
+    }
+    e.enregistreur.avancerJusqua(t + 400 * MS);
+    const QSize taille(1100, 470);
+    OptionsPeinture options;
+    options.origineNs = ORIGINE;
+    const VueTemps vue = vueDe(0, msParPixel);
+    const std::vector<MarquePas> marques = marquesPas(taille, e.h(), vue, options);
+    QVERIFY(!marques.empty());
+    for (std::size_t k = 1; k < marques.size(); ++k)
+        QVERIFY2(marques[k].x - marques[k - 1].x >= 1 || !marques[k].texte.isEmpty(), qPrintable(QString::number(k)));
+    const double droite = largeurEtiquettes + (taille.width() - largeurEtiquettes - 1);
+    std::size_t m = 0;
+    for (std::int64_t instant : instantsPas) {
+        const double x = largeurEtiquettes + vue.xDe(double(instant - ORIGINE) / MS);
+        if (x > droite)
+            break;
+        while (m + 1 < marques.size() && marques[m + 1].x <= x + 1e-9)
+            ++m;
+        QVERIFY2(marques[m].x <= x + 1e-9 && x - marques[m].x < 1, qPrintable(QStringLiteral("pas à x = %1").arg(x)));
+    }
+    if (largeurEtiquettes + vue.xDe(double(instantsPas.back() - ORIGINE) / MS) < droite - 200)
+        QCOMPARE(marques.back().texte, QStringLiteral("1499 horaire, une phase"));
 }
 
 // A coil's current rises as a curve: half-way through its rise it is

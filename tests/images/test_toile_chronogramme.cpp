@@ -79,6 +79,8 @@ private slots:
     void repeintureIncrementale_data();
     void repeintureIncrementale();
     void commeLImageEntiere();
+    void suiviImageParImage_data();
+    void suiviImageParImage();
 };
 
 void TestToileChronogramme::initTestCase()
@@ -170,6 +172,45 @@ void TestToileChronogramme::commeLImageEntiere()
     }
     QVERIFY(encre > 200);
     QCOMPARE(numeros, 0);
+}
+
+// Following a run frame by frame, each tile at the last write painted
+// again from there only: every frame has the pixels of one painted whole.
+void TestToileChronogramme::suiviImageParImage_data()
+{
+    QTest::addColumn<double>("msParPixel");
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<int>("delaiMs");
+    QTest::newRow("1 ms, 0,75 ms le pixel") << 0.75 << 1.0 << 1;
+    QTest::newRow("1 ms, écran 2x") << 0.75 << 2.0 << 1;
+    QTest::newRow("3 ms, 0,1 ms le pixel") << 0.1 << 1.0 << 3;
+    QTest::newRow("1 ms, 7 ms le pixel") << 7.0 << 1.0 << 1;
+    QTest::newRow("20 ms, 0,25 ms le pixel") << 0.25 << 1.0 << 20;
+}
+
+void TestToileChronogramme::suiviImageParImage()
+{
+    QFETCH(double, msParPixel);
+    QFETCH(double, ratio);
+    QFETCH(int, delaiMs);
+    Execution x;
+    x.jusqua(300, delaiMs);
+    ToileChronogramme suivie;
+    const double largeur = TAILLE.width() - largeurEtiquettes;
+    int colonnes = 0, tuiles = 0;
+    for (int finMs = 300; finMs <= 620; finMs += 16) {
+        x.jusqua(finMs, delaiMs);
+        const VueTemps vue = VueTemps{0, msParPixel}.suivant(finMs, largeur, 60);
+        const QImage apres = peindre(suivie, x.h(), vue, ratio);
+        colonnes += suivie.colonnesPeintes();
+        tuiles += suivie.tuilesPeintes();
+        ToileChronogramme neuve;
+        const QImage entiere = peindre(neuve, x.h(), vue, ratio);
+        QVERIFY2(pixelsDifferents(apres, entiere) == 0, qPrintable(QStringLiteral("à %1 ms").arg(finMs)));
+    }
+    // The tiles at the last write were painted from there only.
+    QVERIFY2(colonnes < tuiles * ToileChronogramme::LARGEUR_TUILE,
+             qPrintable(QStringLiteral("%1 colonnes, %2 tuiles").arg(colonnes).arg(tuiles)));
 }
 
 QTEST_MAIN(TestToileChronogramme)

@@ -23,6 +23,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <memory>
 #include <thread>
 
 using namespace moteur;
@@ -68,6 +69,7 @@ private slots:
     void chaqueEcritureASonInstant_data();
     void chaqueEcritureASonInstant();
     void repeintQuandUneEcritureArrive();
+    void unOctetNeRepeintPasLesCommandes();
     void immobileSansRepeindreNiVeiller();
     void nePrendPasLeFocus();
     void fermerNeChangeRien();
@@ -450,6 +452,35 @@ void TestBancSimule::repeintQuandUneEcritureArrive()
     QTRY_COMPARE(banc.ecrituresVues(), vues + 1);
     QTRY_VERIFY(peintures.nombre > 0);
     installerDorsal(nullptr);
+}
+
+// In wave drive every write is a new byte: repainting the whole window at
+// each frame painted its ground and its six commands again for nothing.
+void TestBancSimule::unOctetNeRepeintPasLesCommandes()
+{
+    JournalEcritures journal(64);
+    BancSimule banc(journal);
+    banc.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&banc));
+    std::int64_t t = plusTard();
+    banc.avancerJusqua(t);
+    QTest::qWait(50);
+    CompteurPeintures peintures(&banc);
+    std::vector<std::unique_ptr<CompteurPeintures>> commandes;
+    const QList<QWidget *> enfants = banc.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(enfants.size() >= 6);
+    for (QWidget *w : enfants)
+        commandes.push_back(std::make_unique<CompteurPeintures>(w));
+    for (int octet : {2, 4, 3, 12, 2, 4}) {
+        journal.consigner(std::uint8_t(octet), t);
+        t += 10 * MS;
+        banc.avancerJusqua(t);
+        QTRY_COMPARE(banc.modele().octet(), std::uint8_t(octet));
+        const int avant = peintures.nombre;
+        QTRY_VERIFY(peintures.nombre > avant);
+    }
+    for (std::size_t k = 0; k < commandes.size(); ++k)
+        QVERIFY2(commandes[k]->nombre == 0, qPrintable(enfants[int(k)]->objectName()));
 }
 
 void TestBancSimule::immobileSansRepeindreNiVeiller()

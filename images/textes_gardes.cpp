@@ -1,0 +1,142 @@
+#include "images/textes_gardes.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <limits>
+
+namespace moteur {
+
+namespace {
+
+// Bounded: the pieces are the texts' fixed words; the numbers are digits.
+constexpr int MORCEAUX_MAX = 512;
+
+bool estChiffre(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+} // namespace
+
+template <class F> void TextesGardes::decouper(const QString &texte, F faire)
+{
+    int debut = 0;
+    while (debut < texte.size()) {
+        const bool chiffres = estChiffre(texte.at(debut));
+        int fin = debut + 1;
+        while (fin < texte.size() && estChiffre(texte.at(fin)) == chiffres)
+            ++fin;
+        faire(debut, fin - debut, chiffres);
+        debut = fin;
+    }
+}
+
+TextesGardes::Police &TextesGardes::police(const QFont &f)
+{
+    for (const auto &p : polices_)
+        if (p->font == f)
+            return *p;
+    auto police = std::make_unique<Police>();
+    police->font = f;
+    police->brute = QRawFont::fromFont(f);
+    const QFontMetricsF mesure(f);
+    const QList<quint32> chiffres = police->brute.glyphIndexesForString(QStringLiteral("0123456789"));
+    for (int k = 0; k < 10; ++k) {
+        police->chiffres[k] = k < chiffres.size() ? chiffres[k] : 0;
+        police->avances[k] = mesure.horizontalAdvance(QChar(u'0' + k));
+    }
+    police->ascendante = mesure.ascent();
+    police->hauteur = mesure.height();
+    // Bounded as the pieces: a view uses a few fonts.
+    if (polices_.size() >= 16)
+        polices_.clear();
+    polices_.push_back(std::move(police));
+    return *polices_.back();
+}
+
+const TextesGardes::Morceau &TextesGardes::morceau(Police &police, const QString &texte)
+{
+    auto it = police.morceaux.find(texte);
+    if (it != police.morceaux.end())
+        return *it;
+    if (police.morceaux.size() >= MORCEAUX_MAX)
+        police.morceaux.clear();
+    QTextLayout mise(texte, police.font);
+    mise.beginLayout();
+    QTextLine ligne = mise.createLine();
+    ligne.setLineWidth(std::numeric_limits<int>::max() / 4);
+    mise.endLayout();
+    Morceau m;
+    m.glyphes = mise.glyphRuns();
+    m.avance = ligne.horizontalAdvance();
+    m.largeur = ligne.naturalTextWidth();
+    return *police.morceaux.insert(texte, m);
+}
+
+double TextesGardes::largeur(const QFont &f, const QString &texte)
+{
+    return largeur(police(f), texte);
+}
+
+double TextesGardes::largeur(Police &p, const QString &texte)
+{
+    double x = 0, w = 0;
+    decouper(texte, [&](int debut, int longueur, bool chiffres) {
+        if (chiffres) {
+            for (int k = debut; k < debut + longueur; ++k)
+                x += p.avances[texte.at(k).unicode() - u'0'];
+            w = x;
+        } else {
+            const Morceau &m = morceau(p, texte.mid(debut, longueur));
+            w = x + m.largeur;
+            x += m.avance;
+        }
+    });
+    return w;
+}
+
+void TextesGardes::ecrire(QPainter &p, const QFont &f, const QRectF &boite, Qt::Alignment alignement,
+                          const QString &texte)
+{
+    Police &pol = police(f);
+    const double w = largeur(pol, texte);
+    double x = boite.left();
+    if (alignement & Qt::AlignRight)
+        x = boite.right() - w;
+    else if (alignement & Qt::AlignHCenter)
+        x = boite.left() + (boite.width() - w) / 2;
+    double y = boite.top();
+    if (alignement & Qt::AlignBottom)
+        y = boite.bottom() - pol.hauteur;
+    else if (alignement & Qt::AlignVCenter)
+        y = boite.top() + (boite.height() - pol.hauteur) / 2;
+
+    decouper(texte, [&](int debut, int longueur, bool chiffres) {
+        if (chiffres) {
+            QList<quint32> glyphes;
+            QList<QPointF> positions;
+            double dx = 0;
+            for (int k = debut; k < debut + longueur; ++k) {
+                const int c = texte.at(k).unicode() - u'0';
+                glyphes << pol.chiffres[c];
+                positions << QPointF(dx, pol.ascendante);
+                dx += pol.avances[c];
+            }
+            QGlyphRun run;
+            run.setRawFont(pol.brute);
+            run.setGlyphIndexes(glyphes);
+            run.setPositions(positions);
+            p.drawGlyphRun(QPointF(x, y), run);
+            x += dx;
+        } else {
+            const Morceau &m = morceau(pol, texte.mid(debut, longueur));
+            for (const QGlyphRun &run : m.glyphes)
+                p.drawGlyphRun(QPointF(x, y), run);
+            x += m.avance;
+        }
+    });
+}
+
+} // namespace moteur
