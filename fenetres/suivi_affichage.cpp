@@ -6,11 +6,14 @@
 #include <QEvent>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace moteur {
 
 SuiviAffichage::SuiviAffichage(QWidget *vue, const JournalEcritures &journal, ReveilJournal *reveil, Rappels rappels,
-                               int periodeMs)
-    : QObject(vue), vue_(vue), journal_(journal), reveil_(reveil), rappels_(std::move(rappels))
+                               int periodeMs, int periodeRapideMs)
+    : QObject(vue), vue_(vue), journal_(journal), reveil_(reveil), rappels_(std::move(rappels)), periodeMs_(periodeMs),
+      periodeRapideMs_(std::max(periodeMs, periodeRapideMs))
 {
     minuterie_.setInterval(periodeMs);
     minuterie_.setTimerType(Qt::PreciseTimer);
@@ -24,7 +27,7 @@ bool SuiviAffichage::eventFilter(QObject *objet, QEvent *evenement)
 {
     if (objet == vue_) {
         if (evenement->type() == QEvent::Show) {
-            minuterie_.start();
+            minuterie_.start(periodeMs_);
             avancer();
         } else if (evenement->type() == QEvent::Hide) {
             minuterie_.stop();
@@ -33,18 +36,22 @@ bool SuiviAffichage::eventFilter(QObject *objet, QEvent *evenement)
     return QObject::eventFilter(objet, evenement);
 }
 
-void SuiviAffichage::avancer()
+std::uint64_t SuiviAffichage::avancer()
 {
     const std::int64_t debut = JournalEcritures::maintenantNs();
     const std::int64_t echeance = debut + TEMPS_LECTURE_NS;
     const std::uint64_t lues = rappels_.avancerJusqua(
         debut, {budget_.ecritures(), [echeance] { return JournalEcritures::maintenantNs() >= echeance; }});
     budget_.noter(lues, JournalEcritures::maintenantNs() - debut);
+    return lues;
 }
 
 void SuiviAffichage::tic()
 {
-    avancer();
+    // Two writes or more since the last frame: the next one comes later.
+    const int periode = avancer() >= 2 ? periodeRapideMs_ : periodeMs_;
+    if (minuterie_.interval() != periode)
+        minuterie_.setInterval(periode);
     // Nothing to show until the next write: sleep, unless one came meanwhile.
     if (reveil_ && rappels_.auRepos() && journal_.demanderReveil(rappels_.ecrituresVues()))
         minuterie_.stop();
@@ -54,7 +61,7 @@ void SuiviAffichage::reveiller()
 {
     if (vue_->isVisible() && !minuterie_.isActive()) {
         avancer();
-        minuterie_.start();
+        minuterie_.start(periodeMs_);
     }
 }
 

@@ -36,8 +36,11 @@ public:
     };
 
     // Follows `vue` being shown and hidden. Without `reveil` it never sleeps.
+    // `periodeRapideMs`: the period while writes come faster than the frames
+    // (a picture that changes whole at every frame whatever its rate), when
+    // longer than `periodeMs`.
     SuiviAffichage(QWidget *vue, const JournalEcritures &journal, ReveilJournal *reveil, Rappels rappels,
-                   int periodeMs);
+                   int periodeMs, int periodeRapideMs = 0);
 
     // What a frame may spend reading the journal, a fifth of a frame: the
     // two views and their painting leave the loop free most of the time. It
@@ -47,6 +50,7 @@ public:
     static constexpr std::int64_t TEMPS_LECTURE_NS = 3'000'000;
 
     bool actif() const { return minuterie_.isActive(); }
+    int periode() const { return minuterie_.interval(); }
     // Follows again while shown: the model's constants changed, and the
     // needle may move with no write to wake the view.
     void reveiller();
@@ -56,13 +60,15 @@ protected:
 
 private:
     void tic();
-    void avancer();
+    std::uint64_t avancer();
 
     QWidget *vue_;
     const JournalEcritures &journal_;
     ReveilJournal *reveil_;
     Rappels rappels_;
     QTimer minuterie_;
+    int periodeMs_;
+    int periodeRapideMs_;
     BudgetImage budget_{TEMPS_LECTURE_NS};
 };
 

@@ -262,6 +262,7 @@ struct Cadre
     bool tuile = false; // without the step numbers, painted over the tiles
     TextesChronogramme *textes = nullptr;
     TextesGardes *gardes = nullptr; // a tile's times, laid out once
+    RangeePasSuivie *rangee = nullptr; // a tile's steps, decoded on
     Avancement avancement;             // an export's, for the trace being painted
     std::vector<ResumeColonne> resume; // the writes after the one at i0, by column
 };
@@ -413,114 +414,180 @@ std::size_t rangeePas()
 
 // The row of the decoded steps: each step's tick and number, with its
 // sense and mode where the next event leaves the room; what is not a step
-// as a diamond of its own colour, named where its words fit. Marks closer
-// than a pixel make one, so a delay-0 run costs a mark a pixel.
-std::vector<MarquePas> marquesPas(const Cadre &c)
+// as a diamond of its own colour, named where its words fit. A pixel column
+// has one tick at most and one diamond at most, so a delay-0 run costs a
+// mark a pixel, and a column's marks do not depend on where the view
+// starts: the window keeps them in its tiles and lays out only the words
+// over them at each frame.
+
+// The events of the writes in view, as the view's row keeps them, from the
+// first at or after the view's start.
+struct EvenementsRangee
+{
+    RangeePasSuivie::Iterateur debut, fin;
+};
+
+bool montreDansRangee(const EvenementPas &e)
+{
+    // The current given again only aligns the needle: not a step, no mark.
+    return e.genre != GenrePas::MiseSousTension;
+}
+
+EvenementsRangee evenementsRangee(const Cadre &c, RangeePasSuivie &rangee)
+{
+    const auto [premier, dernier] = rangee.tranche(c.h, c.i0, c.i1);
+    const RangeePasSuivie::Iterateur debut = std::lower_bound(
+        premier, dernier, c.debutNs, [](const EvenementPas &ev, std::int64_t t) { return ev.instantNs < t; });
+    return {debut, dernier};
+}
+
+// The first event from `e` on that `avant` refuses, galloping: a pixel
+// holds a dozen steps of a fast run, the view thousands.
+template <class Avant>
+RangeePasSuivie::Iterateur premierApres(RangeePasSuivie::Iterateur e, RangeePasSuivie::Iterateur fin, Avant avant)
+{
+    if (e == fin || !avant(*e))
+        return e;
+    std::ptrdiff_t saut = 1;
+    const std::ptrdiff_t reste = fin - e;
+    while (saut < reste && avant(e[saut]))
+        saut *= 2;
+    return std::partition_point(e + saut / 2, e + std::min(saut, reste), avant);
+}
+
+std::vector<MarquePas> traitsPas(const Cadre &c, RangeePasSuivie &rangee)
+{
+    const EvenementsRangee ev = evenementsRangee(c, rangee);
+    std::vector<MarquePas> marques;
+    for (RangeePasSuivie::Iterateur e = ev.debut; e != ev.fin;) {
+        const double colonne = std::floor(c.xDeNs(e->instantNs));
+        const RangeePasSuivie::Iterateur fin = premierApres(
+            e, ev.fin, [&c, borne = colonne + 1](const EvenementPas &x) { return c.xDeNs(x.instantNs) < borne; });
+        bool pas = false, autre = false;
+        for (; e != fin && !(pas && autre); ++e) {
+            if (!montreDansRangee(*e) || (e->estPas() ? pas : autre))
+                continue;
+            (e->estPas() ? pas : autre) = true;
+            marques.push_back(MarquePas{c.xDeNs(e->instantNs), e->estPas(), {}, {}});
+        }
+        e = fin;
+    }
+    return marques;
+}
+
+std::vector<MarquePas> libellesPas(const Cadre &c, RangeePasSuivie &rangee)
 {
     const Rangee &r = c.d.rangees[rangeePas()];
-    RangeePasSuivie seule;
-    RangeePasSuivie &rangee = c.textes ? c.textes->rangeePas : seule;
-    const auto [premier, dernier] = rangee.tranche(c.h, c.i0, c.i1);
-    const auto montre = [](const EvenementPas &e) { return e.genre != GenrePas::MiseSousTension; };
-    const auto suivant = [&, dernier = dernier](RangeePasSuivie::Iterateur i) {
+    const EvenementsRangee ev = evenementsRangee(c, rangee);
+    const auto suivant = [&ev](RangeePasSuivie::Iterateur i) {
         do
             ++i;
-        while (i != dernier && !montre(*i));
+        while (i != ev.fin && !montreDansRangee(*i));
         return i;
     };
-    RangeePasSuivie::Iterateur e = std::lower_bound(
-        premier, dernier, c.debutNs, [](const EvenementPas &ev, std::int64_t t) { return ev.instantNs < t; });
-    if (e != dernier && !montre(*e))
-        e = suivant(e);
-
-    std::vector<MarquePas> marques;
-    marques.reserve(std::size_t(std::min<std::ptrdiff_t>(dernier - e, std::ptrdiff_t(c.largeur) + 2)));
     const QFontMetricsF mesure(policeChrono());
     // The narrowest a label can be, a digit: packed steps (a fast run seen
     // from afar) are passed over without making their texts.
     const double chiffre = mesure.horizontalAdvance(QLatin1Char('0'));
-    double xMarque = -1e9, xLibre = -1e9;
-    while (e != dernier) {
-        const EvenementPas &ev = *e;
+    // The least room to the next event that a label needs.
+    const double minimum = chiffre + 2 + ecartNumeros + boiteLibellePas(0, 0, r).left();
+    std::vector<MarquePas> marques;
+    double xLibre = -1e9;
+    RangeePasSuivie::Iterateur e = ev.debut;
+    if (e != ev.fin && !montreDansRangee(*e))
+        e = suivant(e);
+    while (e != ev.fin) {
         const RangeePasSuivie::Iterateur apres = suivant(e);
-        const double x = c.xDeNs(ev.instantNs);
-        MarquePas m{x, ev.estPas(), {}, {}};
-        const double place = x >= xLibre ? (apres != dernier ? c.xDeNs(apres->instantNs) : c.droite()) - ecartNumeros
-                                               - boiteLibellePas(x, 0, r).left()
-                                         : 0.0;
+        const double x = c.xDeNs(e->instantNs);
+        const double xApres = apres != ev.fin ? c.xDeNs(apres->instantNs) : c.droite();
+        if (apres != ev.fin && xApres - x < minimum) {
+            // No room here, nor at any event before the last closer than
+            // that: each has its next as close.
+            const RangeePasSuivie::Iterateur loin = premierApres(
+                apres, ev.fin, [&c, borne = x + minimum](const EvenementPas &x) { return c.xDeNs(x.instantNs) < borne; });
+            RangeePasSuivie::Iterateur dernierProche = std::prev(loin);
+            while (dernierProche != apres && !montreDansRangee(*dernierProche))
+                --dernierProche;
+            e = dernierProche;
+            continue;
+        }
+        const double place = xApres - ecartNumeros - boiteLibellePas(x, 0, r).left();
         if (x >= xLibre && place >= chiffre + 2) {
             QStringList choix;
-            if (ev.estPas()) {
-                const QString numero = ev.numero ? QString::number(ev.numero) : QStringLiteral("?");
+            if (e->estPas()) {
+                const QString numero = e->numero ? QString::number(e->numero) : QStringLiteral("?");
                 choix << QStringLiteral("%1 %2, %3")
-                             .arg(numero, QString::fromUtf8(libelle(ev.sens)), QString::fromUtf8(libelle(ev.mode)))
+                             .arg(numero, QString::fromUtf8(libelle(e->sens)), QString::fromUtf8(libelle(e->mode)))
                       << numero;
             } else {
-                choix << QString::fromUtf8(libelle(ev.genre));
+                choix << QString::fromUtf8(libelle(e->genre));
             }
             for (const QString &texte : choix) {
                 const double w = mesure.horizontalAdvance(texte);
                 if (w + 2 > place)
                     continue;
-                m.texte = texte;
-                m.boite = boiteLibellePas(x, w, r);
-                xLibre = m.boite.right() + ecartNumeros;
+                const QRectF boite = boiteLibellePas(x, w, r);
+                marques.push_back(MarquePas{x, e->estPas(), boite, texte});
+                xLibre = boite.right() + ecartNumeros;
                 break;
             }
         }
-        if (x - xMarque >= 1 || !m.texte.isEmpty()) {
-            xMarque = x;
-            marques.push_back(m);
-        }
-        // A 1 ms run puts ten thousand steps in a 10 s view: those in the
-        // pixel of the last mark, but its last, make neither a mark nor a
-        // text (the next is too close), so they are passed over.
         e = apres;
-        const auto avant = [&c, borne = xMarque + 1](const EvenementPas &ev) { return c.xDeNs(ev.instantNs) < borne; };
-        if (e != dernier && avant(*e)) {
-            // Galloping: a pixel holds a dozen steps, the view thousands.
-            std::ptrdiff_t saut = 1;
-            const std::ptrdiff_t reste = dernier - e;
-            while (saut < reste && avant(e[saut]))
-                saut *= 2;
-            const RangeePasSuivie::Iterateur fin = std::partition_point(e + saut / 2, e + std::min(saut, reste), avant);
-            RangeePasSuivie::Iterateur dernierDuPixel = std::prev(fin);
-            while (dernierDuPixel != e && !montre(*dernierDuPixel))
-                --dernierDuPixel;
-            e = dernierDuPixel;
-        }
     }
     return marques;
 }
 
-void peindreRangeePas(QPainter &p, const Cadre &c)
+RangeePasSuivie &rangeeDuCadre(const Cadre &c, RangeePasSuivie &seule)
+{
+    return c.textes ? c.textes->rangeePas : c.rangee ? *c.rangee : seule;
+}
+
+std::vector<MarquePas> marquesPas(const Cadre &c)
+{
+    RangeePasSuivie seule;
+    RangeePasSuivie &rangee = rangeeDuCadre(c, seule);
+    std::vector<MarquePas> marques = traitsPas(c, rangee);
+    const std::vector<MarquePas> libelles = libellesPas(c, rangee);
+    marques.insert(marques.end(), libelles.begin(), libelles.end());
+    std::stable_sort(marques.begin(), marques.end(), [](const MarquePas &a, const MarquePas &b) { return a.x < b.x; });
+    return marques;
+}
+
+// The ticks and diamonds (`traits`: in a tile, kept) and the words over
+// them (`libelles`: at each frame).
+void peindreRangeePas(QPainter &p, const Cadre &c, bool traits, bool libelles)
 {
     const Rangee &r = c.d.rangees[rangeePas()];
-    const std::vector<MarquePas> marques = marquesPas(c);
-    if (marques.empty())
-        return;
+    RangeePasSuivie seule;
+    RangeePasSuivie &rangee = rangeeDuCadre(c, seule);
     p.save();
     p.setClipRect(QRectF(c.gauche, r.haut, c.largeur, r.hauteur), Qt::IntersectClip);
-    p.setFont(policeChrono());
-    QVector<QLineF> traits;
-    for (const MarquePas &m : marques) {
-        if (m.pas)
-            traits << traitRangeePas(m.x, r);
-        if (m.texte.isEmpty())
-            continue;
-        p.setPen(m.pas ? palette::trait : palette::horsPas);
-        if (c.textes)
-            c.textes->libelles.ecrire(p, policeChrono(), m.boite, Qt::AlignLeft | Qt::AlignVCenter, m.texte);
-        else
-            p.drawText(m.boite, Qt::AlignLeft | Qt::AlignVCenter, m.texte);
+    if (traits) {
+        const std::vector<MarquePas> marques = traitsPas(c, rangee);
+        QVector<QLineF> lignes;
+        lignes.reserve(qsizetype(marques.size()));
+        for (const MarquePas &m : marques)
+            if (m.pas)
+                lignes << traitRangeePas(m.x, r);
+        p.setPen(QPen(palette::trait, 1));
+        p.drawLines(lignes);
+        p.setPen(Qt::NoPen);
+        p.setBrush(palette::horsPas);
+        for (const MarquePas &m : marques)
+            if (!m.pas)
+                p.drawPolygon(losangeHorsPas(m.x, r));
+        p.setBrush(Qt::NoBrush);
     }
-    p.setPen(QPen(palette::trait, 1));
-    p.drawLines(traits);
-    p.setPen(Qt::NoPen);
-    p.setBrush(palette::horsPas);
-    for (const MarquePas &m : marques)
-        if (!m.pas)
-            p.drawPolygon(losangeHorsPas(m.x, r));
+    if (libelles) {
+        p.setFont(policeChrono());
+        for (const MarquePas &m : libellesPas(c, rangee)) {
+            p.setPen(m.pas ? palette::trait : palette::horsPas);
+            if (c.textes)
+                c.textes->libelles.ecrire(p, policeChrono(), m.boite, Qt::AlignLeft | Qt::AlignVCenter, m.texte);
+            else
+                p.drawText(m.boite, Qt::AlignLeft | Qt::AlignVCenter, m.texte);
+        }
+    }
     p.restore();
 }
 
@@ -941,7 +1008,7 @@ void peindreParties(QPainter &p, Cadre &c, const OptionsPeinture &options)
         }
         if (traces[k].genre == Genre::Pas) {
             peindreEtiquette(p, c, k, QStringLiteral("pas"));
-            continue; // painted over the tiles, as the step numbers
+            continue; // over the lost steps' bands, below
         }
         peindreEtiquette(p, c, k, etiquettes.at(etiquette++));
         if (!c.colonnes)
@@ -951,9 +1018,9 @@ void peindreParties(QPainter &p, Cadre &c, const OptionsPeinture &options)
         else
             peindreTraceEtagee(p, c, k);
     }
-    // Over the lost steps' bands, as over the tiles in the window.
-    if (resumee && c.colonnes && !c.tuile)
-        peindreRangeePas(p, c);
+    // Over the lost steps' bands; a tile's words go over the tiles.
+    if (resumee && c.colonnes)
+        peindreRangeePas(p, c, true, !c.tuile);
 }
 
 // What goes over the traces: the gaps, the cursor and the label column's edge.
@@ -996,14 +1063,17 @@ void peindreColonneEtiquettes(QPainter &p, const QSizeF &taille, const OptionsPe
 }
 
 void peindreTuile(QPainter &p, const QSizeF &taille, const HistoriqueChronogramme &h, const VueTemps &vue,
-                  const OptionsPeinture &options, TextesGardes *textes)
+                  const OptionsPeinture &options, TextesChronogramme *textes)
 {
     p.save();
     p.setClipRect(QRectF(largeurEtiquettes, 0, taille.width() - largeurEtiquettes, taille.height()), Qt::IntersectClip);
     Cadre c(taille, h, vue, options);
     c.etiquettes = false;
     c.tuile = true;
-    c.gardes = textes;
+    if (textes) {
+        c.gardes = &textes->libelles;
+        c.rangee = &textes->rangeePas;
+    }
     peindreParties(p, c, options);
     p.restore();
 }
@@ -1016,7 +1086,7 @@ void peindreSurTuiles(QPainter &p, const QSizeF &taille, const HistoriqueChronog
     c.textes = &textes;
     p.setClipRect(QRectF(c.gauche, 0, c.largeur, taille.height()));
     peindreNumerosPas(p, c);
-    peindreRangeePas(p, c);
+    peindreRangeePas(p, c, false, true);
     p.setClipping(false);
     peindreSurLesTraces(p, c, options);
     p.restore();

@@ -91,12 +91,13 @@ void peindreChronogramme(QPainter &p, const QSizeF &taille, const HistoriqueChro
 // ToileChronogramme): the label column alone (it does not change with the
 // writes nor the view); the columns right of it for the span of `vue` over
 // `taille`, as a tile, whose texts are drawn whole or not at all and whose
-// ticks' times run over its edges; and what goes over them at each frame
-// (the step numbers, from `textes`, the gaps, the cursor, the column's
-// edge).
+// ticks' times run over its edges (its times and steps laid out and
+// decoded by `textes` when given); and what goes over them at each frame
+// (the step numbers and the steps' words, from `textes`, the gaps, the
+// cursor, the column's edge).
 void peindreColonneEtiquettes(QPainter &p, const QSizeF &taille, const OptionsPeinture &options);
 void peindreTuile(QPainter &p, const QSizeF &taille, const HistoriqueChronogramme &h, const VueTemps &vue,
-                  const OptionsPeinture &options, TextesGardes *textes = nullptr);
+                  const OptionsPeinture &options, TextesChronogramme *textes = nullptr);
 void peindreSurTuiles(QPainter &p, const QSizeF &taille, const HistoriqueChronogramme &h, const VueTemps &vue,
                       const OptionsPeinture &options, TextesChronogramme &textes);
 

@@ -93,8 +93,7 @@ void ToileChronogramme::peindreTuile(Tuile &t, const QSizeF &taille, double rati
     VueTemps vue;
     vue.msParPixel = msParPixel;
     vue.debutMs = double(t.indice * LARGEUR_TUILE) * msParPixel;
-    ::moteur::peindreTuile(p, QSizeF(largeurEtiquettes + LARGEUR_TUILE, taille.height()), h, vue, options,
-                           &textes_.libelles);
+    ::moteur::peindreTuile(p, QSizeF(largeurEtiquettes + LARGEUR_TUILE, taille.height()), h, vue, options, &textes_);
     p.end();
     t.stableNs = h.points.dernier().instantNs;
     if (h.aiguille.taille() > 0)

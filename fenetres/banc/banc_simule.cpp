@@ -87,7 +87,7 @@ BancSimule::BancSimule(const JournalEcritures &journal, const QRect &principale,
                                       return suiviBanc_.ecrituresLues() - avant;
                                   },
                                   [this] { return suiviBanc_.auRepos(); }, [this] { return suiviBanc_.prochaine(); }},
-                                 PERIODE_MS);
+                                 PERIODE_MS, PERIODE_RAPIDE_MS);
 
     // A board instead of the simulated register, for those who start the
     // program from the desktop menu and cannot type --port. In the free

@@ -41,6 +41,10 @@ public:
     // view, its proportions kept, and no smaller than where its smallest text
     // is PIXELS_LISIBLES high. No size is kept from one start to the next.
     static constexpr int PERIODE_MS = 16;
+    // While a run writes faster than the frames: lamps, relays and counts
+    // change whole at each frame, twice as many frames would show nothing
+    // more.
+    static constexpr int PERIODE_RAPIDE_MS = 33;
     static constexpr int LARGEUR = banc_simule::largeur;
     static constexpr int HAUTEUR = banc_simule::hauteur;
     static constexpr int PIXELS_LISIBLES = 9;

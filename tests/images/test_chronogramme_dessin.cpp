@@ -454,6 +454,8 @@ void TestChronogrammeDessin::rangeePas()
     const Rangee &r = d.rangees[4];
     QCOMPARE(traces[4].genre, Genre::Pas);
     for (const MarquePas &m : marques) {
+        if (m.texte.isEmpty())
+            continue; // a tick or a diamond alone
         QVERIFY(m.boite.top() >= r.haut && m.boite.bottom() <= r.haut + r.hauteur + 1e-9);
         // Ink: dark grey for a step's words, the pink-red of what is none
         // (the text's edges are blended with the ground).
@@ -471,9 +473,9 @@ void TestChronogrammeDessin::rangeePas()
     }
 }
 
-// A fast run seen from afar: thousands of steps, a mark a pixel. Each
-// pixel column holding a step has its mark, none twice, and the last step,
-// with room after it, its words.
+// A fast run seen from afar: thousands of steps, a tick a pixel. Each
+// pixel column holding a step has its tick, at its first, none twice, and
+// the last step, with room after it, its words.
 void TestChronogrammeDessin::rangeePasSerree_data()
 {
     QTest::addColumn<double>("msParPixel");
@@ -508,18 +510,24 @@ void TestChronogrammeDessin::rangeePasSerree()
     options.origineNs = ORIGINE;
     const VueTemps vue = vueDe(0, msParPixel);
     const std::vector<MarquePas> marques = marquesPas(taille, e.h(), vue, options);
-    QVERIFY(!marques.empty());
-    for (std::size_t k = 1; k < marques.size(); ++k)
-        QVERIFY2(marques[k].x - marques[k - 1].x >= 1 || !marques[k].texte.isEmpty(), qPrintable(QString::number(k)));
+    std::vector<double> traits;
+    for (const MarquePas &m : marques)
+        if (m.pas && m.texte.isEmpty())
+            traits.push_back(m.x);
+    QVERIFY(!traits.empty());
+    // A tick a pixel column at most, at its first step.
+    for (std::size_t k = 1; k < traits.size(); ++k)
+        QVERIFY2(std::floor(traits[k]) > std::floor(traits[k - 1]), qPrintable(QString::number(k)));
     const double droite = largeurEtiquettes + (taille.width() - largeurEtiquettes - 1);
     std::size_t m = 0;
     for (std::int64_t instant : instantsPas) {
         const double x = largeurEtiquettes + vue.xDe(double(instant - ORIGINE) / MS);
         if (x > droite)
             break;
-        while (m + 1 < marques.size() && marques[m + 1].x <= x + 1e-9)
+        while (m + 1 < traits.size() && traits[m + 1] <= x + 1e-9)
             ++m;
-        QVERIFY2(marques[m].x <= x + 1e-9 && x - marques[m].x < 1, qPrintable(QStringLiteral("pas à x = %1").arg(x)));
+        QVERIFY2(traits[m] <= x + 1e-9 && std::floor(traits[m]) == std::floor(x),
+                 qPrintable(QStringLiteral("pas à x = %1").arg(x)));
     }
     if (largeurEtiquettes + vue.xDe(double(instantsPas.back() - ORIGINE) / MS) < droite - 200)
         QCOMPARE(marques.back().texte, QStringLiteral("1499 horaire, une phase"));

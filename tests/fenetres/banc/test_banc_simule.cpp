@@ -70,6 +70,7 @@ private slots:
     void chaqueEcritureASonInstant();
     void repeintQuandUneEcritureArrive();
     void unOctetNeRepeintPasLesCommandes();
+    void cadenceMoindreQuandLesEcrituresDepassentLesImages();
     void immobileSansRepeindreNiVeiller();
     void nePrendPasLeFocus();
     void fermerNeChangeRien();
@@ -481,6 +482,39 @@ void TestBancSimule::unOctetNeRepeintPasLesCommandes()
     }
     for (std::size_t k = 0; k < commandes.size(); ++k)
         QVERIFY2(commandes[k]->nombre == 0, qPrintable(enfants[int(k)]->objectName()));
+}
+
+// Writes faster than the frames: the frames come half as often, and again
+// at display rate once the run slows down.
+void TestBancSimule::cadenceMoindreQuandLesEcrituresDepassentLesImages()
+{
+    JournalEcritures journal(16);
+    QWidget vue;
+    int parImage = 0, images = 0;
+    SuiviAffichage suivi(&vue, journal, nullptr,
+                         {[&](std::int64_t, const BudgetLecture &) {
+                              ++images;
+                              return std::uint64_t(parImage);
+                          },
+                          [] { return false; }, [] { return std::uint64_t(0); }},
+                         BancSimule::PERIODE_MS, BancSimule::PERIODE_RAPIDE_MS);
+    vue.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&vue));
+    QCOMPARE(suivi.periode(), BancSimule::PERIODE_MS);
+    parImage = 1;
+    int avant = images;
+    QTRY_VERIFY(images > avant + 2);
+    QCOMPARE(suivi.periode(), BancSimule::PERIODE_MS);
+    parImage = 16;
+    QTRY_COMPARE(suivi.periode(), BancSimule::PERIODE_RAPIDE_MS);
+    parImage = 0;
+    QTRY_COMPARE(suivi.periode(), BancSimule::PERIODE_MS);
+    // Hidden then shown again: at display rate from the start.
+    parImage = 16;
+    QTRY_COMPARE(suivi.periode(), BancSimule::PERIODE_RAPIDE_MS);
+    vue.hide();
+    vue.show();
+    QCOMPARE(suivi.periode(), BancSimule::PERIODE_MS);
 }
 
 void TestBancSimule::immobileSansRepeindreNiVeiller()
