@@ -38,6 +38,9 @@ BancSimule::BancSimule(const JournalEcritures &journal, const QRect &principale,
     // not keep it running.
     setAttribute(Qt::WA_QuitOnClose, false);
     setFocusPolicy(Qt::NoFocus);
+    // Its painting covers all it is asked to repaint, its margins too: the
+    // window's own background under it would be filled for nothing.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setAccessibleName(QStringLiteral("Banc simulé"));
     // On a screen smaller than that (a large scale factor), the whole
     // picture on the screen first.
