@@ -237,12 +237,16 @@ QRect BancSimule::versEcran(Partie partie) const
     return versEcran(zone(partie));
 }
 
-QRegion BancSimule::regionOctet() const
+const QRegion &BancSimule::regionOctet() const
 {
-    QRegion r;
-    for (const QRect &z : zonesOctet())
-        r += versEcran(z);
-    return r;
+    // Asked twice a frame while a run plays: made once per size.
+    if (tailleRegionOctet_ != size()) {
+        regionOctet_ = QRegion();
+        for (const QRect &z : zonesOctet())
+            regionOctet_ += versEcran(z);
+        tailleRegionOctet_ = size();
+    }
+    return regionOctet_;
 }
 
 QRect BancSimule::versEcran(const QRect &z) const

@@ -111,7 +111,7 @@ private:
     QRect versEcran(banc_simule::Partie partie) const;
     QRect versEcran(const QRect &zone) const;
     // What a new byte changes, on the screen.
-    QRegion regionOctet() const;
+    const QRegion &regionOctet() const;
     EtatBancSimule etat() const;
 
     const JournalEcritures &journal_;
@@ -129,6 +129,8 @@ private:
     std::uint64_t pasDessines_ = 0;
     std::uint64_t retardsDessines_ = 0;
     std::uint64_t manqueesDessinees_ = 0;
+    mutable QRegion regionOctet_;
+    mutable QSize tailleRegionOctet_;
 };
 
 } // namespace moteur
