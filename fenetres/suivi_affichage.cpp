@@ -12,7 +12,12 @@ namespace moteur {
 
 SuiviAffichage::SuiviAffichage(QWidget *vue, const JournalEcritures &journal, ReveilJournal *reveil, Rappels rappels,
                                int periodeMs, int periodeRapideMs)
-    : QObject(vue), vue_(vue), journal_(journal), reveil_(reveil), rappels_(std::move(rappels)), periodeMs_(periodeMs),
+    : QObject(vue),
+      vue_(vue),
+      journal_(journal),
+      reveil_(reveil),
+      rappels_(std::move(rappels)),
+      periodeMs_(periodeMs),
       periodeRapideMs_(std::max(periodeMs, periodeRapideMs))
 {
     minuterie_.setInterval(periodeMs);

@@ -39,8 +39,8 @@ public:
     // `periodeRapideMs`: the period while writes come faster than the frames
     // (a picture that changes whole at every frame whatever its rate), when
     // longer than `periodeMs`.
-    SuiviAffichage(QWidget *vue, const JournalEcritures &journal, ReveilJournal *reveil, Rappels rappels,
-                   int periodeMs, int periodeRapideMs = 0);
+    SuiviAffichage(QWidget *vue, const JournalEcritures &journal, ReveilJournal *reveil, Rappels rappels, int periodeMs,
+                   int periodeRapideMs = 0);
 
     // What a frame may spend reading the journal, a fifth of a frame: the
     // two views and their painting leave the loop free most of the time. It

@@ -246,8 +246,8 @@ void dessinerPas(QPainter &p, const EtatBancSimule &etat, TextesGardes *textes)
     const std::array<Texte, 4> &t = textesPas();
     ecrire(p, t[0], QStringLiteral("pas envoyés : %1").arg(etat.envoyes), palette::trait, textes);
     ecrire(p, t[1], QStringLiteral("pas effectués : %1").arg(etat.effectues), palette::trait, textes);
-    ecrire(p, t[2], QStringLiteral("pas perdus : %1").arg(etat.perdus),
-           etat.perdus ? palette::courant : palette::trait, textes);
+    ecrire(p, t[2], QStringLiteral("pas perdus : %1").arg(etat.perdus), etat.perdus ? palette::courant : palette::trait,
+           textes);
     ecrire(p, t[3], QStringLiteral("aiguille : %1°").arg(QString::number(capArrondi(etat.aiguille, 0), 'f', 0)),
            palette::trait, textes);
 }

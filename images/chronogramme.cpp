@@ -261,7 +261,7 @@ struct Cadre
     bool colonnes = true;
     bool tuile = false; // without the step numbers, painted over the tiles
     TextesChronogramme *textes = nullptr;
-    TextesGardes *gardes = nullptr; // a tile's times, laid out once
+    TextesGardes *gardes = nullptr;    // a tile's times, laid out once
     RangeePasSuivie *rangee = nullptr; // a tile's steps, decoded on
     Avancement avancement;             // an export's, for the trace being painted
     std::vector<ResumeColonne> resume; // the writes after the one at i0, by column
@@ -504,7 +504,8 @@ std::vector<MarquePas> libellesPas(const Cadre &c, RangeePasSuivie &rangee)
             // No room here, nor at any event before the last closer than
             // that: each has its next as close.
             const RangeePasSuivie::Iterateur loin = premierApres(
-                apres, ev.fin, [&c, borne = x + minimum](const EvenementPas &x) { return c.xDeNs(x.instantNs) < borne; });
+                apres, ev.fin,
+                [&c, borne = x + minimum](const EvenementPas &x) { return c.xDeNs(x.instantNs) < borne; });
             RangeePasSuivie::Iterateur dernierProche = std::prev(loin);
             while (dernierProche != apres && !montreDansRangee(*dernierProche))
                 --dernierProche;

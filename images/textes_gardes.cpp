@@ -20,7 +20,8 @@ bool estChiffre(QChar c)
 
 } // namespace
 
-template <class F> void TextesGardes::decouper(const QString &texte, F faire)
+template <class F>
+void TextesGardes::decouper(const QString &texte, F faire)
 {
     int debut = 0;
     while (debut < texte.size()) {

@@ -24,8 +24,7 @@ class TextesGardes
 public:
     // As QPainter::drawText(boite, alignement, texte) for one line, in the
     // painter's pen.
-    void ecrire(QPainter &p, const QFont &police, const QRectF &boite, Qt::Alignment alignement,
-                const QString &texte);
+    void ecrire(QPainter &p, const QFont &police, const QRectF &boite, Qt::Alignment alignement, const QString &texte);
     // Its width as ecrire() draws it.
     double largeur(const QFont &police, const QString &texte);
 
@@ -50,7 +49,8 @@ private:
     const Morceau &morceau(Police &police, const QString &texte);
     // Runs `faire(debut, longueur, chiffres)` over the text's pieces: runs
     // of ASCII digits and the rest.
-    template <class F> static void decouper(const QString &texte, F faire);
+    template <class F>
+    static void decouper(const QString &texte, F faire);
 
     // Found by comparing fonts: QFont::key() builds a string at each call.
     std::vector<std::unique_ptr<Police>> polices_;

@@ -68,8 +68,8 @@ void ToileChronogramme::peindreTuile(Tuile &t, const QSizeF &taille, double rati
         && etat.ecritures >= t.etat.ecritures && etat.echantillons >= t.etat.echantillons
         && etat.pertes >= t.etat.pertes && etat.finNs >= t.etat.finNs) {
         const double x = millisecondesDepuis(t.stableNs, options.origineNs) / msParPixel;
-        depuis = int(std::clamp(std::floor(x) - double(t.indice * LARGEUR_TUILE) - MARGE_STABLE, 0.0,
-                                double(LARGEUR_TUILE)));
+        depuis = int(
+            std::clamp(std::floor(x) - double(t.indice * LARGEUR_TUILE) - MARGE_STABLE, 0.0, double(LARGEUR_TUILE)));
         // A tile past the recording's end, still, shows only the ground:
         // the scrolling view has a few of them at its right.
         const double fin = millisecondesDepuis(etat.finNs, options.origineNs) / msParPixel;

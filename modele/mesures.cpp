@@ -188,8 +188,8 @@ std::vector<EvenementPas> RangeePasSuivie::pasEntre(const HistoriqueChronogramme
     return dans;
 }
 
-std::pair<RangeePasSuivie::Iterateur, RangeePasSuivie::Iterateur>
-RangeePasSuivie::tranche(const HistoriqueChronogramme &h, std::size_t debut, std::size_t fin)
+std::pair<RangeePasSuivie::Iterateur, RangeePasSuivie::Iterateur> RangeePasSuivie::tranche(
+    const HistoriqueChronogramme &h, std::size_t debut, std::size_t fin)
 {
     fin = std::min(fin, h.points.taille());
     if (debut >= fin)

@@ -32,7 +32,8 @@ QRect encre(const QImage &image)
     return r;
 }
 
-template <class F> QImage peint(double echelle, F dessin)
+template <class F>
+QImage peint(double echelle, F dessin)
 {
     QImage image(int(320 * echelle), int(60 * echelle), QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -77,9 +78,8 @@ void TestTextesGardes::commeDrawText()
     });
     // Twice: laid out, then from what was kept.
     for (int fois = 0; fois < 2; ++fois) {
-        const QImage obtenue = peint(echelle, [&](QPainter &p) {
-            gardes.ecrire(p, police, boite, Qt::Alignment(alignement), texte);
-        });
+        const QImage obtenue = peint(
+            echelle, [&](QPainter &p) { gardes.ecrire(p, police, boite, Qt::Alignment(alignement), texte); });
         const QRect a = encre(attendue), b = encre(obtenue);
         QVERIFY(!a.isEmpty());
         QVERIFY2(qAbs(a.left() - b.left()) <= 1 && qAbs(a.right() - b.right()) <= 1 && qAbs(a.top() - b.top()) <= 1
@@ -110,9 +110,8 @@ void TestTextesGardes::nombresQuiDefilent()
             p.setFont(police);
             p.drawText(boite, Qt::AlignLeft | Qt::AlignVCenter, texte);
         });
-        const QImage obtenue = peint(1.0, [&](QPainter &p) {
-            gardes.ecrire(p, police, boite, Qt::AlignLeft | Qt::AlignVCenter, texte);
-        });
+        const QImage obtenue = peint(
+            1.0, [&](QPainter &p) { gardes.ecrire(p, police, boite, Qt::AlignLeft | Qt::AlignVCenter, texte); });
         QCOMPARE(encre(obtenue), encre(attendue));
     }
 }
