@@ -183,47 +183,6 @@ QString texteCap(double degres)
 
 } // namespace
 
-const TextesChronogramme::Nombre &TextesChronogramme::nombre(std::uint32_t n)
-{
-    if (!pret_) {
-        // The digits' glyphs and advances once: a number is then placed
-        // without laying out text, as drawText() would place it.
-        const QFont police = policeChrono();
-        const QFontMetricsF mesure(police);
-        police_ = QRawFont::fromFont(police);
-        const QList<quint32> chiffres = police_.glyphIndexesForString(QStringLiteral("0123456789"));
-        for (int k = 0; k < 10; ++k) {
-            chiffres_[k] = k < chiffres.size() ? chiffres[k] : 0;
-            avances_[k] = mesure.horizontalAdvance(QChar(u'0' + k));
-        }
-        hauteur_ = mesure.height();
-        ascendante_ = mesure.ascent();
-        pret_ = true;
-    }
-    auto it = nombres_.find(n);
-    if (it == nombres_.end()) {
-        // Bounded: a long run numbers hundreds of thousands of steps.
-        if (nombres_.size() >= 4096)
-            nombres_.clear();
-        const std::string chiffres = std::to_string(n);
-        QList<quint32> glyphes;
-        QList<QPointF> positions;
-        double x = 0;
-        for (const char chiffre : chiffres) {
-            glyphes << chiffres_[chiffre - '0'];
-            positions << QPointF(x, 0);
-            x += avances_[chiffre - '0'];
-        }
-        Nombre nombre;
-        nombre.glyphes.setRawFont(police_);
-        nombre.glyphes.setGlyphIndexes(glyphes);
-        nombre.glyphes.setPositions(positions);
-        nombre.largeur = x;
-        it = nombres_.emplace(n, std::move(nombre)).first;
-    }
-    return it->second;
-}
-
 namespace {
 
 // What the pieces of the painting share: the canvas's bands, the visible
@@ -381,16 +340,12 @@ void peindreNumerosPas(QPainter &p, const Cadre &c)
         const double x = c.xDeNs(q.instantNs);
         if (x < xLibre)
             continue;
+        const QString texte = QString::number(q.pas);
         double w;
         if (c.textes) {
-            const TextesChronogramme::Nombre &t = c.textes->nombre(q.pas);
-            w = t.largeur;
-            const QRectF boite = boiteNumero(x, w, c.d);
-            p.drawGlyphRun(QPointF(boite.left(),
-                                   boite.top() + (boite.height() - c.textes->hauteur()) / 2 + c.textes->ascendante()),
-                           t.glyphes);
+            w = c.textes->textes.largeur(policeChrono(), texte);
+            c.textes->textes.ecrire(p, policeChrono(), boiteNumero(x, w, c.d), Qt::AlignLeft | Qt::AlignVCenter, texte);
         } else {
-            const QString texte = QString::number(q.pas);
             w = mesure.horizontalAdvance(texte);
             p.drawText(boiteNumero(x, w, c.d), Qt::AlignLeft | Qt::AlignVCenter, texte);
         }
@@ -584,7 +539,7 @@ void peindreRangeePas(QPainter &p, const Cadre &c, bool traits, bool libelles)
         for (const MarquePas &m : libellesPas(c, rangee)) {
             p.setPen(m.pas ? palette::trait : palette::horsPas);
             if (c.textes)
-                c.textes->libelles.ecrire(p, policeChrono(), m.boite, Qt::AlignLeft | Qt::AlignVCenter, m.texte);
+                c.textes->textes.ecrire(p, policeChrono(), m.boite, Qt::AlignLeft | Qt::AlignVCenter, m.texte);
             else
                 p.drawText(m.boite, Qt::AlignLeft | Qt::AlignVCenter, m.texte);
         }
@@ -1072,7 +1027,7 @@ void peindreTuile(QPainter &p, const QSizeF &taille, const HistoriqueChronogramm
     c.etiquettes = false;
     c.tuile = true;
     if (textes) {
-        c.gardes = &textes->libelles;
+        c.gardes = &textes->textes;
         c.rangee = &textes->rangeePas;
     }
     peindreParties(p, c, options);

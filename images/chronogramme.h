@@ -14,14 +14,11 @@
 
 #include <QRectF>
 #include <QSizeF>
-#include <QGlyphRun>
-#include <QRawFont>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 class QPainter;
@@ -39,33 +36,15 @@ struct OptionsPeinture
     const Avancement *avancement = nullptr;
 };
 
-// The step numbers for the window's frames, from the digits' glyphs taken
-// once: a frame following a run draws dozens of numbers it never drew.
+// What the window's frames lay out and decode once and keep: a frame
+// following a run draws dozens of step numbers it never drew.
 class TextesChronogramme
 {
 public:
-    struct Nombre
-    {
-        QGlyphRun glyphes; // from x = 0 on the baseline
-        double largeur = 0;
-    };
-    const Nombre &nombre(std::uint32_t n);
-    // Of the diagram's font (valid once a number was asked).
-    double hauteur() const { return hauteur_; }
-    double ascendante() const { return ascendante_; }
-
+    // The step numbers, the times and the steps' words.
+    TextesGardes textes;
     // The decoded steps' row, decoded on as the run records.
     RangeePasSuivie rangeePas;
-    // Its labels.
-    TextesGardes libelles;
-
-private:
-    bool pret_ = false;
-    QRawFont police_;
-    quint32 chiffres_[10] = {};
-    double avances_[10] = {};
-    double hauteur_ = 0, ascendante_ = 0;
-    std::unordered_map<std::uint32_t, Nombre> nombres_;
 };
 
 // The marks of the decoded steps' row as painted: a step's tick or a
