@@ -323,11 +323,6 @@ void PeintreBancSimule::peindreFondVue(QPainter &p, const QSize &vue, qreal dpr,
         p.drawPixmap(QRectF(r), fondVue_, QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr));
 }
 
-void PeintreBancSimule::peindre(QPainter &p, const EtatBancSimule &etat, unsigned parties, qreal ratio)
-{
-    peindre(p, etat, parties, ratio, true);
-}
-
 void PeintreBancSimule::peindre(QPainter &p, const EtatBancSimule &etat, unsigned parties, qreal ratio, bool avecFond)
 {
     preparerFond(ratio);

@@ -64,15 +64,14 @@ class PeintreBancSimule
 {
 public:
     // Paints the parts `parties` (flags of banc_simule::Partie) of `etat` over
-    // the ground, at full scale in `p`'s coordinates; `ratio`: device pixels
-    // a picture unit, for what is kept.
-    void peindre(QPainter &p, const EtatBancSimule &etat, unsigned parties, qreal ratio);
+    // the ground (`avecFond`), at full scale in `p`'s coordinates; `ratio`:
+    // device pixels a picture unit, for what is kept.
+    void peindre(QPainter &p, const EtatBancSimule &etat, unsigned parties, qreal ratio, bool avecFond = true);
     // The ground of a view of size `vue` (see banc_simule::cadrage) at `dpr`
     // over `region`, in the view's own coordinates, kept at the view's
     // device pixels: a copy, without scaling, of what changed only. Then
     // peindre() without its own ground, `avecFond` false.
     void peindreFondVue(QPainter &p, const QSize &vue, qreal dpr, const QRegion &region);
-    void peindre(QPainter &p, const EtatBancSimule &etat, unsigned parties, qreal ratio, bool avecFond);
 
 private:
     void preparerFond(qreal ratio);

@@ -203,16 +203,15 @@ void BancSimule::avancerJusqua(std::int64_t instantNs, const BudgetLecture &budg
         update(versEcran(Retards));
     if (!dessine_) {
         update();
-    } else if (octetChange) {
-        // Not the whole window: its ground and its commands stay as they are.
-        update(regionOctet());
-        if (ecritures != ecrituresDessinees_)
-            update(versEcran(Ecritures));
     } else {
+        // Not the whole window: its ground and its commands stay as they
+        // are. What a new byte changes holds the compass.
+        if (octetChange)
+            update(regionOctet());
+        else if (aiguilleBouge)
+            update(versEcran(Boussole));
         if (ecritures != ecrituresDessinees_)
             update(versEcran(Ecritures));
-        if (aiguilleBouge)
-            update(versEcran(Boussole));
     }
     if (octetChange || aiguilleBouge) {
         // Said again only when it changes: a screen reader announces each change.
