@@ -76,33 +76,55 @@ const TextesGardes::Morceau &TextesGardes::morceau(Police &police, const QString
     return *police.morceaux.insert(texte, m);
 }
 
-double TextesGardes::largeur(const QFont &f, const QString &texte)
+QVarLengthArray<TextesGardes::Morceau, 8> TextesGardes::morceaux(Police &p, const QString &texte)
 {
-    return largeur(police(f), texte);
+    // Copies (their glyph runs are shared): making a piece may empty the
+    // cache of those made before.
+    QVarLengthArray<Morceau, 8> pieces;
+    decouper(texte, [&](int debut, int longueur, bool chiffres) {
+        if (!chiffres) {
+            pieces.append(morceau(p, texte.mid(debut, longueur)));
+            return;
+        }
+        QList<quint32> glyphes;
+        QList<QPointF> positions;
+        double dx = 0;
+        for (int k = debut; k < debut + longueur; ++k) {
+            const int c = texte.at(k).unicode() - u'0';
+            glyphes << p.chiffres[c];
+            positions << QPointF(dx, p.ascendante);
+            dx += p.avances[c];
+        }
+        QGlyphRun run;
+        run.setRawFont(p.brute);
+        run.setGlyphIndexes(glyphes);
+        run.setPositions(positions);
+        pieces.append(Morceau{{run}, dx, dx});
+    });
+    return pieces;
 }
 
-double TextesGardes::largeur(Police &p, const QString &texte)
+double TextesGardes::largeur(const QVarLengthArray<Morceau, 8> &pieces)
 {
     double x = 0, w = 0;
-    decouper(texte, [&](int debut, int longueur, bool chiffres) {
-        if (chiffres) {
-            for (int k = debut; k < debut + longueur; ++k)
-                x += p.avances[texte.at(k).unicode() - u'0'];
-            w = x;
-        } else {
-            const Morceau &m = morceau(p, texte.mid(debut, longueur));
-            w = x + m.largeur;
-            x += m.avance;
-        }
-    });
+    for (const Morceau &m : pieces) {
+        w = x + m.largeur;
+        x += m.avance;
+    }
     return w;
+}
+
+double TextesGardes::largeur(const QFont &f, const QString &texte)
+{
+    return largeur(morceaux(police(f), texte));
 }
 
 void TextesGardes::ecrire(QPainter &p, const QFont &f, const QRectF &boite, Qt::Alignment alignement,
                           const QString &texte)
 {
     Police &pol = police(f);
-    const double w = largeur(pol, texte);
+    const QVarLengthArray<Morceau, 8> pieces = morceaux(pol, texte);
+    const double w = largeur(pieces);
     double x = boite.left();
     if (alignement & Qt::AlignRight)
         x = boite.right() - w;
@@ -113,31 +135,11 @@ void TextesGardes::ecrire(QPainter &p, const QFont &f, const QRectF &boite, Qt::
         y = boite.bottom() - pol.hauteur;
     else if (alignement & Qt::AlignVCenter)
         y = boite.top() + (boite.height() - pol.hauteur) / 2;
-
-    decouper(texte, [&](int debut, int longueur, bool chiffres) {
-        if (chiffres) {
-            QList<quint32> glyphes;
-            QList<QPointF> positions;
-            double dx = 0;
-            for (int k = debut; k < debut + longueur; ++k) {
-                const int c = texte.at(k).unicode() - u'0';
-                glyphes << pol.chiffres[c];
-                positions << QPointF(dx, pol.ascendante);
-                dx += pol.avances[c];
-            }
-            QGlyphRun run;
-            run.setRawFont(pol.brute);
-            run.setGlyphIndexes(glyphes);
-            run.setPositions(positions);
+    for (const Morceau &m : pieces) {
+        for (const QGlyphRun &run : m.glyphes)
             p.drawGlyphRun(QPointF(x, y), run);
-            x += dx;
-        } else {
-            const Morceau &m = morceau(pol, texte.mid(debut, longueur));
-            for (const QGlyphRun &run : m.glyphes)
-                p.drawGlyphRun(QPointF(x, y), run);
-            x += m.avance;
-        }
-    });
+        x += m.avance;
+    }
 }
 
 } // namespace moteur

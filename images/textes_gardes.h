@@ -11,6 +11,7 @@
 #include <QRawFont>
 #include <QRectF>
 #include <QString>
+#include <QVarLengthArray>
 
 #include <memory>
 #include <vector>
@@ -45,8 +46,11 @@ private:
         QHash<QString, Morceau> morceaux;
     };
     Police &police(const QFont &f);
-    double largeur(Police &police, const QString &texte);
     const Morceau &morceau(Police &police, const QString &texte);
+    // The text's pieces in order, each laid out once: its words from the
+    // cache, its numbers from the digits' glyphs.
+    QVarLengthArray<Morceau, 8> morceaux(Police &police, const QString &texte);
+    static double largeur(const QVarLengthArray<Morceau, 8> &pieces);
     // Runs `faire(debut, longueur, chiffres)` over the text's pieces: runs
     // of ASCII digits and the rest.
     template <class F>
