@@ -1,10 +1,11 @@
 #include "fenetres/chronogramme/export_en_fond.h"
 
-#include "classeur/classeur.h"
+#include "classeur/module_classeur.h"
 
 #include "fenetres/commun.h"
 #include "port_serie/passage.h"
 #include "texte/enregistrement.h"
+#include "texte/modules.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,9 +80,17 @@ bool ExportEnFond::demarrer(const QString &chemin, FormatExport format, DonneesE
         Fin fin = Fin::Ecrit;
         QString message;
         if (format == FormatExport::Xlsx) {
-            // The workbook's library writes its file itself, whole or not at all.
-            const ResultatClasseur r = ecrireClasseur(QFile::encodeName(chemin).toStdString(), donnees.historique,
-                                                      donneesClasseur(donnees), avancement);
+            // The workbook's library writes its file itself, whole or not at all;
+            // it comes with its module, loaded here the first time.
+            QString raison;
+            const auto *classeur = static_cast<const ModuleClasseur *>(
+                chargerModule(QStringLiteral("classeur"), &raison));
+            ResultatClasseur r;
+            if (classeur)
+                r = classeur->ecrire(QFile::encodeName(chemin).toStdString(), donnees.historique,
+                                     donneesClasseur(donnees), avancement);
+            else
+                r.raison = raison.toStdString();
             donnees = DonneesExport();
             if (r.annule) {
                 fin = Fin::Annule;

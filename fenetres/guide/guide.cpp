@@ -2,18 +2,18 @@
 
 #include "fenetres/commande/pilote_execution.h"
 #include "fenetres/commun.h"
+#include "fenetres/guide/module_impression.h"
 #include "images/fiche_tp.h"
 #include "images/images.h"
 #include "images/images_guide.h"
 #include "modele/registre_executions.h"
 #include "texte/enregistrement.h"
+#include "texte/modules.h"
 #include "texte/pages_guide.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QStandardPaths>
 
@@ -254,23 +254,23 @@ bool Guide::enregistrerFiche(bool corrigee, const QString &chemin)
 
 void Guide::imprimerFiche(bool corrigee)
 {
-    QPrinter imprimante(QPrinter::HighResolution);
-    imprimante.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-    imprimante.setFullPage(true);
-    imprimante.setDocName(corrigee ? QStringLiteral("Fiche de TP (corrigé)") : QStringLiteral("Fiche de TP"));
-    QPrintDialog dialogue(&imprimante, this);
-    dialogue.setWindowTitle(QStringLiteral("Imprimer la fiche de TP"));
-    appliquerApparenceFenetre(&dialogue);
-    fixerApparenceControles(&dialogue);
-    if (dialogue.exec() != QDialog::Accepted)
-        return;
-    QPainter p;
-    if (!p.begin(&imprimante)) {
-        signalerErreur(QStringLiteral("L'impression de la fiche de TP n'a pas pu commencer : vérifiez l'imprimante."));
+    QString raison;
+    const auto *impression = static_cast<const ModuleImpression *>(
+        chargerModule(QStringLiteral("impression"), &raison));
+    if (!impression) {
+        signalerErreur(QStringLiteral("La fiche de TP ne peut pas être imprimée : %1.").arg(raison));
         return;
     }
-    peindreFicheTP(p, imprimante, corrigee);
-    p.end();
+    const auto resultat = impression->imprimer(
+        this, corrigee ? QStringLiteral("Fiche de TP (corrigé)") : QStringLiteral("Fiche de TP"),
+        QStringLiteral("Imprimer la fiche de TP"),
+        [](QDialog &dialogue) {
+            appliquerApparenceFenetre(&dialogue);
+            fixerApparenceControles(&dialogue);
+        },
+        [corrigee](QPainter &p, QPagedPaintDevice &page) { peindreFicheTP(p, page, corrigee); });
+    if (resultat == ModuleImpression::Resultat::EchecDebut)
+        signalerErreur(QStringLiteral("L'impression de la fiche de TP n'a pas pu commencer : vérifiez l'imprimante."));
 }
 
 } // namespace moteur
