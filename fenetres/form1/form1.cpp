@@ -43,7 +43,9 @@ Form1::Form1(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Moteur pas à pas"));
-    setWindowIcon(iconeFenetre());
+    // Its seven sizes go to the display server as one large property: once
+    // the window is on the screen, so that the first frame does not wait.
+    apresPremiereImage(this, this, [this] { setWindowIcon(iconeFenetre()); });
     appliquerApparenceFenetre(this);
     colorerFond(this, Qt::white);
     placerZoneClient(this, zoneClient());

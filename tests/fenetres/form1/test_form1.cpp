@@ -109,7 +109,12 @@ void TestForm1::fenetre()
     QCOMPARE(f.geometry(), QRect(9, 28, 825, 532));
     QCOMPARE(f.palette().color(QPalette::Window), QColor(Qt::white));
     QVERIFY(f.autoFillBackground());
-    QVERIFY(!f.windowIcon().isNull());
+    // Given once the window is first painted.
+    QVERIFY(f.windowIcon().isNull());
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QTRY_VERIFY(!f.windowIcon().isNull());
+    QCOMPARE(f.windowIcon().availableSizes().size(), 7);
     QVERIFY(f.windowFlags() & Qt::WindowMinMaxButtonsHint || f.windowFlags() == Qt::Window);
 }
 
