@@ -32,7 +32,7 @@ constexpr double debutBordBoitier = 0.9; // of the compass box's radius
 void ecrire(QPainter &p, const Texte &t, const QString &texte, const QColor &couleur = palette::trait,
             TextesGardes *textes = nullptr)
 {
-    QFont f = policeInterface(t.pixels, t.gras);
+    const QFont f = textes ? textes->policeInterface(t.pixels, t.gras) : policeInterface(t.pixels, t.gras);
     p.setPen(couleur);
     if (textes) {
         textes->ecrire(p, f, t.boite, t.alignement, texte);

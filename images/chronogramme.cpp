@@ -20,11 +20,6 @@ using namespace chronogramme;
 
 namespace {
 
-QFont policeChrono(bool gras = false)
-{
-    return policeInterface(pixelsTexte, gras);
-}
-
 // A long polyline in short pieces: a wide pen strokes a polyline as one
 // path, whose filling grows much faster than its length.
 void tracerPolyligneMorceaux(QPainter &p, const QPolygonF &points)
@@ -224,6 +219,16 @@ struct Cadre
     RangeePasSuivie *rangee = nullptr; // a tile's steps, decoded on
     Avancement avancement;             // an export's, for the trace being painted
     std::vector<ResumeColonne> resume; // the writes after the one at i0, by column
+
+    // The texts' font: the window's kept one, or one of its own (exports).
+    QFont police(bool gras = false) const
+    {
+        TextesGardes *g = gardes ? gardes : textes ? &textes->textes : &propres;
+        return g->policeInterface(pixelsTexte, gras);
+    }
+
+private:
+    mutable TextesGardes propres;
 };
 
 // The writes in view after the one in effect at the left edge, by pixel
@@ -280,7 +285,7 @@ Cadre::Cadre(const QSizeF &t, const HistoriqueChronogramme &hist, const VueTemps
 
 void peindreEntete(QPainter &p, const Cadre &c, const QString &entete)
 {
-    p.setFont(policeChrono(true));
+    p.setFont(c.police(true));
     p.setPen(palette::trait);
     if (!entete.isEmpty())
         p.drawText(boiteEntete(c.taille.width()), Qt::AlignLeft | Qt::AlignVCenter, entete);
@@ -291,7 +296,7 @@ void peindreEntete(QPainter &p, const Cadre &c, const QString &entete)
 void peindreAxeEtGrille(QPainter &p, const Cadre &c)
 {
     const Disposition &d = c.d;
-    p.setFont(policeChrono());
+    p.setFont(c.police());
     // A tile also draws the times of the ticks just outside it, which run
     // over its edges; the next tile draws the rest of them.
     const double debord = c.tuile ? largeurTexteGraduation / 2 : 0.0;
@@ -320,7 +325,7 @@ void peindreAxeEtGrille(QPainter &p, const Cadre &c)
 
 void peindreTitres(QPainter &p, const Cadre &c)
 {
-    p.setFont(policeChrono());
+    p.setFont(c.police());
     p.setPen(palette::trait);
     p.drawText(boiteTitreAxe(c.d), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("temps (ms)"));
     p.drawText(boiteTitrePas(c.d), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("pas"));
@@ -329,9 +334,9 @@ void peindreTitres(QPainter &p, const Cadre &c)
 // The step number of each write of a run, where there is room for it.
 void peindreNumerosPas(QPainter &p, const Cadre &c)
 {
-    p.setFont(policeChrono());
+    p.setFont(c.police());
     p.setPen(palette::trait);
-    const QFontMetricsF mesure(policeChrono());
+    const QFontMetricsF mesure(c.police());
     double xLibre = -1e9;
     for (std::size_t i = c.i0; i < c.i1; ++i) {
         const PointChronogramme &q = c.h.points[i];
@@ -343,8 +348,8 @@ void peindreNumerosPas(QPainter &p, const Cadre &c)
         const QString texte = QString::number(q.pas);
         double w;
         if (c.textes) {
-            w = c.textes->textes.largeur(policeChrono(), texte);
-            c.textes->textes.ecrire(p, policeChrono(), boiteNumero(x, w, c.d), Qt::AlignLeft | Qt::AlignVCenter, texte);
+            w = c.textes->textes.largeur(c.police(), texte);
+            c.textes->textes.ecrire(p, c.police(), boiteNumero(x, w, c.d), Qt::AlignLeft | Qt::AlignVCenter, texte);
         } else {
             w = mesure.horizontalAdvance(texte);
             p.drawText(boiteNumero(x, w, c.d), Qt::AlignLeft | Qt::AlignVCenter, texte);
@@ -440,7 +445,7 @@ std::vector<MarquePas> libellesPas(const Cadre &c, RangeePasSuivie &rangee)
         while (i != ev.fin && !montreDansRangee(*i));
         return i;
     };
-    const QFontMetricsF mesure(policeChrono());
+    const QFontMetricsF mesure(c.police());
     // The narrowest a label can be, a digit: packed steps (a fast run seen
     // from afar) are passed over without making their texts.
     const double chiffre = mesure.horizontalAdvance(QLatin1Char('0'));
@@ -535,11 +540,11 @@ void peindreRangeePas(QPainter &p, const Cadre &c, bool traits, bool libelles)
         p.setBrush(Qt::NoBrush);
     }
     if (libelles) {
-        p.setFont(policeChrono());
+        p.setFont(c.police());
         for (const MarquePas &m : libellesPas(c, rangee)) {
             p.setPen(m.pas ? palette::trait : palette::horsPas);
             if (c.textes)
-                c.textes->textes.ecrire(p, policeChrono(), m.boite, Qt::AlignLeft | Qt::AlignVCenter, m.texte);
+                c.textes->textes.ecrire(p, c.police(), m.boite, Qt::AlignLeft | Qt::AlignVCenter, m.texte);
             else
                 p.drawText(m.boite, Qt::AlignLeft | Qt::AlignVCenter, m.texte);
         }
@@ -643,22 +648,22 @@ void peindreEtiquette(QPainter &p, const Cadre &c, std::size_t k, const QString 
     QRectF boite = boiteEtiquette(r);
     int alignement = Qt::AlignLeft | Qt::AlignVCenter;
     if (!echelle.empty()) {
-        const QFontMetricsF mesure(policeChrono());
+        const QFontMetricsF mesure(c.police());
         double largeurEchelle = 0;
         for (const auto &valeur : echelle)
             largeurEchelle = std::max(largeurEchelle, mesure.horizontalAdvance(valeur.second));
         const double libre = boiteEchelle(t.genre, 0).right() - largeurEchelle - ecartEchelle - boite.left();
-        if (QFontMetricsF(policeChrono(true)).horizontalAdvance(etiquette) > libre) {
+        if (QFontMetricsF(c.police(true)).horizontalAdvance(etiquette) > libre) {
             boite.setWidth(libre);
             alignement |= Qt::TextWordWrap;
         }
     }
     if (c.etiquettes) {
         p.setPen(palette::trait);
-        p.setFont(policeChrono(true));
+        p.setFont(c.police(true));
         p.drawText(boite, alignement, etiquette);
     }
-    p.setFont(policeChrono());
+    p.setFont(c.police());
     if (c.colonnes && t.genre == Genre::Cap && !echelle.empty()) {
         p.setPen(palette::grille);
         for (int v : {0, 90, 180, 270, 360})
@@ -878,8 +883,8 @@ void peindreLacunes(QPainter &p, const Cadre &c)
     const Disposition &d = c.d;
     p.save();
     p.setClipRect(QRectF(c.gauche, d.yTraces, c.largeur, d.hauteurTraces), Qt::IntersectClip);
-    p.setFont(policeChrono());
-    const QFontMetricsF mesure(policeChrono());
+    p.setFont(c.police());
+    const QFontMetricsF mesure(c.police());
     double xLibre = -1e9;
     for (const Bande &b : bandes) {
         const QRectF zone(b.de, d.yTraces, b.a - b.de, d.hauteurTraces);

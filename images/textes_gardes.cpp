@@ -1,5 +1,7 @@
 #include "images/textes_gardes.h"
 
+#include "images/images.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
@@ -32,6 +34,18 @@ void TextesGardes::decouper(const QString &texte, F faire)
         faire(debut, fin - debut, chiffres);
         debut = fin;
     }
+}
+
+QFont TextesGardes::policeInterface(int pixels, bool gras)
+{
+    for (const PoliceInterface &p : policesInterface_)
+        if (p.pixels == pixels && p.gras == gras)
+            return p.font;
+    // Bounded as the pieces: a view uses a few sizes, more as it is resized.
+    if (policesInterface_.size() >= 16)
+        policesInterface_.clear();
+    policesInterface_.push_back({pixels, gras, moteur::policeInterface(pixels, gras)});
+    return policesInterface_.back().font;
 }
 
 TextesGardes::Police &TextesGardes::police(const QFont &f)

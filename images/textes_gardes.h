@@ -28,6 +28,9 @@ public:
     void ecrire(QPainter &p, const QFont &police, const QRectF &boite, Qt::Alignment alignement, const QString &texte);
     // Its width as ecrire() draws it.
     double largeur(const QFont &police, const QString &texte);
+    // The interface font at `pixels` (policeInterface()), made once: a font
+    // made afresh at each frame looks its engine up again. Copies share it.
+    QFont policeInterface(int pixels, bool gras = false);
 
 private:
     struct Morceau
@@ -58,6 +61,13 @@ private:
 
     // Found by comparing fonts: QFont::key() builds a string at each call.
     std::vector<std::unique_ptr<Police>> polices_;
+    struct PoliceInterface
+    {
+        int pixels;
+        bool gras;
+        QFont font;
+    };
+    std::vector<PoliceInterface> policesInterface_;
 };
 
 } // namespace moteur
