@@ -87,7 +87,7 @@ FenetreChronogramme::FenetreChronogramme(const JournalEcritures &journal, Reveil
                                  },
                                  [this] { return enregistreur_.auRepos(); },
                                  [this] { return enregistreur_.prochaine(); }},
-                                PERIODE_MS);
+                                PERIODE_MS, PERIODE_RAPIDE_MS);
     vue_->suivreJusqua(finSuivieMs());
     actualiserTextes();
     actualiserPhases();
@@ -241,6 +241,11 @@ void FenetreChronogramme::construire()
 bool FenetreChronogramme::suiviActif() const
 {
     return suivi_->actif();
+}
+
+int FenetreChronogramme::periodeSuivi() const
+{
+    return suivi_->periode();
 }
 
 void FenetreChronogramme::afficherFenetre()

@@ -45,6 +45,9 @@ public:
     ~FenetreChronogramme() override;
 
     static constexpr int PERIODE_MS = 16;
+    // While a run writes faster than the frames: its traces are solid
+    // blocks that scroll, a few pixels a frame.
+    static constexpr int PERIODE_RAPIDE_MS = 33;
     // How long "Copier" says what it copied.
     static constexpr int DUREE_CONFIRMATION_MS = 4000;
     // Following the writes made before the opening: in the opening itself,
@@ -66,6 +69,8 @@ public:
     bool reglerBanc(const ParametresBanc &parametres);
     VueChronogramme *vue() const { return vue_; }
     bool suiviActif() const;
+    // The period it follows at now, in ms.
+    int periodeSuivi() const;
 
     // What an export holds. The last run's times count from its first write;
     // the others', as the axis's, from the program's start.

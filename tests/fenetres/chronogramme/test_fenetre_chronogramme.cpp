@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QElapsedTimer>
 #include <QtTest>
 
 using namespace moteur;
@@ -50,6 +51,7 @@ private slots:
     void rouePanoramiqueEtSuivre();
     void vueActivePendantUneExecution();
     void dortAuRepos();
+    void cadenceMoindreQuandLesEcrituresDepassentLesImages();
     void effacer();
     void phasesDeLaDerniereExecution();
     void ecrituresDavantLOuverture_data();
@@ -308,6 +310,27 @@ void TestFenetreChronogramme::dortAuRepos()
     QVERIFY(DlPortWritePortUchar(ADRESSE_PORT, 0));
     QCoreApplication::processEvents();
     QVERIFY(!f.suiviActif()); // hidden, it stays asleep
+}
+
+// A run writing faster than the frames is followed at the bench view's
+// slower rate, and at display rate again once it slows down.
+void TestFenetreChronogramme::cadenceMoindreQuandLesEcrituresDepassentLesImages()
+{
+    FenetreChronogramme f(journalEcritures(), nullptr, true, ORIGINE);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QCOMPARE(f.periodeSuivi(), FenetreChronogramme::PERIODE_MS);
+    QElapsedTimer duree;
+    duree.start();
+    std::uint8_t octet = 1;
+    while (f.periodeSuivi() != FenetreChronogramme::PERIODE_RAPIDE_MS && duree.elapsed() < 5000) {
+        for (int k = 0; k < 8; ++k, octet ^= 3)
+            QVERIFY(DlPortWritePortUchar(ADRESSE_PORT, octet));
+        QTest::qWait(2);
+    }
+    QCOMPARE(f.periodeSuivi(), FenetreChronogramme::PERIODE_RAPIDE_MS);
+    QTRY_COMPARE(f.periodeSuivi(), FenetreChronogramme::PERIODE_MS);
+    QVERIFY(DlPortWritePortUchar(ADRESSE_PORT, 0));
 }
 
 void TestFenetreChronogramme::effacer()
