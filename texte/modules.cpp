@@ -73,19 +73,19 @@ const void *chargerModule(const QString &nom, QString *erreur)
         return nullptr;
     };
     if (chemin.isEmpty())
-        return echec(QStringLiteral("le module « %1 » du programme est introuvable (cherché dans %2) : "
+        return echec(QStringLiteral("le module « %1 » du programme est introuvable (cherché dans %2) ; "
                                     "réinstallez le programme")
                          .arg(fichier, dossiersModules().join(QStringLiteral(", "))));
 
     QLibrary bibliotheque(chemin);
     if (!bibliotheque.load())
-        return echec(QStringLiteral("le module %1 n'a pas pu être chargé (%2) : réinstallez le programme")
+        return echec(QStringLiteral("le module %1 n'a pas pu être chargé (%2) ; réinstallez le programme")
                          .arg(QDir::toNativeSeparators(chemin), bibliotheque.errorString()));
     const auto entree = reinterpret_cast<PointEntree>(bibliotheque.resolve(MOTEUR_POINT_ENTREE_MODULE));
     const void *table = entree ? entree(MOTEUR_VERSION) : nullptr;
     if (!table) {
         bibliotheque.unload();
-        return echec(QStringLiteral("le module %1 n'est pas celui de cette version du programme (%2) : "
+        return echec(QStringLiteral("le module %1 n'est pas celui de cette version du programme (%2) ; "
                                     "réinstallez le programme")
                          .arg(QDir::toNativeSeparators(chemin), QStringLiteral(MOTEUR_VERSION)));
     }

@@ -66,9 +66,17 @@ bool ExportEnFond::demarrer(const QString &chemin, FormatExport format, DonneesE
     progression_ = nouvelleProgression(fenetre_, chemin);
     connect(progression_, &QProgressDialog::canceled, this, &ExportEnFond::annuler);
 
+    // The workbook's library comes with its module, loaded here the first
+    // time: the thread is given the table or the reason.
+    QString raisonModule;
+    const auto *classeur = format == FormatExport::Xlsx ? static_cast<const ModuleClasseur *>(
+                               chargerModule(QStringLiteral("classeur"), &raisonModule))
+                                                        : nullptr;
+
     // The thread reads only what it is given and the flag; it hands back
     // through this object's queue, which its destructor empties after the join.
-    fil_ = std::thread([this, generation, chemin, format, donnees = std::move(donnees), outils = outils_]() mutable {
+    fil_ = std::thread([this, generation, chemin, format, classeur, raisonModule, donnees = std::move(donnees),
+                        outils = outils_]() mutable {
         auto dernier = std::make_shared<int>(-2);
         const Avancement avancement(&annule_, [this, generation, dernier](double part) {
             const int pourcent = part < 0 ? -1 : int(part * 100.0);
@@ -80,17 +88,13 @@ bool ExportEnFond::demarrer(const QString &chemin, FormatExport format, DonneesE
         Fin fin = Fin::Ecrit;
         QString message;
         if (format == FormatExport::Xlsx) {
-            // The workbook's library writes its file itself, whole or not at all;
-            // it comes with its module, loaded here the first time.
-            QString raison;
-            const auto *classeur = static_cast<const ModuleClasseur *>(
-                chargerModule(QStringLiteral("classeur"), &raison));
+            // The workbook's library writes its file itself, whole or not at all.
             ResultatClasseur r;
             if (classeur)
                 r = classeur->ecrire(QFile::encodeName(chemin).toStdString(), donnees.historique,
                                      donneesClasseur(donnees), avancement);
             else
-                r.raison = raison.toStdString();
+                r.raison = raisonModule.toStdString();
             donnees = DonneesExport();
             if (r.annule) {
                 fin = Fin::Annule;

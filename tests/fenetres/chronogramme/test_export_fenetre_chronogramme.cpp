@@ -126,6 +126,8 @@ private slots:
     void init();
     void cleanup();
 
+    // First: the workbook's module is not loaded yet in this process.
+    void classeurSansSonModule();
     void exportsEcrits_data();
     void exportsEcrits();
     void copiePriseAvantLeFil_data();
@@ -161,6 +163,28 @@ void TestExportFenetreChronogramme::cleanup()
 {
     installerDorsal(nullptr);
     dorsal = nullptr;
+}
+
+// The workbook's module missing: the export fails with the reason, in
+// French, and writes nothing; it loads once it is there.
+void TestExportFenetreChronogramme::classeurSansSonModule()
+{
+    FenetreEssai f(journalEcritures(), nullptr, true, ORIGINE);
+    QVERIFY(DlPortWritePortUchar(ADRESSE_PORT, 6));
+    f.avancerJusqua(JournalEcritures::maintenantNs());
+    QTemporaryDir dossier, vide;
+    const QString chemin = dossier.filePath(QStringLiteral("classeur.xlsx"));
+    const QByteArray modules = qgetenv("MOTEUR_PAS_A_PAS_MODULES");
+    qputenv("MOTEUR_PAS_A_PAS_MODULES", QFile::encodeName(vide.path()));
+    const bool ecrit = exporter(f, chemin, FormatExport::Xlsx, Plage::ToutLHistorique);
+    qputenv("MOTEUR_PAS_A_PAS_MODULES", modules);
+    QVERIFY(!ecrit);
+    QCOMPARE(f.erreurs.size(), 1);
+    QVERIFY2(f.erreurs.at(0).contains(QStringLiteral("« moteur-classeur.so » du programme est introuvable")),
+             qPrintable(f.erreurs.at(0)));
+    QVERIFY(!QFile::exists(chemin));
+    QVERIFY(exporter(f, chemin, FormatExport::Xlsx, Plage::ToutLHistorique));
+    QCOMPARE(f.erreurs.size(), 1);
 }
 
 void TestExportFenetreChronogramme::exportsEcrits_data()
