@@ -214,17 +214,16 @@ struct Cadre
     bool etiquettes = true;
     bool colonnes = true;
     bool tuile = false; // without the step numbers, painted over the tiles
+    // The window's texts laid out once and steps decoded on (a tile's, and
+    // what goes over the tiles); none for an export.
     TextesChronogramme *textes = nullptr;
-    TextesGardes *gardes = nullptr;    // a tile's times, laid out once
-    RangeePasSuivie *rangee = nullptr; // a tile's steps, decoded on
     Avancement avancement;             // an export's, for the trace being painted
     std::vector<ResumeColonne> resume; // the writes after the one at i0, by column
 
     // The texts' font: the window's kept one, or one of its own (exports).
     QFont police(bool gras = false) const
     {
-        TextesGardes *g = gardes ? gardes : textes ? &textes->textes : &propres;
-        return g->policeInterface(pixelsTexte, gras);
+        return (textes ? textes->textes : propres).policeInterface(pixelsTexte, gras);
     }
 
 private:
@@ -310,8 +309,8 @@ void peindreAxeEtGrille(QPainter &p, const Cadre &c)
             const QRectF zone = boiteGraduation(x, d);
             const QString texte = QString::fromStdString(g.texte);
             // A label cut by the right edge is left out.
-            if (c.gardes)
-                c.gardes->ecrire(p, p.font(), zone, Qt::AlignCenter, texte);
+            if (c.textes)
+                c.textes->textes.ecrire(p, p.font(), zone, Qt::AlignCenter, texte);
             else if (c.tuile || zone.center().x() + QFontMetricsF(p.font()).horizontalAdvance(texte) / 2 <= c.droite())
                 p.drawText(zone, Qt::AlignCenter, texte);
         } else {
@@ -334,9 +333,10 @@ void peindreTitres(QPainter &p, const Cadre &c)
 // The step number of each write of a run, where there is room for it.
 void peindreNumerosPas(QPainter &p, const Cadre &c)
 {
-    p.setFont(c.police());
+    const QFont police = c.police();
+    p.setFont(police);
     p.setPen(palette::trait);
-    const QFontMetricsF mesure(c.police());
+    const QFontMetricsF mesure(police);
     double xLibre = -1e9;
     for (std::size_t i = c.i0; i < c.i1; ++i) {
         const PointChronogramme &q = c.h.points[i];
@@ -348,8 +348,8 @@ void peindreNumerosPas(QPainter &p, const Cadre &c)
         const QString texte = QString::number(q.pas);
         double w;
         if (c.textes) {
-            w = c.textes->textes.largeur(c.police(), texte);
-            c.textes->textes.ecrire(p, c.police(), boiteNumero(x, w, c.d), Qt::AlignLeft | Qt::AlignVCenter, texte);
+            w = c.textes->textes.largeur(police, texte);
+            c.textes->textes.ecrire(p, police, boiteNumero(x, w, c.d), Qt::AlignLeft | Qt::AlignVCenter, texte);
         } else {
             w = mesure.horizontalAdvance(texte);
             p.drawText(boiteNumero(x, w, c.d), Qt::AlignLeft | Qt::AlignVCenter, texte);
@@ -500,7 +500,7 @@ std::vector<MarquePas> libellesPas(const Cadre &c, RangeePasSuivie &rangee)
 
 RangeePasSuivie &rangeeDuCadre(const Cadre &c, RangeePasSuivie &seule)
 {
-    return c.textes ? c.textes->rangeePas : c.rangee ? *c.rangee : seule;
+    return c.textes ? c.textes->rangeePas : seule;
 }
 
 std::vector<MarquePas> marquesPas(const Cadre &c)
@@ -540,11 +540,12 @@ void peindreRangeePas(QPainter &p, const Cadre &c, bool traits, bool libelles)
         p.setBrush(Qt::NoBrush);
     }
     if (libelles) {
-        p.setFont(c.police());
+        const QFont police = c.police();
+        p.setFont(police);
         for (const MarquePas &m : libellesPas(c, rangee)) {
             p.setPen(m.pas ? palette::trait : palette::horsPas);
             if (c.textes)
-                c.textes->textes.ecrire(p, c.police(), m.boite, Qt::AlignLeft | Qt::AlignVCenter, m.texte);
+                c.textes->textes.ecrire(p, police, m.boite, Qt::AlignLeft | Qt::AlignVCenter, m.texte);
             else
                 p.drawText(m.boite, Qt::AlignLeft | Qt::AlignVCenter, m.texte);
         }
@@ -1031,10 +1032,7 @@ void peindreTuile(QPainter &p, const QSizeF &taille, const HistoriqueChronogramm
     Cadre c(taille, h, vue, options);
     c.etiquettes = false;
     c.tuile = true;
-    if (textes) {
-        c.gardes = &textes->textes;
-        c.rangee = &textes->rangeePas;
-    }
+    c.textes = textes;
     peindreParties(p, c, options);
     p.restore();
 }

@@ -59,8 +59,9 @@ const void *chargerModule(const QString &nom, QString *erreur)
         return table;
 
     const QString fichier = fichierModule(nom);
+    const QStringList dossiers = dossiersModules();
     QString chemin;
-    for (const QString &dossier : dossiersModules()) {
+    for (const QString &dossier : dossiers) {
         const QString candidat = QDir(dossier).filePath(fichier);
         if (QFileInfo(candidat).isFile()) {
             chemin = candidat;
@@ -75,7 +76,7 @@ const void *chargerModule(const QString &nom, QString *erreur)
     if (chemin.isEmpty())
         return echec(QStringLiteral("le module « %1 » du programme est introuvable (cherché dans %2) ; "
                                     "réinstallez le programme")
-                         .arg(fichier, dossiersModules().join(QStringLiteral(", "))));
+                         .arg(fichier, dossiers.join(QStringLiteral(", "))));
 
     QLibrary bibliotheque(chemin);
     if (!bibliotheque.load())
